@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+namespace app {
+namespace {
+
+#ifndef VANTORRA_VERSION
+#define VANTORRA_VERSION "0"
+#endif
+
+bool parseResolution(const std::string& s, int& w, int& h) {
+    static const std::regex re(R"((\d{2,5})[xX](\d{2,5}))");
+    std::smatch m;
+    if (!std::regex_match(s, m, re)) return false;
+    w = std::stoi(m[1].str());
+    h = std::stoi(m[2].str());
+    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+ParseOutcome parseCommandLine(int argc, const char* const* argv) {
+    Options o;
+    std::string resolution;
+    CLI::App cli{"Vantorra: police-car drifting in an open city.", "vantorra"};
+    cli.set_version_flag("--version", std::string("vantorra ") + VANTORRA_VERSION);
+    cli.add_option("--scene", o.scene, "Start in this scene (menu, Garage, FreeFlight, or a test scene)");
+    cli.add_flag("--headless", o.headless, "No window, no GPU, no audio device; fixed frame time");
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0.0, 1e9));
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::Range(0.0, 1e9));
+    cli.add_option("--dt", o.dt, "Frame time of a headless run, in seconds (default 1/60)")
+        ->check(CLI::Range(0.0005, 0.5));
+    cli.add_option("--data-dir", o.dataDir, "Private data folder (settings, painted bodies)");
+    cli.add_option("--resolution", resolution, "Screen size WxH (window size, or the headless screen)");
+    cli.add_option("--dpi", o.dpi, "Screen DPI for the layout")->check(CLI::Range(1.0, 2000.0));
+    cli.add_flag("--touch", o.touch, "Phone controls on screen; the mouse acts as one finger");
+    cli.add_flag("--json", o.json, "Machine-readable results on stdout, one JSON object per line");
+    cli.add_flag("--bench", o.bench, "Add per-phase frame timings to the summary");
+    cli.add_option("--input-script", o.inputScript, "Timed key, touch, tilt and gamepad events from a file")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshot, "Render the last frame to this PNG file");
+    cli.add_flag("--verbose", o.verbose, "Log debug lines too");
+
+    ParseOutcome out;
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out.output = cli.help();
+        return out;
+    } catch (const CLI::CallForVersion&) {
+        out.output = cli.version();
+        return out;
+    } catch (const CLI::ParseError& e) {
+        out.exitCode = 2;
+        out.output = std::string("vantorra: ") + e.what() + "\nRun with --help for the flags.";
+        return out;
+    }
+    if (!resolution.empty()) {
+        if (!parseResolution(resolution, o.width, o.height)) {
+            out.exitCode = 2;
+            out.output = "vantorra: --resolution wants WxH, e.g. 1280x720 (got '" + resolution + "')";
+            return out;
+        }
+        o.resolutionGiven = true;
+    }
+    if (o.frames >= 0 && o.seconds >= 0) {
+        out.exitCode = 2;
+        out.output = "vantorra: give --frames or --seconds, not both";
+        return out;
+    }
+    out.options = o;
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The command line of build/vantorra: flags to options, with one clear message and exit code 2 for
+// anything wrong. Pure parsing; main() acts on the result.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string scene;            // empty: the game's first scene
+    bool headless = false;
+    long long frames = -1;
+    double seconds = -1.0;
+    double dt = 1.0 / 60.0;
+    std::string dataDir;          // empty: the per-user folder
+    int width = 1280;
+    int height = 720;
+    bool resolutionGiven = false;
+    float dpi = 0.0f;
+    bool touch = false;
+    bool json = false;
+    bool bench = false;
+    std::string inputScript;
+    std::string screenshot;
+    bool verbose = false;
+};
+
+struct ParseOutcome {
+    std::optional<Options> options;  // set when the game should run
+    int exitCode = 0;                // otherwise: 0 after --help/--version, 2 on a bad command line
+    std::string output;              // what to print (help text or the error)
+};
+
+ParseOutcome parseCommandLine(int argc, const char* const* argv);
+
+}  // namespace app

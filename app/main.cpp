@@ -1,0 +1,99 @@
+// build/vantorra: parses the command line, sets up the engine for a window or a headless run,
+// registers the game, runs it and prints the run's summary.
+#include "app/CommandLine.h"
+#include "content/Content.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/scene/Scene.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vantorra: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::ParseOutcome parsed = app::parseCommandLine(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.output.c_str());
+        return parsed.exitCode;
+    }
+    const app::Options& o = *parsed.options;
+    engine::setLogLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+
+    if (o.headless) {
+        // No device may be opened: dummy audio, no video driver.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    std::optional<engine::InputScript> script;
+    if (!o.inputScript.empty()) {
+        auto loaded = engine::InputScript::load(o.inputScript);
+        if (!loaded) return fail(loaded.error().message);
+        script = std::move(loaded.value());
+    }
+
+    engine::EngineDef def;
+    def.headless = o.headless;
+    def.frameDt = o.dt;
+    def.dataDir = o.dataDir.empty() ? engine::defaultDataDir("vantorra") : o.dataDir;
+    def.screenWidth = o.width;
+    def.screenHeight = o.height;
+    def.screenDpi = o.dpi;
+    def.touch = o.touch;
+    engine::Engine eng(def);
+    eng.events().setPrint(o.json);
+    eng.stats().setEnabled(o.bench);
+
+    if (!o.headless) {
+        engine::SdlPlatform::WindowDef win;
+        win.width = o.width;
+        win.height = o.height;
+        auto platform = std::make_unique<engine::SdlPlatform>(eng, win);
+        if (!platform->ok()) {
+            return fail("cannot open a window (" + platform->error() + "); try --headless");
+        }
+        eng.addModule(std::move(platform));
+    }
+    if (script) eng.addModule(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
+
+    content::registerContent(eng);
+    std::string first = o.scene.empty() ? content::firstSceneName() : o.scene;
+    if (!eng.scenes().has(first)) {
+        std::string known;
+        for (const auto& n : eng.scenes().names()) known += (known.empty() ? "" : ", ") + n;
+        return fail("unknown scene '" + first + "' (known: " + known + ")");
+    }
+    if (!o.screenshot.empty()) {
+        return fail("--screenshot needs the renderer, which this build does not have yet");
+    }
+
+    auto wallStart = std::chrono::steady_clock::now();
+    eng.scenes().load(first);
+    engine::RunLimits limits;
+    limits.frames = o.frames;
+    limits.seconds = o.seconds;
+    int code = eng.run(limits);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    engine::JsonLine summary;
+    summary.add("scene", eng.scene() ? eng.scene()->name() : std::string())
+        .add("frames", static_cast<std::int64_t>(eng.time().frameCount()))
+        .add("game_time", eng.time().time())
+        .add("wall_time", wall)
+        .add("exit_code", code);
+    if (o.bench) summary.addRaw("phases", eng.stats().json());
+    eng.emit("summary", summary);
+    return code;
+}

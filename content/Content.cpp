@@ -1,0 +1,11 @@
+#include "content/Content.h"
+
+#include "content/TestScenes.h"
+
+namespace content {
+
+const char* firstSceneName() { return "Sandbox"; }
+
+void registerContent(engine::Engine& engine) { registerTestScenes(engine); }
+
+}  // namespace content

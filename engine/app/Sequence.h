@@ -1,0 +1,111 @@
+// Timed sequences as C++20 coroutines: a component writes
+//     Sequence fadeIn() { co_await WaitSeconds{1.0f}; ...; co_await WaitUntil{[&]{ return done; }}; }
+// and starts it with Component::startSequence(fadeIn()). The SequenceRunner resumes it once per frame
+// after the scheduled calls; seconds are scaled game time (time scale 0 freezes them).
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+struct SequenceId {
+    std::uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const SequenceId&) const = default;
+};
+
+// What a suspended sequence waits for; the runner checks it every frame.
+struct SequenceWait {
+    enum class Kind { None, Seconds, RealSeconds, Frames, Until };
+    Kind kind = Kind::None;
+    double remaining = 0.0;      // seconds, or frames
+    std::function<bool()> until;
+};
+
+class Sequence {
+public:
+    struct promise_type {
+        SequenceWait wait;
+        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }  // no exceptions in game logic
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Sequence() = default;
+    explicit Sequence(Handle h) : m_handle(h) {}
+    Sequence(Sequence&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Sequence& operator=(Sequence&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    ~Sequence() { reset(); }
+
+    // Hands the coroutine over to the runner.
+    Handle release() { return std::exchange(m_handle, {}); }
+    bool valid() const { return static_cast<bool>(m_handle); }
+
+private:
+    void reset() {
+        if (m_handle) m_handle.destroy();
+        m_handle = {};
+    }
+    Handle m_handle;
+};
+
+namespace detail {
+template <class Fill>
+struct WaitAwaiter {
+    Fill fill;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) { fill(h.promise().wait); }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+// Waits this many seconds of scaled game time (0 waits one frame).
+struct WaitSeconds {
+    float seconds;
+    auto operator co_await() const {
+        double s = seconds;
+        return detail::WaitAwaiter{[s](SequenceWait& w) { w = {SequenceWait::Kind::Seconds, s, {}}; }};
+    }
+};
+
+// Waits seconds of unscaled time: runs on while the game is paused.
+struct WaitRealSeconds {
+    float seconds;
+    auto operator co_await() const {
+        double s = seconds;
+        return detail::WaitAwaiter{[s](SequenceWait& w) { w = {SequenceWait::Kind::RealSeconds, s, {}}; }};
+    }
+};
+
+// Waits this many frames (at least one).
+struct WaitFrames {
+    int frames = 1;
+    auto operator co_await() const {
+        double n = frames < 1 ? 1 : frames;
+        return detail::WaitAwaiter{[n](SequenceWait& w) { w = {SequenceWait::Kind::Frames, n, {}}; }};
+    }
+};
+
+// Waits until the condition holds; checked once per frame, first on the next frame.
+struct WaitUntil {
+    std::function<bool()> condition;
+    auto operator co_await() const {
+        auto c = condition;
+        return detail::WaitAwaiter{[c](SequenceWait& w) { w = {SequenceWait::Kind::Until, 0.0, c}; }};
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// The key-value settings store: ints, floats and strings with defaults, kept in memory and written
+// to one SQLite file (WAL, one transaction per save, full sync) in the data folder. A save that
+// returned true is on disk. A corrupt file is moved aside and the game starts on defaults; a folder
+// that cannot be written leaves the store in memory. Owned by Engine.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class SettingsStore {
+public:
+    enum class Type { None, Int, Float, String };
+
+    // Memory only (tests, or no data folder).
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Opens (or creates) dir/fileName. Never fails: on trouble it logs and runs in memory.
+    static std::unique_ptr<SettingsStore> open(const std::string& dir, const std::string& fileName = "settings.db");
+
+    // A missing key, or one stored with another type, reads as the default (a stored NaN float too).
+    int getInt(std::string_view key, int def = 0) const;
+    float getFloat(std::string_view key, float def = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    Type typeOf(std::string_view key) const;
+    bool hasKey(std::string_view key) const;
+
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // Writes every change since the last save in one transaction. False (and a log line) when it
+    // could not: the changes stay pending for the next save. In memory mode: true, nothing written.
+    bool save();
+
+    bool persistent() const { return m_db != nullptr; }
+    const std::string& path() const { return m_path; }
+    // Where a corrupt file was moved, if it was.
+    const std::string& movedAsidePath() const { return m_movedAside; }
+
+private:
+    using Value = std::variant<std::int64_t, double, std::string>;
+    bool openFile(const std::string& path);
+    bool loadAll();
+    void loadReadOnly(const std::string& path);
+    void closeDb();
+    void moveAside(const std::string& path);
+    void markDirty(std::string_view key);
+
+    sqlite3* m_db = nullptr;
+    std::string m_path;
+    std::string m_movedAside;
+    std::map<std::string, Value, std::less<>> m_values;
+    std::set<std::string, std::less<>> m_dirty;    // set or deleted since the last save
+    bool m_clearAll = false;
+    bool m_corrupt = false;  // the last open failed because the file is damaged
+};
+
+}  // namespace engine

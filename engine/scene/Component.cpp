@@ -1,0 +1,44 @@
+#include "engine/scene/Component.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return m_object->transform(); }
+Scene& Component::scene() const { return m_object->scene(); }
+Engine& Component::engine() const { return m_object->scene().engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    scene().refreshComponent(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return m_running && !m_destroyPending; }
+
+void Component::invoke(std::string_view name, float delayS, std::function<void()> fn) {
+    if (m_destroyPending) return;
+    engine().scheduler().schedule(handle(), name, delayS, 0.0, std::move(fn));
+}
+
+void Component::invokeRepeating(std::string_view name, float delayS, float repeatS, std::function<void()> fn) {
+    if (m_destroyPending) return;
+    engine().scheduler().schedule(handle(), name, delayS, repeatS, std::move(fn));
+}
+
+void Component::cancelInvoke(std::string_view name) { engine().scheduler().cancel(this, name); }
+void Component::cancelInvoke() { engine().scheduler().cancelAll(this); }
+bool Component::isInvoking(std::string_view name) const { return engine().scheduler().pending(this, name); }
+bool Component::isInvoking() const { return engine().scheduler().pending(this); }
+
+SequenceId Component::startSequence(Sequence sequence) {
+    if (m_destroyPending || !m_object->activeInHierarchy()) return {};
+    return engine().sequences().start(handle(), std::move(sequence));
+}
+
+void Component::stopSequence(SequenceId id) { engine().sequences().stop(id); }
+void Component::stopAllSequences() { engine().sequences().stopAll(this); }
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// Base of every behaviour: the callbacks of the engine's frame and the scheduled calls and
+// timed sequences it owns. Lives on an Object, which owns it; reach the engine through
+// object(), scene() and engine(), never through globals.
+#pragma once
+
+#include "engine/app/Handle.h"
+#include "engine/app/Sequence.h"
+#include "engine/scene/Collision.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class Object;
+class Scene;
+class Transform;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // Callbacks, in the order the engine calls them. See Engine.h for the frame order.
+    virtual void onCreate() {}             // once, when its object is first active in the scene
+    virtual void onEnable() {}             // each time it becomes enabled and active
+    virtual void onStart() {}              // once, before its first frame or physics step
+    virtual void onFixedUpdate() {}        // every physics step, after the world stepped
+    virtual void onUpdate() {}             // every frame
+    virtual void onLateUpdate() {}         // every frame, after all onUpdate and scheduled calls
+    virtual void onGui() {}                // every GUI pass
+    virtual void onDisable() {}            // each time it stops being enabled and active
+    virtual void onDestroy() {}            // once, at the end of the frame it was destroyed in
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Object&) {}
+    virtual void onTriggerStay(Object&) {}
+    virtual void onTriggerExit(Object&) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+
+    Object& object() const { return *m_object; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+
+    // Own flag; the component runs only when this and its object's activeInHierarchy are true.
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return m_destroyPending; }
+
+    template <class T = Component>
+    Handle<T> handle() {
+        return Handle<T>(static_cast<T*>(this), m_life);
+    }
+
+    // Scheduled calls: `name` identifies the operation for cancelInvoke/isInvoking.
+    // Delays run on scaled game time; a call never fires on a destroyed component.
+    void invoke(std::string_view name, float delayS, std::function<void()> fn);
+    void invokeRepeating(std::string_view name, float delayS, float repeatS, std::function<void()> fn);
+    void cancelInvoke(std::string_view name);
+    void cancelInvoke();
+    bool isInvoking(std::string_view name) const;
+    bool isInvoking() const;
+
+    // Timed sequences: stop when the component is destroyed or its object is deactivated.
+    SequenceId startSequence(Sequence sequence);
+    void stopSequence(SequenceId id);
+    void stopAllSequences();
+
+private:
+    friend class Object;
+    friend class Scene;
+
+    Object* m_object = nullptr;
+    LifeTokenPtr m_life = std::make_shared<LifeToken>();
+    bool m_enabled = true;
+    bool m_created = false;      // onCreate ran
+    bool m_started = false;      // onStart ran
+    bool m_running = false;      // last state reported through onEnable/onDisable
+    bool m_destroyPending = false;
+    bool m_destroyedCalled = false;
+    bool m_startQueued = false;
+};
+
+}  // namespace engine
