@@ -1,5 +1,6 @@
 #include "engine/app/Scheduler.h"
 
+#include "engine/app/Time.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -48,7 +49,7 @@ void Scheduler::tick(double scaledDt) {
     // per frame, and a call that reschedules itself with no delay cannot spin.
     const std::uint64_t seqLimit = m_nextSeq;
     std::vector<QueueItem> deferred;
-    while (!m_queue.empty() && m_queue.top().due <= m_now + 1e-9) {
+    while (!m_queue.empty() && m_queue.top().due <= m_now + Time::kSlackS) {
         QueueItem item = m_queue.top();
         m_queue.pop();
         if (item.seq >= seqLimit) {

@@ -1,5 +1,6 @@
 #include "engine/app/SequenceRunner.h"
 
+#include "engine/app/Time.h"
 #include "engine/scene/Component.h"
 
 #include <algorithm>
@@ -53,10 +54,10 @@ bool SequenceRunner::ready(Entry& e, double scaledDt, double unscaledDt) {
         case SequenceWait::Kind::None: return true;
         case SequenceWait::Kind::Seconds:
             w.remaining -= scaledDt;
-            return w.remaining <= 1e-9;
+            return w.remaining <= Time::kSlackS;
         case SequenceWait::Kind::RealSeconds:
             w.remaining -= unscaledDt;
-            return w.remaining <= 1e-9;
+            return w.remaining <= Time::kSlackS;
         case SequenceWait::Kind::Frames:
             w.remaining -= 1.0;
             return w.remaining <= 0.0;

@@ -11,6 +11,8 @@ class Time {
 public:
     static constexpr double kFixedDt = 0.02;     // s, the physics step
     static constexpr int kMaxStepsPerFrame = 8;  // a slow frame drops time beyond 0.16 s instead of spiralling
+    // Delays are given in float seconds and clocks run in double: "due" allows for the rounding.
+    static constexpr double kSlackS = 1e-6;
 
     float deltaTime() const { return static_cast<float>(m_inFixed ? m_fixedDt : m_deltaTime); }
     float unscaledDeltaTime() const { return static_cast<float>(m_unscaledDelta); }

@@ -1,0 +1,208 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& tag) {
+        path = fs::temp_directory_path() / ("vantorra-store-" + tag + "-" + std::to_string(getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+float floatFor(int k) {
+    // Odd bit patterns, so "bit for bit" means something.
+    std::uint32_t bits = 0x3f800000u ^ (static_cast<std::uint32_t>(k) * 2654435761u & 0x007fffffu);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+TEST(SettingsStore, RoundTripsTypesExactlyAndReadsWrongTypesAsDefault) {
+    TempDir dir("types");
+    {
+        auto s = SettingsStore::open(dir.path.string());
+        ASSERT_TRUE(s->persistent());
+        s->setInt("coins", 2147483647);
+        s->setFloat("smokecolor-r", floatFor(7));
+        s->setString("secfirstlaunch", "大师 'quoted'; DROP TABLE settings; --");
+        s->setInt("car'); DELETE FROM settings; --", 3);
+        s->setInt("gone", 1);
+        ASSERT_TRUE(s->save());
+        s->deleteKey("gone");
+        ASSERT_TRUE(s->save());
+    }
+    auto s = SettingsStore::open(dir.path.string());
+    EXPECT_EQ(s->getInt("coins", 0), 2147483647);
+    float f = s->getFloat("smokecolor-r", 0.0f);
+    EXPECT_EQ(std::memcmp(&f, &(const float&)floatFor(7), sizeof f), 0);
+    EXPECT_EQ(s->getString("secfirstlaunch", ""), "大师 'quoted'; DROP TABLE settings; --");
+    EXPECT_EQ(s->getInt("car'); DELETE FROM settings; --", 0), 3);
+    EXPECT_FALSE(s->hasKey("gone"));
+    // Wrong types read as the default.
+    EXPECT_EQ(s->getInt("smokecolor-r", 5), 5);
+    EXPECT_EQ(s->getFloat("coins", 1.5f), 1.5f);
+    EXPECT_EQ(s->getString("coins", "x"), "x");
+    EXPECT_EQ(s->getInt("missing", 42), 42);
+    s->deleteAll();
+    ASSERT_TRUE(s->save());
+    EXPECT_FALSE(SettingsStore::open(dir.path.string())->hasKey("coins"));
+}
+
+TEST(SettingsStore, CorruptFilesAreMovedAsideAndTheGameStartsOnDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"garbage", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a'); }},
+        {"truncated",
+         [](const fs::path& p) {
+             {
+                 auto s = SettingsStore::open(p.parent_path().string());
+                 for (int i = 0; i < 400; ++i) s->setString("k" + std::to_string(i), std::string(200, 'v'));
+                 ASSERT_TRUE(s->save());
+             }
+             fs::remove(p.string() + "-wal");
+             fs::resize_file(p, fs::file_size(p) / 3);
+         }},
+        {"empty header", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "SQLite format 3"; }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir(std::string("corrupt-") + c.name);
+        fs::path file = dir.path / "settings.db";
+        c.damage(file);
+        auto s = SettingsStore::open(dir.path.string());
+        EXPECT_TRUE(s->persistent()) << c.name;
+        EXPECT_FALSE(s->movedAsidePath().empty()) << c.name;
+        EXPECT_TRUE(fs::exists(s->movedAsidePath())) << c.name << ": the damaged file is kept";
+        EXPECT_EQ(s->getInt("coins", 0), 0) << c.name;
+        s->setInt("coins", 5);
+        EXPECT_TRUE(s->save()) << c.name;
+        EXPECT_EQ(SettingsStore::open(dir.path.string())->getInt("coins", 0), 5) << c.name;
+    }
+}
+
+TEST(SettingsStore, UnwritableFolderRunsInMemory) {
+    TempDir dir("readonly");
+    std::ofstream(dir.path / "afile") << "x";
+    // A folder below a regular file can be made by nobody, root included.
+    auto s = SettingsStore::open((dir.path / "afile" / "data").string());
+    EXPECT_FALSE(s->persistent());
+    s->setInt("coins", 9);
+    EXPECT_TRUE(s->save());
+    EXPECT_EQ(s->getInt("coins", 0), 9);
+
+    if (geteuid() != 0) {
+        // An existing store in a folder that became read-only is still read.
+        {
+            auto w = SettingsStore::open(dir.path.string());
+            w->setInt("coins", 77);
+            ASSERT_TRUE(w->save());
+        }
+        fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+        auto r = SettingsStore::open(dir.path.string());
+        EXPECT_FALSE(r->persistent());
+        EXPECT_EQ(r->getInt("coins", 0), 77);
+        fs::permissions(dir.path, fs::perms::owner_all);
+    }
+}
+
+// The child saves in a loop and reports each save that returned on a pipe; the parent kills it
+// with SIGKILL after a delay, reopens the store and checks every reported save is there, whole.
+struct KillOutcome {
+    long confirmed = -1;
+    long found = -1;
+    std::string problem;
+};
+
+KillOutcome killDuringSaves(const fs::path& dir, int delayUs) {
+    KillOutcome out;
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, -1, "pipe failed"};
+    long start = SettingsStore::open(dir.string())->getInt("counter", 0) + 1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        auto s = SettingsStore::open(dir.string());
+        for (long k = start;; ++k) {
+            s->setInt("counter", static_cast<int>(k));
+            s->setFloat("f", floatFor(static_cast<int>(k)));
+            s->setString("s", "value-" + std::to_string(k));
+            s->setInt("k" + std::to_string(k), static_cast<int>(k));
+            if (!s->save()) _exit(3);
+            if (write(fds[1], &k, sizeof k) != sizeof k) _exit(4);
+        }
+    }
+    close(fds[1]);
+    usleep(static_cast<useconds_t>(delayUs));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long k;
+    while (read(fds[0], &k, sizeof k) == sizeof k) out.confirmed = k;
+    close(fds[0]);
+    if (WIFEXITED(status)) return {out.confirmed, -1, "child exited with " + std::to_string(WEXITSTATUS(status))};
+
+    auto s = SettingsStore::open(dir.string());
+    if (!s->movedAsidePath().empty()) return {out.confirmed, -1, "store was found corrupt"};
+    out.found = s->getInt("counter", 0);
+    if (out.found < out.confirmed) out.problem = "a confirmed save is missing";
+    if (out.found >= start) {
+        // The newest save is whole: all its keys come from the same transaction.
+        float f = s->getFloat("f", 0.0f);
+        float want = floatFor(static_cast<int>(out.found));
+        if (std::memcmp(&f, &want, sizeof f) != 0) out.problem = "float not bit-identical";
+        if (s->getString("s", "") != "value-" + std::to_string(out.found)) out.problem = "string from another save";
+    }
+    for (long j = start; j <= out.confirmed; ++j) {
+        if (s->getInt("k" + std::to_string(j), -1) != j) {
+            out.problem = "key k" + std::to_string(j) + " lost";
+            break;
+        }
+    }
+    return out;
+}
+
+TEST(SettingsStore, EverySaveThatReturnedSurvivesSigkill) {
+    // Moments from "before the child opened the store" to "after hundreds of saves".
+    const int delaysUs[] = {0, 100, 500, 1000, 2000, 3500, 5000, 8000, 12000, 20000};
+    const int trialsPerDelay = 21;  // 210 kills in all
+    int trials = 0, withSaves = 0;
+    std::mt19937 jitter(1234);
+    for (int d : delaysUs) {
+        TempDir dir("kill-" + std::to_string(d));
+        for (int t = 0; t < trialsPerDelay; ++t) {
+            int delay = d + static_cast<int>(jitter() % 300);
+            KillOutcome o = killDuringSaves(dir.path, delay);
+            ++trials;
+            if (o.confirmed > 0) ++withSaves;
+            ASSERT_TRUE(o.problem.empty()) << "delay " << delay << "us: " << o.problem << " (confirmed " << o.confirmed
+                                           << ", found " << o.found << ")";
+        }
+    }
+    EXPECT_GE(trials, 200);
+    EXPECT_GT(withSaves, trials / 2) << "most kills must land in the middle of saving";
+}
+
+}  // namespace
