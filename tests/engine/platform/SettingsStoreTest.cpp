@@ -128,15 +128,17 @@ TEST(SettingsStore, UnwritableFolderRunsInMemory) {
     }
 }
 
-// The child saves in a loop and reports each save that returned on a pipe; the parent kills it
-// with SIGKILL after a delay, reopens the store and checks every reported save is there, whole.
+// The child saves in a loop and reports each save that returned on a pipe; the parent waits for a
+// number of reports, then a few microseconds more, kills it with SIGKILL, reopens the store and
+// checks every reported save is there, whole. Counting reports (not wall time) makes the moments
+// land mid-save on a slow machine as on a fast one.
 struct KillOutcome {
     long confirmed = -1;
     long found = -1;
     std::string problem;
 };
 
-KillOutcome killDuringSaves(const fs::path& dir, int delayUs) {
+KillOutcome killDuringSaves(const fs::path& dir, int savesBeforeKill, int delayUs) {
     KillOutcome out;
     int fds[2];
     if (pipe(fds) != 0) return {-1, -1, "pipe failed"};
@@ -155,11 +157,12 @@ KillOutcome killDuringSaves(const fs::path& dir, int delayUs) {
         }
     }
     close(fds[1]);
+    long k;
+    for (int seen = 0; seen < savesBeforeKill && read(fds[0], &k, sizeof k) == sizeof k; ++seen) out.confirmed = k;
     usleep(static_cast<useconds_t>(delayUs));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    long k;
     while (read(fds[0], &k, sizeof k) == sizeof k) out.confirmed = k;
     close(fds[0]);
     if (WIFEXITED(status)) return {out.confirmed, -1, "child exited with " + std::to_string(WEXITSTATUS(status))};
@@ -185,24 +188,30 @@ KillOutcome killDuringSaves(const fs::path& dir, int delayUs) {
 }
 
 TEST(SettingsStore, EverySaveThatReturnedSurvivesSigkill) {
-    // Moments from "before the child opened the store" to "after hundreds of saves".
-    const int delaysUs[] = {0, 100, 500, 1000, 2000, 3500, 5000, 8000, 12000, 20000};
-    const int trialsPerDelay = 21;  // 210 kills in all
-    int trials = 0, withSaves = 0;
+    // Moments from "while the child opens the store" to "after dozens of saves", each with a
+    // random few hundred microseconds on top so the kill falls anywhere inside a save.
+    struct Moment {
+        int saves;
+        int delayUs;
+    };
+    const Moment moments[] = {{0, 0}, {0, 300}, {1, 0}, {1, 100}, {2, 50}, {3, 200}, {5, 0}, {8, 150}, {20, 0}, {40, 80}};
+    const int trialsPerMoment = 21;  // 210 kills in all
+    int trials = 0, withSaves = 0, wantSaves = 0;
     std::mt19937 jitter(1234);
-    for (int d : delaysUs) {
-        TempDir dir("kill-" + std::to_string(d));
-        for (int t = 0; t < trialsPerDelay; ++t) {
-            int delay = d + static_cast<int>(jitter() % 300);
-            KillOutcome o = killDuringSaves(dir.path, delay);
+    for (const Moment& m : moments) {
+        TempDir dir("kill-" + std::to_string(m.saves) + "-" + std::to_string(m.delayUs));
+        for (int t = 0; t < trialsPerMoment; ++t) {
+            int delay = m.delayUs + static_cast<int>(jitter() % 300);
+            KillOutcome o = killDuringSaves(dir.path, m.saves, delay);
             ++trials;
             if (o.confirmed > 0) ++withSaves;
-            ASSERT_TRUE(o.problem.empty()) << "delay " << delay << "us: " << o.problem << " (confirmed " << o.confirmed
-                                           << ", found " << o.found << ")";
+            if (m.saves > 0) ++wantSaves;
+            ASSERT_TRUE(o.problem.empty()) << m.saves << " saves + " << delay << "us: " << o.problem << " (confirmed "
+                                           << o.confirmed << ", found " << o.found << ")";
         }
     }
     EXPECT_GE(trials, 200);
-    EXPECT_GT(withSaves, trials / 2) << "most kills must land in the middle of saving";
+    EXPECT_GE(withSaves, wantSaves) << "the kills must land in the middle of saving";
 }
 
 }  // namespace
