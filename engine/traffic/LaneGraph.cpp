@@ -1,0 +1,125 @@
+#include "engine/traffic/LaneGraph.h"
+
+#include "engine/app/Log.h"
+#include "engine/app/Mathf.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace engine::traffic {
+namespace {
+glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
+}  // namespace
+
+int LaneGraph::addLane(std::vector<glm::vec3> points, float speedLimit) {
+    Lane lane;
+    for (const glm::vec3& p : points) {
+        if (!mathf::isFinite(p)) {
+            log(LogLevel::Warning, "traffic: a lane with a non-finite point is refused");
+            return -1;
+        }
+        if (!lane.points.empty() && glm::distance(lane.points.back(), p) < 1e-3f) continue;
+        lane.points.push_back(p);
+    }
+    if (lane.points.size() < 2) {
+        log(LogLevel::Warning, "traffic: a lane needs two distinct points; refused");
+        return -1;
+    }
+    float acc = 0.0f;
+    lane.cumulative.push_back(0.0f);
+    for (size_t i = 1; i < lane.points.size(); ++i) {
+        acc += glm::distance(lane.points[i - 1], lane.points[i]);
+        lane.cumulative.push_back(acc);
+    }
+    lane.speedLimit = speedLimit;
+    m_lanes.push_back(std::move(lane));
+    return static_cast<int>(m_lanes.size()) - 1;
+}
+
+void LaneGraph::connect(int from, int to) {
+    if (from < 0 || to < 0 || from >= size() || to >= size()) return;
+    auto& next = m_lanes[static_cast<size_t>(from)].next;
+    if (std::find(next.begin(), next.end(), to) == next.end()) next.push_back(to);
+}
+
+void LaneGraph::connectJunctions(float radius) {
+    for (int a = 0; a < size(); ++a) {
+        const Lane& la = lane(a);
+        for (int b = 0; b < size(); ++b) {
+            if (a == b) continue;
+            const Lane& lb = lane(b);
+            if (glm::distance(flat(la.points.back()), flat(lb.points.front())) > radius) continue;
+            // The same road the other way: its start is where we end and its end where we began.
+            bool reverse = glm::distance(flat(la.points.front()), flat(lb.points.back())) <= radius &&
+                           la.points.size() == lb.points.size();
+            if (!reverse) connect(a, b);
+        }
+    }
+}
+
+float LaneGraph::length(int i) const { return lane(i).cumulative.back(); }
+
+glm::vec3 LaneGraph::pointAt(int i, float d) const {
+    const Lane& l = lane(i);
+    d = mathf::clamp(d, 0.0f, l.cumulative.back());
+    auto it = std::upper_bound(l.cumulative.begin(), l.cumulative.end(), d);
+    size_t seg = it == l.cumulative.end() ? l.points.size() - 1 : static_cast<size_t>(it - l.cumulative.begin());
+    seg = std::clamp<size_t>(seg, 1, l.points.size() - 1);
+    float segLen = l.cumulative[seg] - l.cumulative[seg - 1];
+    float t = segLen > 0.0f ? (d - l.cumulative[seg - 1]) / segLen : 0.0f;
+    return glm::mix(l.points[seg - 1], l.points[seg], t);
+}
+
+glm::vec3 LaneGraph::directionAt(int i, float d) const {
+    const Lane& l = lane(i);
+    d = mathf::clamp(d, 0.0f, l.cumulative.back());
+    auto it = std::upper_bound(l.cumulative.begin(), l.cumulative.end(), d);
+    size_t seg = it == l.cumulative.end() ? l.points.size() - 1 : static_cast<size_t>(it - l.cumulative.begin());
+    seg = std::clamp<size_t>(seg, 1, l.points.size() - 1);
+    return mathf::normalizedOrZero(l.points[seg] - l.points[seg - 1]);
+}
+
+LaneLocation LaneGraph::project(int i, const glm::vec3& position) const {
+    const Lane& l = lane(i);
+    LaneLocation best;
+    float bestSq = std::numeric_limits<float>::max();
+    glm::vec2 p = flat(position);
+    for (size_t s = 1; s < l.points.size(); ++s) {
+        glm::vec2 a = flat(l.points[s - 1]), b = flat(l.points[s]);
+        glm::vec2 ab = b - a;
+        float len2 = glm::dot(ab, ab);
+        float t = len2 > 0.0f ? mathf::clamp01(glm::dot(p - a, ab) / len2) : 0.0f;
+        glm::vec2 q = a + ab * t;
+        float d2 = glm::dot(p - q, p - q);
+        if (d2 < bestSq) {
+            bestSq = d2;
+            best.lane = i;
+            best.distance = l.cumulative[s - 1] + t * std::sqrt(len2);
+            float side = ab.x * (p.y - a.y) - ab.y * (p.x - a.x);
+            best.offset = std::sqrt(d2) * (side > 0.0f ? -1.0f : 1.0f);  // positive: right of the lane
+        }
+    }
+    return best;
+}
+
+LaneLocation LaneGraph::nearest(const glm::vec3& position, float maxDistance, const glm::vec3& heading) const {
+    LaneLocation best;
+    float bestScore = std::numeric_limits<float>::max();
+    glm::vec3 h = mathf::normalizedOrZero(glm::vec3(heading.x, 0.0f, heading.z));
+    for (int i = 0; i < size(); ++i) {
+        LaneLocation loc = project(i, position);
+        float dist = std::fabs(loc.offset);
+        if (dist > maxDistance) continue;
+        float score = dist;
+        if (h != glm::vec3(0.0f)) score += (1.0f - glm::dot(h, directionAt(i, loc.distance))) * maxDistance;
+        if (score < bestScore) {
+            bestScore = score;
+            best = loc;
+        }
+    }
+    return best;
+}
+
+}  // namespace engine::traffic

@@ -1,0 +1,52 @@
+// The road lanes traffic drives on: directed polylines with a speed limit, linked end to start at
+// junctions. Plain data built by the scene (content); queried by the traffic AI and spawner.
+// Distances are metres along a lane from its first point.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+namespace engine::traffic {
+
+struct LaneLocation {
+    int lane = -1;
+    float distance = 0.0f;     // along the lane
+    float offset = 0.0f;       // from the lane's centre line, metres
+    explicit operator bool() const { return lane >= 0; }
+};
+
+class LaneGraph {
+public:
+    // Above this a speed limit means "no limit".
+    static constexpr float kNoLimit = 500.0f;
+
+    struct Lane {
+        std::vector<glm::vec3> points;
+        std::vector<float> cumulative;  // distance at each point
+        float speedLimit = kNoLimit + 1.0f;  // m/s
+        std::vector<int> next;           // lanes that continue from this one's end
+    };
+
+    // At least two points, consecutive points apart; returns the lane index or -1 (refused, logged).
+    int addLane(std::vector<glm::vec3> points, float speedLimit = kNoLimit + 1.0f);
+    void connect(int from, int to);
+    // Links every lane end to every lane start within radius (a junction), except a lane's own reverse.
+    void connectJunctions(float radius);
+
+    int size() const { return static_cast<int>(m_lanes.size()); }
+    const Lane& lane(int i) const { return m_lanes[static_cast<size_t>(i)]; }
+    float length(int lane) const;
+    glm::vec3 pointAt(int lane, float distance) const;
+    glm::vec3 directionAt(int lane, float distance) const;
+    // Nearest lane location within maxDistance (horizontal), preferring lanes heading along
+    // `heading` when one is given (non-zero).
+    LaneLocation nearest(const glm::vec3& position, float maxDistance, const glm::vec3& heading = glm::vec3(0.0f)) const;
+    // Location on one lane nearest the position.
+    LaneLocation project(int lane, const glm::vec3& position) const;
+
+private:
+    std::vector<Lane> m_lanes;
+};
+
+}  // namespace engine::traffic

@@ -1,0 +1,173 @@
+#include "engine/app/Engine.h"
+#include "engine/app/Mathf.h"
+#include "engine/app/Quat.h"
+#include "engine/scene/Scene.h"
+#include "engine/traffic/LaneGraph.h"
+#include "engine/traffic/TrafficAI.h"
+#include "engine/traffic/TrafficManager.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace engine;
+using traffic::LaneGraph;
+using traffic::TrafficAI;
+using traffic::TrafficManager;
+
+// A kinematic bicycle model driven by the AI's outputs: enough car to check the driving brain.
+class TestCar : public Component {
+public:
+    float speed = 0.0f, steer = 0.0f, brake = 0.0f, throttle = 0.0f;
+    int farCalls = 0, nearCalls = 0;
+    void onCreate() override {
+        auto* ai = object().getComponent<TrafficAI>();
+        ai->onAIUpdate.push_back([this](float s, float b, float t, bool, float) {
+            steer = s;
+            brake = b;
+            throttle = t;
+        });
+        ai->updateCarSpeed = [this] { return speed; };
+        ai->onCloserRange = [this] { ++nearCalls; };
+        ai->onFarRange = [this] { ++farCalls; };
+    }
+    void onEnable() override { speed = 0.0f; }
+    void onFixedUpdate() override {
+        float dt = engine().time().fixedDeltaTime();
+        speed = std::max(0.0f, speed + (throttle * 4.0f - brake * 8.0f) * dt);
+        float yawRate = speed * std::tan(steer * 35.0f * mathf::kDeg2Rad) / 2.6f;  // wheelbase 2.6 m
+        transform().rotate({0.0f, yawRate * mathf::kRad2Deg * dt, 0.0f}, true);
+        transform().translate(transform().forward() * speed * dt, true);
+    }
+};
+
+// A 200 x 120 m loop, driven clockwise seen from above, corners cut at 45 degrees.
+std::shared_ptr<LaneGraph> loop(float limit) {
+    auto g = std::make_shared<LaneGraph>();
+    std::vector<glm::vec3> pts = {{0, 0, 0},     {0, 0, 100},  {20, 0, 120},  {180, 0, 120}, {200, 0, 100},
+                                  {200, 0, 20}, {180, 0, 0},  {20, 0, -20}, {0, 0, -20},  {0, 0, -0.5f}};
+    int a = g->addLane({pts.begin(), pts.begin() + 6}, limit);
+    int b = g->addLane({pts.begin() + 5, pts.end()}, limit);
+    g->connect(a, b);
+    g->connect(b, a);
+    return g;
+}
+
+struct TrafficFixture : testing::Test {
+    Engine eng;
+    Scene* scene = nullptr;
+    void SetUp() override {
+        eng.scenes().add("t", [](Scene&) {});
+        eng.scenes().load("t");
+        scene = eng.scene();
+        eng.assets().add("traffic/Test", [](Scene& s) -> Object& {
+            Object& o = s.createObject("TrafficCar");
+            o.addComponent<TrafficAI>();
+            o.addComponent<TestCar>();
+            return o;
+        });
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 50); ++i) eng.frame(0.02);
+    }
+};
+
+TEST(LaneGraph, ProjectsMeasuresAndRefusesBadLanes) {
+    LaneGraph g;
+    int a = g.addLane({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, 10.0f);
+    EXPECT_EQ(g.length(a), 20.0f);
+    EXPECT_EQ(g.pointAt(a, 15.0f), glm::vec3(5, 0, 10));
+    traffic::LaneLocation loc = g.project(a, {1.5f, 0, 4});
+    EXPECT_NEAR(loc.distance, 4.0f, 1e-5f);
+    EXPECT_NEAR(loc.offset, 1.5f, 1e-5f) << "right of the lane is positive";
+    EXPECT_EQ(g.addLane({{1, 0, 1}}), -1);
+    EXPECT_EQ(g.addLane({{1, 0, 1}, {1, 0, 1}}), -1);
+    EXPECT_EQ(g.addLane({{0, 0, 0}, {std::nanf(""), 0, 0}}), -1);
+    int back = g.addLane({{10, 0, 10}, {0, 0, 10}, {0, 0, 0}});
+    int on = g.addLane({{10, 0, 10}, {30, 0, 10}});
+    g.connectJunctions(1.0f);
+    EXPECT_EQ(g.lane(a).next, (std::vector<int>{on})) << "joins the lane ahead, not its own way back";
+    EXPECT_EQ(g.nearest({0.5f, 0, 5}, 3.0f, {0, 0, 1}).lane, a);
+    EXPECT_EQ(g.nearest({0.5f, 0, 5}, 3.0f, {0, 0, -1}).lane, back) << "heading picks the direction";
+}
+
+TEST_F(TrafficFixture, CarFollowsTheLoopWithinItsLaneAndLimit) {
+    auto lanes = loop(12.0f);
+    Object& mgrObj = scene->createObject("Traffic");
+    auto& mgr = mgrObj.addComponent<TrafficManager>();
+    mgr.lanes = lanes;
+    mgr.carAssets = {"traffic/Test"};
+    mgr.carCount = 1;
+    mgr.spawnMinDistance = 0.0f;
+    mgr.spawnMaxDistance = 1e4f;
+    mgr.despawnDistance = 1e5f;
+    Object& player = scene->createObject("Player");
+    player.transform().setPosition({100, 0, 500});
+    mgr.target = player.handle();
+    run(0.1);
+    ASSERT_EQ(mgr.cars().size(), 1u);
+    TrafficAI* ai = mgr.cars()[0].get();
+    auto* car = ai->object().getComponent<TestCar>();
+    float worstOffset = 0.0f, topSpeed = 0.0f;
+    double travelled = 0.0;
+    glm::vec3 last = car->transform().position();
+    for (int i = 0; i < 90 * 50; ++i) {
+        eng.frame(0.02);
+        glm::vec3 p = car->transform().position();
+        travelled += glm::distance(p, last);
+        last = p;
+        if (i > 250) worstOffset = std::max(worstOffset, std::fabs(lanes->project(ai->location().lane, p).offset));
+        topSpeed = std::max(topSpeed, car->speed);
+    }
+    EXPECT_LT(worstOffset, 2.5f) << "stays in its lane through every bend";
+    EXPECT_LE(topSpeed, 12.6f) << "keeps to the lane's limit";
+    EXPECT_GT(travelled, 900.0) << "averages over 10 m/s on a 12 m/s loop with four bends";
+}
+
+TEST_F(TrafficFixture, SpawnerKeepsItsCountAndReportsTheNearRange) {
+    auto lanes = loop(LaneGraph::kNoLimit + 1.0f);
+    Object& mgrObj = scene->createObject("Traffic");
+    auto& mgr = mgrObj.addComponent<TrafficManager>();
+    mgr.lanes = lanes;
+    mgr.carAssets = {"traffic/Test", "traffic/Missing"};
+    mgr.carCount = 4;
+    mgr.minSpacing = 20.0f;
+    mgr.spawnMinDistance = 30.0f;
+    mgr.spawnMaxDistance = 400.0f;
+    mgr.nearRange = 20.0f;
+    Object& player = scene->createObject("Player");
+    player.transform().setPosition({100, 0, 60});
+    mgr.target = player.handle();
+    run(1.0);
+    EXPECT_EQ(mgr.cars().size(), 1u) << "a missing asset stops spawning with a log line, no crash";
+
+    mgr.carAssets = {"traffic/Test"};
+    run(1.0);
+    ASSERT_EQ(mgr.cars().size(), 4u);
+    for (const auto& h : mgr.cars()) {
+        EXPECT_GE(glm::distance(h->transform().position(), player.transform().position()), 30.0f - 0.01f);
+    }
+    // The player parks on the lane in front of one car: it enters the near range and stops behind.
+    TrafficAI* first = mgr.cars()[0].get();
+    glm::vec3 p = first->transform().position() + first->transform().forward() * 25.0f;
+    player.transform().setPosition(p);
+    player.transform().setRotation(first->transform().rotation());
+    run(8.0);
+    auto* car = first->object().getComponent<TestCar>();
+    EXPECT_GE(car->nearCalls, 1);
+    EXPECT_LT(car->speed, 0.5f) << "waits behind the stopped player";
+    EXPECT_GT(glm::distance(first->transform().position(), p), 4.0f) << "without running into it";
+    player.transform().setPosition({100, 0, 5000});
+    run(0.5);
+    EXPECT_GE(car->farCalls, 1);
+    mgrObj.setActive(false);  // the traffic container off: no car runs
+    run(0.5);
+    EXPECT_FALSE(first->isActiveAndEnabled());
+}
+
+}  // namespace
