@@ -138,27 +138,20 @@ void Scene::flushDestroyed() {
     }
 }
 
-Object* Scene::find(std::string_view nameOrPath) const {
+Object* Scene::findImpl(std::string_view nameOrPath, bool includeInactive) const {
     size_t slash = nameOrPath.find('/');
     std::string_view head = nameOrPath.substr(0, slash);
     for (const auto& o : m_objects) {
         if (o->m_destroyPending || o->name() != head) continue;
         Object* hit = slash == std::string_view::npos ? o.get() : o->findChild(nameOrPath.substr(slash + 1));
-        if (hit && hit->activeInHierarchy()) return hit;
+        if (hit && (includeInactive || hit->activeInHierarchy())) return hit;
     }
     return nullptr;
 }
 
-Object* Scene::findIncludingInactive(std::string_view nameOrPath) const {
-    size_t slash = nameOrPath.find('/');
-    std::string_view head = nameOrPath.substr(0, slash);
-    for (const auto& o : m_objects) {
-        if (o->m_destroyPending || o->name() != head) continue;
-        Object* hit = slash == std::string_view::npos ? o.get() : o->findChild(nameOrPath.substr(slash + 1));
-        if (hit) return hit;
-    }
-    return nullptr;
-}
+Object* Scene::find(std::string_view nameOrPath) const { return findImpl(nameOrPath, false); }
+
+Object* Scene::findIncludingInactive(std::string_view nameOrPath) const { return findImpl(nameOrPath, true); }
 
 Object* Scene::findWithTag(std::string_view tag) const {
     for (const auto& o : m_objects) {

@@ -110,6 +110,7 @@ private:
     friend class Object;
     friend class Component;
 
+    Object* findImpl(std::string_view nameOrPath, bool includeInactive) const;
     void registerComponent(Component& component);
     void refreshComponent(Component& component);
     void onParentChanged(Object& object);

@@ -61,12 +61,17 @@ void LaneGraph::connectJunctions(float radius) {
 
 float LaneGraph::length(int i) const { return lane(i).cumulative.back(); }
 
-glm::vec3 LaneGraph::pointAt(int i, float d) const {
-    const Lane& l = lane(i);
+// Index of the point that ends the segment holding distance d (clamped to the lane).
+static size_t segmentAt(const LaneGraph::Lane& l, float& d) {
     d = mathf::clamp(d, 0.0f, l.cumulative.back());
     auto it = std::upper_bound(l.cumulative.begin(), l.cumulative.end(), d);
     size_t seg = it == l.cumulative.end() ? l.points.size() - 1 : static_cast<size_t>(it - l.cumulative.begin());
-    seg = std::clamp<size_t>(seg, 1, l.points.size() - 1);
+    return std::clamp<size_t>(seg, 1, l.points.size() - 1);
+}
+
+glm::vec3 LaneGraph::pointAt(int i, float d) const {
+    const Lane& l = lane(i);
+    size_t seg = segmentAt(l, d);
     float segLen = l.cumulative[seg] - l.cumulative[seg - 1];
     float t = segLen > 0.0f ? (d - l.cumulative[seg - 1]) / segLen : 0.0f;
     return glm::mix(l.points[seg - 1], l.points[seg], t);
@@ -74,10 +79,7 @@ glm::vec3 LaneGraph::pointAt(int i, float d) const {
 
 glm::vec3 LaneGraph::directionAt(int i, float d) const {
     const Lane& l = lane(i);
-    d = mathf::clamp(d, 0.0f, l.cumulative.back());
-    auto it = std::upper_bound(l.cumulative.begin(), l.cumulative.end(), d);
-    size_t seg = it == l.cumulative.end() ? l.points.size() - 1 : static_cast<size_t>(it - l.cumulative.begin());
-    seg = std::clamp<size_t>(seg, 1, l.points.size() - 1);
+    size_t seg = segmentAt(l, d);
     return mathf::normalizedOrZero(l.points[seg] - l.points[seg - 1]);
 }
 
