@@ -1,0 +1,17 @@
+#include "game/core/ServiceStandIn.h"
+
+#include "game/core/Utils.h"
+
+#include "engine/app/Engine.h"
+
+#include <fmt/format.h>
+
+void ServiceStandIn::request(std::string_view what, std::string_view detail) {
+    ++m_requests;
+    const double t = engine().time().time();
+    if (detail.empty()) {
+        Utils::Log(t, fmt::format("{}: {}", m_service, what));
+    } else {
+        Utils::Log(t, fmt::format("{}: {} ({})", m_service, what, detail));
+    }
+}
