@@ -75,11 +75,8 @@ void StartUp::InitOnce(engine::Engine& engine) {
 void StartUp::LoadPub() { SettingsLoader::LoadPub(engine().store()); }
 
 void StartUp::LoadSkin(engine::Engine& engine) {
-    // Config.guiskin stays null until the GUI module packages "MainGui"; GUI code draws with its
-    // own defaults meanwhile.
-    static bool told = false;
-    if (told) return;
-    told = true;
+    // Called once per process, from the one-time block. Config.guiskin stays null until the GUI
+    // module packages "MainGui"; GUI code draws with its own defaults meanwhile.
     Utils::Log(engine.time().time(), "GUI skin 'MainGui': no skin is registered; GUI uses its defaults");
 }
 
