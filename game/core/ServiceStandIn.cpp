@@ -8,10 +8,9 @@
 
 void ServiceStandIn::request(std::string_view what, std::string_view detail) {
     ++m_requests;
-    const double t = engine().time().time();
     if (detail.empty()) {
-        Utils::Log(t, fmt::format("{}: {}", m_service, what));
+        Utils::Log(engine(), fmt::format("{}: {}", m_service, what));
     } else {
-        Utils::Log(t, fmt::format("{}: {} ({})", m_service, what, detail));
+        Utils::Log(engine(), fmt::format("{}: {} ({})", m_service, what, detail));
     }
 }

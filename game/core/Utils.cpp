@@ -2,6 +2,7 @@
 
 #include "game/core/Config.h"
 
+#include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 
 #include <fmt/format.h>
@@ -144,3 +145,5 @@ void Utils::Log(double gameTimeS, std::string_view message) {
     if (!Config.DEBUG) return;
     engine::log(engine::LogLevel::Info, LogLine(gameTimeS, message));
 }
+
+void Utils::Log(engine::Engine& engine, std::string_view message) { Log(engine.time().time(), message); }

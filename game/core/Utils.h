@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Engine;
+}
+
 class Utils {
 public:
     // A particle colour range in its two-colour mode: each particle picks a colour between the two.
@@ -54,5 +58,6 @@ public:
 
     // A diagnostic line "<game time> : <message>", written only when Config.DEBUG is set.
     static void Log(double gameTimeS, std::string_view message);
+    static void Log(engine::Engine& engine, std::string_view message);
     static std::string LogLine(double gameTimeS, std::string_view message);
 };
