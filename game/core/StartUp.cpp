@@ -35,21 +35,21 @@ void packageStandIn(engine::AssetRegistry& assets, std::string_view name) {
 
 }  // namespace
 
-void StartUp::Install(engine::Engine& engine) {
-    packageStandIn<AnalyticsService>(engine.assets(), kAnalytics);
-    packageStandIn<CrossPromotionService>(engine.assets(), kIASController);
-    packageStandIn<AdvertisingService>(engine.assets(), kAdmob);
-    engine.addSceneSystemFactory([](engine::Scene& scene) { InitOnce(scene.engine()); });
+void StartUp::Install(engine::Engine& eng) {
+    packageStandIn<AnalyticsService>(eng.assets(), kAnalytics);
+    packageStandIn<CrossPromotionService>(eng.assets(), kIASController);
+    packageStandIn<AdvertisingService>(eng.assets(), kAdmob);
+    eng.addSceneSystemFactory([](engine::Scene& scene) { InitOnce(scene.engine()); });
 }
 
-void StartUp::InitOnce(engine::Engine& engine) {
+void StartUp::InitOnce(engine::Engine& eng) {
     if (Config.isInitailzed) return;
-    const double t = engine.time().time();
+    const double t = eng.time().time();
 
     // The platform has no screen-sleep or quality-level switch yet; the frame-rate cap it has.
-    engine.time().setTargetFrameRate(kTargetFrameRate);
+    eng.time().setTargetFrameRate(kTargetFrameRate);
 
-    const engine::Engine::Screen& screen = engine.screen();
+    const engine::Engine::Screen& screen = eng.screen();
     const ScreenMetrics metrics = ScreenMetrics::compute(screen.width, screen.height, screen.dpi);
     metrics.applyToConfig();
     if (Config.DEBUG) {
@@ -60,54 +60,52 @@ void StartUp::InitOnce(engine::Engine& engine) {
 
     InitMissions::setAllMissions();
 
-    const engine::SettingsStore& store = engine.store();
+    const engine::SettingsStore& store = eng.store();
     SettingsLoader::LoadSettings(store);
-    SettingsLoader::FallBackToPackagedAssets(engine.assets());
+    SettingsLoader::FallBackToPackagedAssets(eng.assets());
     const bool soundOff = SettingsLoader::LoadSound(store);
-    PauseAllAudio(engine, soundOff);
+    PauseAllAudio(eng, soundOff);
     SettingsLoader::LoadPub(store);
 
-    LoadSkin(engine);
+    LoadSkin(eng);
     CosSinFast::InitTab();
     Config.isInitailzed = true;
 }
 
 void StartUp::LoadPub() { SettingsLoader::LoadPub(engine().store()); }
 
-void StartUp::LoadSkin(engine::Engine& engine) {
+void StartUp::LoadSkin(engine::Engine& eng) {
     // Called once per process, from the one-time block. Config.guiskin stays null until the GUI
     // module packages "MainGui"; GUI code draws with its own defaults meanwhile.
-    Utils::Log(engine.time().time(), "GUI skin 'MainGui': no skin is registered; GUI uses its defaults");
+    Utils::Log(eng.time().time(), "GUI skin 'MainGui': no skin is registered; GUI uses its defaults");
 }
 
-void StartUp::PauseAllAudio(engine::Engine& engine, bool paused) {
+void StartUp::PauseAllAudio(engine::Engine& eng, bool paused) {
     // No audio module yet: the switch is only recorded in the log.
     engine::logf(engine::LogLevel::Debug, "audio: pause all = {}", paused);
-    (void)engine;
+    (void)eng;
 }
 
-void StartUp::ApplyHandlingPreset(engine::Engine& engine, bool drift) {
+void StartUp::ApplyHandlingPreset(engine::Engine& eng, bool drift) {
     // The vehicle controller reads Config.MODE_DRIFT when a car is made; no global preset to switch yet.
     engine::logf(engine::LogLevel::Debug, "vehicle: {} handling preset", drift ? "drift" : "custom");
-    (void)engine;
+    (void)eng;
 }
 
 void StartUp::onCreate() {
     InitOnce(engine());
 
-    // Every scene registers its own controls container; a scene without one clears the reference,
-    // so nothing keeps showing or hiding a container of a scene that is gone.
-    engine::Object* allControl = scene().findIncludingInactive(kAllControl);
-    Config.AllControl = allControl ? allControl->handle() : engine::Handle<engine::Object>();
+    // Every scene registers its own controls container (the controls layer may do it too); the
+    // previous scene's reads as null by itself, so a scene without one leaves nothing dangling.
+    if (engine::Object* allControl = scene().findIncludingInactive(kAllControl)) {
+        Config.AllControl = allControl->handle();
+    }
 
     ensureSharedObjects();
 
     if (FromInGame) {
-        if (forceModeNormalDrift == 2 || Config.MODE_DRIFT) {
-            Config.MODE_DRIFT = true;
-        } else {
-            Config.MODE_DRIFT = false;
-        }
+        // Once a scene forced drift handling, every later driving scene keeps it.
+        Config.MODE_DRIFT = forceModeNormalDrift == 2 || Config.MODE_DRIFT;
         ApplyHandlingPreset(engine(), Config.MODE_DRIFT);
         if (initCAR) createPlayer();
     }

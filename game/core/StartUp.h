@@ -34,15 +34,15 @@ public:
     // Runs the one-time block before any object of any scene is built, so that nothing (a coin
     // writer, a garage) can run on unloaded settings whichever scene the process starts in.
     // Also packages the stand-in service objects unless content packaged its own.
-    static void Install(engine::Engine& engine);
+    static void Install(engine::Engine& eng);
     // The one-time block; does nothing once Config.isInitailzed.
-    static void InitOnce(engine::Engine& engine);
+    static void InitOnce(engine::Engine& eng);
     void LoadPub();
 
     // Hooks into modules that are not there yet; each keeps the game's call in place.
-    static void LoadSkin(engine::Engine& engine);
-    static void PauseAllAudio(engine::Engine& engine, bool paused);
-    static void ApplyHandlingPreset(engine::Engine& engine, bool drift);
+    static void LoadSkin(engine::Engine& eng);
+    static void PauseAllAudio(engine::Engine& eng, bool paused);
+    static void ApplyHandlingPreset(engine::Engine& eng, bool drift);
 
     // The player's car made by this component, if any.
     engine::Object* player() const;

@@ -146,4 +146,4 @@ void Utils::Log(double gameTimeS, std::string_view message) {
     engine::log(engine::LogLevel::Info, LogLine(gameTimeS, message));
 }
 
-void Utils::Log(engine::Engine& engine, std::string_view message) { Log(engine.time().time(), message); }
+void Utils::Log(engine::Engine& eng, std::string_view message) { Log(eng.time().time(), message); }

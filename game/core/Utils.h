@@ -58,6 +58,6 @@ public:
 
     // A diagnostic line "<game time> : <message>", written only when Config.DEBUG is set.
     static void Log(double gameTimeS, std::string_view message);
-    static void Log(engine::Engine& engine, std::string_view message);
+    static void Log(engine::Engine& eng, std::string_view message);
     static std::string LogLine(double gameTimeS, std::string_view message);
 };
