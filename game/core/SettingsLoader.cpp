@@ -1,6 +1,7 @@
 #include "game/core/SettingsLoader.h"
 
 #include "game/core/Config.h"
+#include "game/core/PackagedAssets.h"
 #include "game/core/SettingsKeys.h"
 
 #include "engine/app/Log.h"
@@ -21,7 +22,7 @@ bool hasFamily(const engine::AssetRegistry& assets, std::string_view prefix) {
 void fallBack(const engine::AssetRegistry& assets, std::string_view prefix, int& value, int fallback,
               const char* what) {
     if (!hasFamily(assets, prefix)) return;
-    const std::string name = std::string(prefix) + std::to_string(value);
+    const std::string name = PackagedAssets::numbered(prefix, value);
     if (assets.has(name)) return;
     engine::logf(engine::LogLevel::Warning, "settings: {} {} has no packaged '{}'; using {} {}", what, value, name,
                  what, fallback);
@@ -58,7 +59,7 @@ void SettingsLoader::LoadPub(const engine::SettingsStore& store) {
 }
 
 void SettingsLoader::FallBackToPackagedAssets(const engine::AssetRegistry& assets) {
-    fallBack(assets, "car/Car", Config.CAR, 1, "car");
-    fallBack(assets, "tire/Tire", Config.TIRE, 0, "tyre");
-    fallBack(assets, "renderer/cuberenderer", Config.RENDERER, 0, "reflection style");
+    fallBack(assets, PackagedAssets::kCar, Config.CAR, 1, "car");
+    fallBack(assets, PackagedAssets::kTire, Config.TIRE, 0, "tyre");
+    fallBack(assets, PackagedAssets::kCubeRenderer, Config.RENDERER, 0, "reflection style");
 }

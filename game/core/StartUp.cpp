@@ -6,6 +6,7 @@
 #include "game/core/CosSinFast.h"
 #include "game/core/CrossPromotionService.h"
 #include "game/core/InitMissions.h"
+#include "game/core/PackagedAssets.h"
 #include "game/core/ScreenMetrics.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/SettingsLoader.h"
@@ -77,7 +78,8 @@ void StartUp::LoadPub() { SettingsLoader::LoadPub(engine().store()); }
 void StartUp::LoadSkin(engine::Engine& eng) {
     // Called once per process, from the one-time block. Config.guiskin stays null until the GUI
     // module packages "MainGui"; GUI code draws with its own defaults meanwhile.
-    Utils::Log(eng.time().time(), "GUI skin 'MainGui': no skin is registered; GUI uses its defaults");
+    Utils::Log(eng.time().time(),
+               fmt::format("GUI skin '{}': no skin is registered; GUI uses its defaults", PackagedAssets::kMainGui));
 }
 
 void StartUp::PauseAllAudio(engine::Engine& eng, bool paused) {
@@ -135,7 +137,7 @@ void StartUp::createPlayer() {
     const engine::SettingsStore& store = engine().store();
     const glm::vec3 pos{SettingsKeys::lastposX.read(store), SettingsKeys::lastposY.read(store),
                         SettingsKeys::lastposZ.read(store)};
-    const std::string asset = "car/Car" + std::to_string(Config.CAR);
+    const std::string asset = PackagedAssets::car(Config.CAR);
     if (!engine().assets().has(asset)) {
         engine::logf(engine::LogLevel::Warning, "start-up: player car '{}' is not packaged; no car in this scene",
                      asset);
