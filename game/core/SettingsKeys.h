@@ -17,7 +17,8 @@ struct SettingsKeys {
     static constexpr float kPosLimit = 100000.0f;
 
     // Progress and economy.
-    static inline const IntKey coins{"coins", 0, 0, INT_MAX};                  // drift HUD, win screen, stars, garage, menu
+    // Written by the drift HUD, the win screen, the bonus stars, the garage and the main menu.
+    static inline const IntKey coins{"coins", 0, 0, INT_MAX};
     static inline const IntKey car{"car", 1, 1, 10};                           // garage
     static inline const IntKey missionfinished{"missionfinished", 0, 0, INT_MAX};
     static IntKey mission(int id) { return {"mission_" + std::to_string(id), 0, 0, 3}; }  // win screen
