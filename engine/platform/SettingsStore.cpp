@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -193,7 +194,7 @@ int SettingsStore::getInt(std::string_view key, int def) const {
 float SettingsStore::getFloat(std::string_view key, float def) const {
     auto it = m_values.find(key);
     if (it == m_values.end()) return def;
-    if (auto* v = std::get_if<double>(&it->second)) return static_cast<float>(*v);
+    if (auto* v = std::get_if<double>(&it->second); v && !std::isnan(*v)) return static_cast<float>(*v);
     logf(LogLevel::Warning, "settings: '{}' is not a float; read as {}", key, def);
     return def;
 }

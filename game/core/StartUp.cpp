@@ -1,0 +1,157 @@
+#include "game/core/StartUp.h"
+
+#include "game/core/AdvertisingService.h"
+#include "game/core/AnalyticsService.h"
+#include "game/core/Config.h"
+#include "game/core/CosSinFast.h"
+#include "game/core/CrossPromotionService.h"
+#include "game/core/InitMissions.h"
+#include "game/core/PackagedAssets.h"
+#include "game/core/ScreenMetrics.h"
+#include "game/core/SettingsKeys.h"
+#include "game/core/SettingsLoader.h"
+#include "game/core/Utils.h"
+
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/scene/Scene.h"
+
+#include <fmt/format.h>
+
+#include <string>
+
+namespace {
+
+const char* csBool(bool b) { return b ? "True" : "False"; }
+
+template <class Service>
+void packageStandIn(engine::AssetRegistry& assets, std::string_view name) {
+    if (assets.has(name)) return;
+    assets.add(std::string(name), [name](engine::Scene& scene) -> engine::Object& {
+        engine::Object& o = scene.createObject(std::string(name));
+        o.addComponent<Service>();
+        return o;
+    });
+}
+
+}  // namespace
+
+void StartUp::Install(engine::Engine& eng) {
+    packageStandIn<AnalyticsService>(eng.assets(), kAnalytics);
+    packageStandIn<CrossPromotionService>(eng.assets(), kIASController);
+    packageStandIn<AdvertisingService>(eng.assets(), kAdmob);
+    eng.addSceneSystemFactory([](engine::Scene& scene) { InitOnce(scene.engine()); });
+}
+
+void StartUp::InitOnce(engine::Engine& eng) {
+    if (Config.isInitailzed) return;
+    const double t = eng.time().time();
+
+    // The platform has no screen-sleep or quality-level switch yet; the frame-rate cap it has.
+    eng.time().setTargetFrameRate(kTargetFrameRate);
+
+    const engine::Engine::Screen& screen = eng.screen();
+    const ScreenMetrics metrics = ScreenMetrics::compute(screen.width, screen.height, screen.dpi);
+    metrics.applyToConfig();
+    if (Config.DEBUG) {
+        Utils::Log(t, fmt::format("Mini : {} - Tablette : {} - MiniTablette : {} - DPI : {}({})", csBool(Config.Mini),
+                                  csBool(Config.Tablette), csBool(Config.MiniTablette), Config.screenDPI,
+                                  screen.width));
+    }
+
+    InitMissions::setAllMissions();
+
+    const engine::SettingsStore& store = eng.store();
+    SettingsLoader::LoadSettings(store);
+    SettingsLoader::FallBackToPackagedAssets(eng.assets());
+    const bool soundOff = SettingsLoader::LoadSound(store);
+    PauseAllAudio(eng, soundOff);
+    SettingsLoader::LoadPub(store);
+
+    LoadSkin(eng);
+    CosSinFast::InitTab();
+    Config.isInitailzed = true;
+}
+
+void StartUp::LoadPub() { SettingsLoader::LoadPub(engine().store()); }
+
+void StartUp::LoadSkin(engine::Engine& eng) {
+    // Called once per process, from the one-time block. Config.guiskin stays null until the GUI
+    // module packages "MainGui"; GUI code draws with its own defaults meanwhile.
+    Utils::Log(eng.time().time(),
+               fmt::format("GUI skin '{}': no skin is registered; GUI uses its defaults", PackagedAssets::kMainGui));
+}
+
+void StartUp::PauseAllAudio(engine::Engine& eng, bool paused) {
+    // No audio module yet: the switch is only recorded in the log.
+    engine::logf(engine::LogLevel::Debug, "audio: pause all = {}", paused);
+    (void)eng;
+}
+
+void StartUp::ApplyHandlingPreset(engine::Engine& eng, bool drift) {
+    // The vehicle controller reads Config.MODE_DRIFT when a car is made; no global preset to switch yet.
+    engine::logf(engine::LogLevel::Debug, "vehicle: {} handling preset", drift ? "drift" : "custom");
+    (void)eng;
+}
+
+void StartUp::onCreate() {
+    InitOnce(engine());
+
+    // Every scene registers its own controls container (the controls layer may do it too); the
+    // previous scene's reads as null by itself, so a scene without one leaves nothing dangling.
+    if (engine::Object* allControl = scene().findIncludingInactive(kAllControl)) {
+        Config.AllControl = allControl->handle();
+    }
+
+    ensureSharedObjects();
+
+    if (FromInGame) {
+        // Once a scene forced drift handling, every later driving scene keeps it.
+        Config.MODE_DRIFT = forceModeNormalDrift == 2 || Config.MODE_DRIFT;
+        ApplyHandlingPreset(engine(), Config.MODE_DRIFT);
+        if (initCAR) createPlayer();
+    }
+
+    Config.checkLowFps = SettingsKeys::checklowfps.read(engine().store()) < 2;
+}
+
+void StartUp::ensureSharedObjects() {
+    engine::AssetRegistry& assets = engine().assets();
+    const double t = engine().time().time();
+    for (std::string_view name : {kClicButton, kAnalytics, kIASController, kAdmob}) {
+        if (scene().findIncludingInactive(name)) continue;
+        if (!assets.has(name)) {
+            Utils::Log(t, fmt::format("shared object '{}' is not packaged; skipped", name));
+            continue;
+        }
+        engine::Object* o = assets.instantiate(scene(), name);
+        if (!o) continue;
+        o->setName(std::string(name));
+        if (name == kAdmob) {
+            if (auto* ads = o->getComponentInChildren<AdvertisingService>(true)) ads->preloadInterstitial();
+        }
+    }
+}
+
+void StartUp::createPlayer() {
+    const engine::SettingsStore& store = engine().store();
+    const glm::vec3 pos{SettingsKeys::lastposX.read(store), SettingsKeys::lastposY.read(store),
+                        SettingsKeys::lastposZ.read(store)};
+    const std::string asset = PackagedAssets::car(Config.CAR);
+    if (!engine().assets().has(asset)) {
+        engine::logf(engine::LogLevel::Warning, "start-up: player car '{}' is not packaged; no car in this scene",
+                     asset);
+        return;
+    }
+    engine::Object* car = engine().assets().instantiate(scene(), asset, pos, engine::quat::identity());
+    if (!car) return;
+    car->setName(std::string(kPlayer));
+    m_player = car->handle();
+    engine().emit("player", engine::JsonLine()
+                                .add("car", Config.CAR)
+                                .add("x", pos.x)
+                                .add("y", pos.y)
+                                .add("z", pos.z));
+}
+
+engine::Object* StartUp::player() const { return m_player.get(); }
