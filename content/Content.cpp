@@ -1,11 +1,16 @@
 #include "content/Content.h"
 
 #include "content/TestScenes.h"
+#include "game/core/StartUp.h"
 
 namespace content {
 
 const char* firstSceneName() { return "Sandbox"; }
 
-void registerContent(engine::Engine& engine) { registerTestScenes(engine); }
+void registerContent(engine::Engine& engine) {
+    registerTestScenes(engine);
+    // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
+    StartUp::Install(engine);
+}
 
 }  // namespace content
