@@ -28,8 +28,8 @@ void LoadingMissionGui::showLoadingMission(bool yes, int type) {
     if (!yes) {
         // Stop the indicator too: a briefing left early must not keep counting behind the game.
         setEnabled(false);
-        ScreenServices::Banner(scene(), true);
         if (type == kRefuel) ScreenServices::Interstitial(scene(), "refuel");
+        else ScreenServices::Banner(scene(), false);
         return;
     }
     if (type == kRefuel) fillRefuel();
@@ -76,6 +76,7 @@ void LoadingMissionGui::fillBriefing() {
 }
 
 void LoadingMissionGui::onUpdate() {
+    if (!panelShown) return;  // the scene starts with the component on and the panel hidden
     const float dt = engine().time().deltaTime();
     countLoading += dt;
     countLoading2 += dt;

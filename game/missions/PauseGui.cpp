@@ -3,6 +3,7 @@
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
+#include "game/missions/MissionScreens.h"
 #include "game/missions/MissionsGui.h"
 #include "game/missions/ScreenServices.h"
 
@@ -65,7 +66,7 @@ void PauseGui::resume() {
     if (Config.Step == ConfigState::stepShowMissions) {
         // The pause panel replaced the list: bring it back, and keep the driving controls away.
         showControls(false);
-        engine::Object* box = scene().findIncludingInactive(kMissionsBox);
+        engine::Object* box = scene().findIncludingInactive(MissionScreens::kMissionsBox);
         if (MissionsGui* list = box ? box->getComponent<MissionsGui>() : nullptr) list->showMissions(true);
     } else {
         showControls(true);

@@ -12,8 +12,6 @@
 
 class PauseGui : public engine::Component {
 public:
-    static constexpr const char* kMissionsBox = "MissionsBox";
-
     ScreenLinks links;
 
     // What the panel shows.

@@ -37,7 +37,7 @@ bool StarsMain::GetOneMore(StarsOne& star) {
     SettingsKeys::star(std::to_string(star.ID)).write(store, 1);
     SettingsKeys::findstars.write(store, findStars);
     SettingsKeys::coins.write(store, Config.COINS);
-    store.save();
+    if (!store.save()) engine::log(engine::LogLevel::Warning, "bonus star: could not be saved yet; it stays pending");
 
     const glm::vec3 pos = star.transform().position();
     star.object().setActive(false);

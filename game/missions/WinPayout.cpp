@@ -31,6 +31,7 @@ WinPayout::Result WinPayout::Apply(engine::SettingsStore& store, const OneMissio
 
     SettingsKeys::coins.write(store, Config.COINS);
     r.saved = store.save();
+    if (!r.saved) engine::log(engine::LogLevel::Warning, "win: the payout could not be saved yet; it stays pending");
     return r;
 }
 

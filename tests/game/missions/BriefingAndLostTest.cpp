@@ -87,6 +87,10 @@ TEST_F(MissionTest, LoadingIndicatorCyclesAndFreezesWithTheGame) {
     eng->time().setTimeScale(0.0f);
     run(10.0);
     EXPECT_FALSE(b.BtGo) << "a paused game does not count the loading";
+    eng->time().setTimeScale(1.0f);
+    b.showLoadingMission(false, LoadingMissionGui::kBriefing);
+    run(5.0);
+    EXPECT_FALSE(b.BtGo) << "a briefing left early stops counting";
 }
 
 TEST_F(MissionTest, RefuelBreakShowsTheRecords) {
