@@ -1,5 +1,6 @@
 #include "game/missions/ItemMission.h"
 #include "game/missions/MissionsGui.h"
+#include "game/missions/WinGui.h"
 
 #include "MissionTestSupport.h"
 
@@ -43,7 +44,10 @@ TEST_F(MissionListTest, FreshInstallListsEveryMissionPlayableWithoutStars) {
 
 TEST_F(MissionListTest, ReopeningShowsTheStarsWonMeanwhile) {
     list->showMissions(true);
-    eng->store().setInt("mission_7", 2);
+    WinGui& win = add<WinGui>("WinBox");
+    Config.currentMISSION = &Config.AllMissions[6];
+    Config.winNbStar = 2;
+    win.showWin(true);
     eng->store().setInt("mission_24", 3);
     EXPECT_EQ(entry(7).starsShown, 0) << "stars refresh when the list opens";
     list->showMissions(false);
