@@ -11,6 +11,7 @@
 void LostGui::showLost(bool yes) {
     if (yes) {
         ScreenLinks::call(links.playSound, audioLost);
+        cancelInvoke("ShowLostDialog");
         invoke("ShowLostDialog", kPanelDelayS, [this] { ShowLostDialog(); });
         return;
     }

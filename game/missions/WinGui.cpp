@@ -20,6 +20,7 @@ void WinGui::showWin(bool yes) {
     if (yes) {
         PayWin();
         ScreenLinks::call(links.playSound, audioWin);
+        cancelInvoke();  // a second verdict brings up one panel, not two
         invoke("ShowWinDialog", kPanelDelayS, [this] { ShowWinDialog(); });
         return;
     }

@@ -108,11 +108,11 @@ TEST_F(WinScreenTest, ARunPaysOnceAtItsVerdictWhateverTheScreenDoes) {
         std::function<void(WinScreenTest&)> play;
         int coins;
         int storedStars;
-        bool panel;
+        int panels;  // times the panel came up; it is up at the end when it came up at all
     };
     const Case cases[] = {
         {"the panel comes a second after the payout", [](WinScreenTest& t) { t.win->showWin(true); t.run(1.1); },
-         600, 3, true},
+         600, 3, 1},
         {"closed and reopened",
          [](WinScreenTest& t) {
              t.win->showWin(true);
@@ -121,7 +121,7 @@ TEST_F(WinScreenTest, ARunPaysOnceAtItsVerdictWhateverTheScreenDoes) {
              t.win->showWin(true);
              t.run(1.1);
          },
-         600, 3, true},
+         600, 3, 2},
         {"a second verdict for the same run",
          [](WinScreenTest& t) {
              t.win->showWin(true);
@@ -129,7 +129,7 @@ TEST_F(WinScreenTest, ARunPaysOnceAtItsVerdictWhateverTheScreenDoes) {
              t.win->showWin(true);
              t.run(1.1);
          },
-         600, 3, true},
+         600, 3, 1},
         {"a restart before the panel appears",
          [](WinScreenTest& t) {
              t.win->showWin(true);
@@ -138,7 +138,7 @@ TEST_F(WinScreenTest, ARunPaysOnceAtItsVerdictWhateverTheScreenDoes) {
              t.win->NewRun();
              t.run(3.0);
          },
-         600, 3, false},
+         600, 3, 0},
         {"the next run pays again, without lowering the stars",
          [](WinScreenTest& t) {
              t.win->showWin(true);
@@ -149,7 +149,7 @@ TEST_F(WinScreenTest, ARunPaysOnceAtItsVerdictWhateverTheScreenDoes) {
              t.win->showWin(true);
              t.run(1.1);
          },
-         1100, 3, true},
+         1100, 3, 2},
     };
     for (const Case& c : cases) {
         Config.COINS = 0;
@@ -165,8 +165,8 @@ TEST_F(WinScreenTest, ARunPaysOnceAtItsVerdictWhateverTheScreenDoes) {
         auto disk = onDisk();
         EXPECT_EQ(disk->getInt("coins", -1), c.coins) << c.name << ": saved";
         EXPECT_EQ(disk->getInt("mission_1", -1), c.storedStars) << c.name << ": saved";
-        EXPECT_EQ(win->panelShown, c.panel) << c.name;
-        EXPECT_EQ(calls("showWin(1)") > 0, c.panel) << c.name;
+        EXPECT_EQ(win->panelShown, c.panels > 0) << c.name;
+        EXPECT_EQ(calls("showWin(1)"), c.panels) << c.name;
     }
 }
 
