@@ -64,6 +64,10 @@ void StarsMain::ActiveAllStars(bool yes) {
 
 void StarsMain::onUpdate() {
     if (!Config.refreshObjectQuality || Config.MissionStep != ConfigState::mstepNone) return;
+    // The car may be made after the stars (start-up creates it): look again on a pulse.
+    if (!player) {
+        if (engine::Object* found = scene().find(StarsOne::kPlayer)) player = found->handle();
+    }
     const engine::Object* p = player.get();
     if (!p) return;
     const glm::vec3 at = p->transform().position();

@@ -19,11 +19,10 @@ protected:
 
 public:
     // The city's stars as content makes them: the player, then "MainStars" with its stars below.
-    void build(std::vector<int> ids = {1, 2, 3}) {
+    void build(std::vector<int> ids = {1, 2, 3}, bool playerFirst = true) {
         stars.clear();
         engine::Scene::Batch batch(scene());
-        player = &scene().createObject("Player");
-        player->setTag("Player");
+        if (playerFirst) makePlayer();
         engine::Object& mainObj = scene().createObject("MainStars");
         main = &mainObj.addComponent<StarsMain>();
         for (size_t i = 0; i < ids.size(); ++i) {
@@ -33,6 +32,11 @@ public:
             s.ID = ids[i];
             stars.push_back(&s);
         }
+        if (!playerFirst) makePlayer();
+    }
+    void makePlayer() {
+        player = &scene().createObject("Player");
+        player->setTag("Player");
     }
     void relaunch() {
         newEngine();
@@ -127,6 +131,8 @@ TEST_F(StarsTest, ACollectedStarStaysHiddenAndUnpaidInLaterGames) {
 }
 
 TEST_F(StarsTest, StarsHideDuringMissionsAndFollowTheViewDistanceInFreeRide) {
+    newEngine();
+    build({1, 2, 3}, false);  // the car comes after the stars, as start-up makes it
     eng->frame(kFrame);
     scene().dispatchTrigger(stars[2]->object(), *player, 0);  // star 3, at x 300, is collected
     Config.ObjectDistance = 150.0f;                           // star 1 at 100 is near, star 2 at 200 far
