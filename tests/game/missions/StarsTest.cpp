@@ -18,19 +18,22 @@ protected:
     }
 
 public:
-    // The city's stars as content makes them: the player, then "MainStars" with its stars below.
+    // The city's stars as content makes them: "MainStars" with its stars below, and the player
+    // before them or (as start-up makes it) after their creation.
     void build(std::vector<int> ids = {1, 2, 3}, bool playerFirst = true) {
         stars.clear();
-        engine::Scene::Batch batch(scene());
-        if (playerFirst) makePlayer();
-        engine::Object& mainObj = scene().createObject("MainStars");
-        main = &mainObj.addComponent<StarsMain>();
-        for (size_t i = 0; i < ids.size(); ++i) {
-            engine::Object& o = scene().createObject("Star" + std::to_string(ids[i]), &mainObj);
-            o.transform().setPosition({100.0f * static_cast<float>(i + 1), 0.0f, 0.0f});
-            StarsOne& s = o.addComponent<StarsOne>();
-            s.ID = ids[i];
-            stars.push_back(&s);
+        {
+            engine::Scene::Batch batch(scene());
+            if (playerFirst) makePlayer();
+            engine::Object& mainObj = scene().createObject("MainStars");
+            main = &mainObj.addComponent<StarsMain>();
+            for (size_t i = 0; i < ids.size(); ++i) {
+                engine::Object& o = scene().createObject("Star" + std::to_string(ids[i]), &mainObj);
+                o.transform().setPosition({100.0f * static_cast<float>(i + 1), 0.0f, 0.0f});
+                StarsOne& s = o.addComponent<StarsOne>();
+                s.ID = ids[i];
+                stars.push_back(&s);
+            }
         }
         if (!playerFirst) makePlayer();
     }
