@@ -1,0 +1,22 @@
+// The scene objects that carry the mission screens, and the one call that hands the same links to
+// all of them (the mission manager makes it when it is created, or a scene builder does).
+// Stateless.
+#pragma once
+
+#include "game/missions/ScreenLinks.h"
+
+namespace engine {
+class Scene;
+}
+
+class MissionScreens {
+public:
+    static constexpr const char* kLoadingMissionBox = "LoadingMissionBox";
+    static constexpr const char* kWinBox = "WinBox";
+    static constexpr const char* kLostBox = "LostBox";
+    static constexpr const char* kPauseBox = "PauseBox";
+    static constexpr const char* kMissionsBox = "MissionsBox";
+
+    // Gives `links` to every screen found on those objects (active or not); returns how many.
+    static int Link(engine::Scene& scene, const ScreenLinks& links);
+};
