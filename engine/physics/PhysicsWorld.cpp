@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <glm/geometric.hpp>
@@ -869,6 +870,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const CastQuery& q) {
     glm::vec3 dir = glm::normalize(q.direction);
     btVector3 from = bt(q.origin), to = bt(q.origin + dir * q.maxDistance);
     RayCallback cb(from, to, *m_impl, q);
+    // The default ray-vs-convex test loses centimetres on large boxes (a flat test ground).
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     m_impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     Entry* e = entryOf(cb.m_collisionObject);

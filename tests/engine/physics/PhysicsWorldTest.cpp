@@ -66,6 +66,7 @@ TEST(PhysicsWorld, EveryColliderShapeStopsARayAtItsSurface) {
         {"box", ColliderDef::box({2, 3, 2}), {0, 0, 0}, 1.5f},
         {"sphere", ColliderDef::sphere(1.25f), {0, 0, 0}, 1.25f},
         {"capsule", ColliderDef::capsule(0.5f, 3.0f), {0, 0, 0}, 1.5f},
+        {"large flat box", ColliderDef::box({3000, 2, 3000}), {3, 0, 7}, 1.0f},
         {"box off centre", ColliderDef::box({2, 2, 2}, {0, 1, 0}), {0, 0, 0}, 2.0f},
         {"convex hull", ColliderDef::convexHull({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {0, 2, 0}}), {0, 0, 0}, 2.0f, 0.011f},
         {"triangle mesh", ColliderDef::triangleMesh(quadMesh(4)), {1, 0, 1}, 0.0f},
