@@ -5,6 +5,7 @@
 
 #include "../physics/PhysicsFixture.h"
 #include "content/TestCar.h"
+#include "engine/app/Mathf.h"
 #include "engine/vehicle/VehiclePresets.h"
 #include "engine/vehicle/WheeledVehicle.h"
 
@@ -22,13 +23,19 @@ struct VehicleRig : testphys::PhysicsFixture {
     float time = 0.0f;
 
     explicit VehicleRig(engine::vehicle::VehiclePreset preset = engine::vehicle::VehiclePreset::Drift,
-                        glm::vec3 start = {0.0f, 0.05f, 0.0f}, bool flatGround = true) {
+                        glm::vec3 start = {0.0f, 0.05f, 0.0f}, bool flatGround = true,
+                        const std::function<void(engine::Object&)>& dress = {}) {
         engine::vehicle::VehiclePresets::setGlobal(preset);
         if (flatGround) {
             engine::Object& g = addStatic("Ground", engine::physics::ColliderDef::box({3000, 2, 3000}), {0, -1, 0});
             g.setTag("Road");
         }
-        car = &content::buildTestCar(scene(), start);
+        {
+            // Extra components join the car's build, so the controller sees them when it is created.
+            engine::Scene::Batch batch(scene());
+            car = &content::buildTestCar(scene(), start);
+            if (dress) dress(*car);
+        }
         vehicle = car->getComponent<WheeledVehicle>();
         engine::vehicle::VehiclePresets::setGlobal(engine::vehicle::VehiclePreset::Drift);
     }
