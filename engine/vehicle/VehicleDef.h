@@ -85,7 +85,11 @@ struct VehicleDef {
     // Spin-out guard: beyond this body slip angle a yaw torque turns the car back into its path.
     float maxBodySlipRad = 1.4f;
     float slipRecoveryTorque = 0.0f; // N*m per rad beyond maxBodySlipRad (0 off)
-    float yawDamping = 0.0f;         // N*m per rad/s of yaw rate beyond what the path needs (0 off)
+    float yawDamping = 0.0f;         // N*m per rad/s of growth of the body slip angle (0 off)
+    // Share of a sliding tyre's side force that may brake the car along its path at full throttle
+    // (1: all of it, as on a real road; lower keeps a powered drift's speed up while it still turns
+    // the car). Blends back to 1 as the throttle closes.
+    float slideDragScale = 1.0f;     // 0..1
 
     // Reports and effects.
     float minCollisionSpeed = 4.0f;  // m/s of relative speed that makes a crash report and sound

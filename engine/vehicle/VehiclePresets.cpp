@@ -41,6 +41,7 @@ VehicleDef VehiclePresets::make(VehiclePreset preset) {
         d.slipRecoveryTorque = 25000.0f;
         d.maxBodySlipRad = 0.75f;
         d.yawDamping = 3000.0f;
+        d.slideDragScale = 0.45f;
     } else {
         for (WheelDef& w : d.wheels) {
             w.lateral = {1.2f, 1.0f, 10.0f, 0.6f};

@@ -374,6 +374,7 @@ void WheeledVehicle::prePhysicsStep(float dt) {
         bool slow = contactSpeed < kSlipGuardSpeed;
 
         float fx = 0.0f, fy = 0.0f, forwardSlip = 0.0f;
+        bool sliding = false;
         const float longPeak = w.longitudinal.peak * grip * fz;
         const float latPeak = w.lateral.peak * grip * fz;
         bool locked = handbrakeOn && w.handbrake;
@@ -427,6 +428,7 @@ void WheeledVehicle::prePhysicsStep(float dt) {
             float fyCurve = -signOf(vLat) * w.lateral.evaluate(alphaForForce) * grip * fz * std::sqrt(1.0f - usage * usage);
             float fyHold = -share * (vLat / dt + (slow ? gLat : 0.0f));
             fy = std::abs(fyHold) < std::abs(fyCurve) ? fyHold : fyCurve;
+            sliding = std::abs(alphaForForce) > w.lateral.peakSlip() && contactSpeed > 3.0f;
             float surface = vLong;
             if (spinning) surface += forwardSlip * std::max(3.0f, std::abs(vLong));
             s.angularSpeed = surface / w.radius;
@@ -435,7 +437,21 @@ void WheeledVehicle::prePhysicsStep(float dt) {
 
         // Side forces act part-way up towards the centre of mass: less roll, no roll-over.
         glm::vec3 at = h.point + up * (glm::dot(com - h.point, up) * (1.0f - def.rollInfluence));
-        m_body->addForceAtPosition(wf * fx + ws * fy, at);
+        glm::vec3 tyre = wf * fx + ws * fy;
+        if (sliding && def.slideDragScale < 1.0f) {
+            // Keep the part of the side force that turns the car; trim the part that brakes it.
+            glm::vec3 planar = v - up * glm::dot(v, up);
+            float len = glm::length(planar);
+            if (len > 1.0f) {
+                glm::vec3 dir = planar / len;
+                glm::vec3 side = ws * fy;
+                float along = glm::dot(side, dir);
+                // Only under power: lifting off gives the full scrub back and the car recovers.
+                float keep = mathf::lerp(1.0f, std::clamp(def.slideDragScale, 0.0f, 1.0f), drive);
+                if (along < 0.0f) tyre -= dir * along * (1.0f - keep);
+            }
+        }
+        m_body->addForceAtPosition(tyre, at);
         m_body->addForceAtPosition(up * fz, h.point);
 
         WheelContact& c = s.contact;
@@ -468,14 +484,15 @@ void WheeledVehicle::prePhysicsStep(float dt) {
         m_body->addForce(-v * speed * def.airDrag);
         m_body->addForce(-up * def.downforce * speed * speed);
     }
-    // Spin-out guard: beyond the largest slide the body is turned back into its path, and a fast
-    // growth of the slide is damped. Positive yaw turns the nose towards +x, which shrinks a
+    // Spin-out guard: beyond the largest slide the body is turned back into its path, and a
+    // growing slide is damped. Positive yaw turns the nose towards +x, which shrinks a
     // positive slip angle.
     if (m_forwardSpeed > 3.0f && grounded > 0) {
         float yaw = 0.0f;
         float excess = std::abs(m_bodySlip) - def.maxBodySlipRad;
         if (excess > 0.0f) yaw += signOf(m_bodySlip) * def.slipRecoveryTorque * excess;
-        yaw += def.yawDamping * (m_bodySlip - prevSlip) / dt;
+        float growth = (m_bodySlip - prevSlip) / dt;
+        if (growth * m_bodySlip > 0.0f) yaw += def.yawDamping * growth;  // never slows a recovery
         if (yaw != 0.0f) m_body->addTorque(up * yaw);
     }
 
