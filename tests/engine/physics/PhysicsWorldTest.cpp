@@ -298,3 +298,47 @@ TEST(PhysicsWorld, SleepingBodiesWakeOnForceAndSphereCastsStopShort) {
     q.direction = {0, -1, 0};
     EXPECT_EQ(f.world().sphereCast(q, 0.2f)->object->name(), "Ground");
 }
+
+TEST(PhysicsWorld, CompoundPartsDisabledAndDestroyedBodiesAndKinematicTriggers) {
+    PhysicsFixture f;
+    f.addGround();
+    // A body whose second box sits on a child object: rays name the collider they hit.
+    auto& rb = f.addBody("Truck", ColliderDef::box({2, 1, 2}), {0, 0.5f, 0}, 100.0f);
+    engine::Object& cab = f.scene().createObject("Cab", &rb.object());
+    cab.transform().setLocalPosition({0, 1.0f, 0});
+    auto& cabBox = cab.addComponent<Collider>(ColliderDef::box({1, 1, 1}));
+    f.step(20);
+    auto top = f.world().raycast({0, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->object, &rb.object()) << "a compound part reports its body's object";
+    EXPECT_EQ(top->collider, &cabBox);
+    EXPECT_NEAR(top->point.y, 2.0f, 0.02f);
+
+    // Disabling the body's component removes it; enabling brings it back where it was.
+    int withTruck = f.world().collisionObjectCount();
+    rb.object().setActive(false);
+    f.step();
+    EXPECT_EQ(f.world().collisionObjectCount(), withTruck - 1);
+    EXPECT_EQ(f.world().raycast({0, 10, 0}, {0, -1, 0}, 20)->object->name(), "Ground");
+    rb.object().setActive(true);
+    f.step();
+    EXPECT_EQ(f.world().raycast({0, 10, 0}, {0, -1, 0}, 20)->object, &rb.object());
+    // Destroyed: gone at the end of the frame, nothing dangles.
+    rb.object().destroy();
+    f.step(2);
+    EXPECT_EQ(f.world().collisionObjectCount(), withTruck - 1);
+    EXPECT_EQ(f.world().raycast({0, 10, 0}, {0, -1, 0}, 20)->object->name(), "Ground");
+
+    // A kinematic body driven through a static trigger is seen by it.
+    ColliderDef zone = ColliderDef::box({2, 2, 2});
+    zone.isTrigger = true;
+    engine::Object& gate = f.addStatic("Gate", zone, {10, 1, 0});
+    auto& gateRec = gate.addComponent<Recorder>();
+    auto& mover = f.addBody("Mover", ColliderDef::box({1, 1, 1}), {5, 1, 0});
+    mover.isKinematic = true;
+    for (int i = 0; i < 100; ++i) {
+        mover.object().transform().translate({0.1f, 0, 0}, true);
+        f.step();
+    }
+    EXPECT_EQ(gateRec.triggers, (std::vector<std::string>{"enter:Mover", "stay:Mover", "exit:Mover"}));
+}

@@ -141,6 +141,51 @@ TEST(WheeledVehicle, NormalCornerReportsNoDriftButAHandbrakeFlickIsHeldThenRecov
     EXPECT_GT(r.vehicle->speedKmh(), 10.0f);
 }
 
+TEST(WheeledVehicle, PowerOverStartsASlideAndFullLockSlalomsNeitherSpinNorRoll) {
+    // Full throttle and full lock at 50-90 km/h: the rear lets go without the handbrake.
+    for (float kmh : {50.0f, 70.0f, 90.0f}) {
+        VehicleRig r;
+        bool atSpeed = false;
+        float run = 0.0f, longest = 0.0f, sinceAtSpeed = 0.0f;
+        r.drive(25.0f, [&](WheeledVehicle& v, float) {
+            if (!atSpeed) {
+                holdSpeed(v, kmh + 2.0f);
+                atSpeed = v.speedKmh() >= kmh;
+                return true;
+            }
+            sinceAtSpeed += 0.02f;
+            v.setThrottle(1.0f);
+            v.setSteer(sinceAtSpeed < 2.0f ? -1.0f : std::clamp(0.8f * v.bodySlipRad(), -1.0f, 1.0f));
+            run = v.driftStatus() ? run + 0.02f : 0.0f;
+            longest = std::max(longest, run);
+            return sinceAtSpeed < 5.0f;
+        });
+        EXPECT_TRUE(atSpeed) << kmh;
+        EXPECT_GE(longest, 1.5f) << kmh << " km/h power-over";
+    }
+    // Lock to lock every second at 60 and 100 km/h: slides are fine, a spin or a roll is not.
+    for (float kmh : {60.0f, 100.0f}) {
+        VehicleRig r;
+        bool atSpeed = false;
+        float t0 = 0.0f, minUp = 1.0f, minForward = 1e9f;
+        r.drive(30.0f, [&](WheeledVehicle& v, float t) {
+            if (!atSpeed) {
+                v.setThrottle(1.0f);
+                atSpeed = v.speedKmh() >= kmh;
+                t0 = t;
+                return true;
+            }
+            holdSpeed(v, kmh);
+            v.setSteer(std::fmod(t - t0, 2.0f) < 1.0f ? 1.0f : -1.0f);
+            minUp = std::min(minUp, r.car->transform().up().y);
+            minForward = std::min(minForward, v.forwardSpeed());
+            return t - t0 < 6.0f;
+        });
+        EXPECT_GT(minUp, 0.9f) << kmh;
+        EXPECT_GT(minForward, 5.0f) << kmh << " km/h: spun out";
+    }
+}
+
 TEST(WheeledVehicle, DroppedCarSettlesAndTheHandbrakeHoldsOnATenPercentSlope) {
     {
         VehicleRig r(VehiclePreset::Drift, {0.0f, 1.05f, 0.0f});
