@@ -937,6 +937,26 @@ int PhysicsWorld::collisionObjectCount() const { return m_impl->world.getNumColl
 
 std::int64_t PhysicsWorld::stepCount() const { return m_impl->steps; }
 
+void PhysicsWorld::detachBody(RigidBody& body) {
+    std::vector<std::uint64_t> ids;
+    for (auto& [id, e] : m_impl->entries) {
+        if (e->body == &body) ids.push_back(id);
+    }
+    for (std::uint64_t id : ids) {
+        Entry& e = *m_impl->entries[id];
+        if (btRigidBody* rb = e.rigid()) {
+            // Kept for a later re-enable, so a switched-off car keeps rolling when it comes back.
+            body.m_pendingVelocity = gl(rb->getLinearVelocity());
+            body.m_pendingAngular = gl(rb->getAngularVelocity());
+        }
+        auto& list = m_impl->byObject[e.object];
+        std::erase(list, id);
+        m_impl->removeEntry(id);
+    }
+    body.m_body = nullptr;
+    body.m_world = nullptr;
+}
+
 void PhysicsWorld::applyBodyProperties(RigidBody& body) {
     for (auto& [id, e] : m_impl->entries) {
         if (e->body == &body && e->rigid()) {

@@ -69,6 +69,8 @@ public:
 private:
     friend class RigidBody;
     void applyBodyProperties(RigidBody& body);
+    // Drops the body's Bullet side at once (the component may be freed before the next sync).
+    void detachBody(RigidBody& body);
 
     std::unique_ptr<Impl> m_impl;
 };

@@ -34,7 +34,10 @@ void RigidBody::onEnable() {
 }
 
 void RigidBody::onDisable() {
-    if (PhysicsWorld* w = scene().system<PhysicsWorld>()) w->markBodyDirty(object());
+    if (PhysicsWorld* w = scene().system<PhysicsWorld>()) {
+        w->detachBody(*this);
+        w->markBodyDirty(object());
+    }
 }
 
 void RigidBody::applyProperties() {

@@ -329,6 +329,14 @@ TEST(PhysicsWorld, CompoundPartsDisabledAndDestroyedBodiesAndKinematicTriggers) 
     EXPECT_EQ(f.world().collisionObjectCount(), withTruck - 1);
     EXPECT_EQ(f.world().raycast({0, 10, 0}, {0, -1, 0}, 20)->object->name(), "Ground");
 
+    // A rigid body component removed on its own leaves its collider behind as static scenery.
+    auto& loose = f.addBody("Loose", ColliderDef::box({1, 1, 1}), {-10, 5, 0});
+    f.step(5);
+    f.scene().destroy(loose);
+    f.step(100);
+    EXPECT_NEAR(f.scene().find("Loose")->transform().position().y, 5.0f, 0.5f);
+    EXPECT_EQ(f.world().raycast({-10, 10, 0}, {0, -1, 0}, 20)->object->name(), "Loose");
+
     // A kinematic body driven through a static trigger is seen by it.
     ColliderDef zone = ColliderDef::box({2, 2, 2});
     zone.isTrigger = true;

@@ -64,6 +64,19 @@ TEST(WheeledVehicle, FullThrottleReachesHundredInTimeAndTheCapHoldsExactly) {
     VehicleRig r;
     r.vehicle->setTopSpeedKmh(150.0f);
     EXPECT_NEAR(r.vehicle->topSpeedKmh(), 150.0f, 0.01f);
+    // The exhaust flame pops on hard upshifts, and never once switched off.
+    for (bool flame : {true, false}) {
+        VehicleRig f;
+        f.vehicle->setExhaustFlame(flame);
+        bool seen = false;
+        f.drive(8.0f, [&](WheeledVehicle& v, float) {
+            v.setThrottle(1.0f);
+            seen |= v.exhaustFlameActive();
+            return true;
+        });
+        EXPECT_EQ(seen, flame);
+        EXPECT_GE(f.vehicle->gear(), 3);
+    }
 }
 
 TEST(WheeledVehicle, BrakingFromHundredStopsWithinSixtyMetresAndStraight) {
