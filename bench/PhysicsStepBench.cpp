@@ -1,6 +1,7 @@
 // Physics step cost on a city-sized ground: a 3400 x 3400 m static mesh of ~100k triangles, the
 // player's ray-cast car driving a slalom and 20 other car bodies (two-box compounds), either
-// resting (they fall asleep) or kept sliding. Reports microseconds per step: mean, median, p99.
+// resting (they fall asleep) or kept sliding, optionally among 5000 static props. Reports
+// microseconds per step: mean, median, p99.
 #include "content/TestCar.h"
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"
@@ -45,7 +46,7 @@ std::shared_ptr<TriangleMesh> cityGround() {
     return m;
 }
 
-void stepBench(benchmark::State& state, bool keepAwake) {
+void stepBench(benchmark::State& state, bool keepAwake, int traffic = 20, int props = 0) {
     engine::Engine eng;
     installPhysics(eng);
     static const auto ground = cityGround();
@@ -54,7 +55,15 @@ void stepBench(benchmark::State& state, bool keepAwake) {
         engine::Object& g = s.createObject("Ground");
         g.addComponent<Collider>(ColliderDef::triangleMesh(ground));
         content::buildTestCar(s, {0.0f, 0.05f, 0.0f});
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < props; ++i) {
+            // Static city props (posts, kerbs, walls) away from the cars.
+            engine::Object& o = s.createObject("Prop");
+            o.setStatic(true);
+            float a = static_cast<float>(i) * 2.39996f, r = 200.0f + static_cast<float>(i % 700) * 2.0f;
+            o.transform().setPosition({r * std::cos(a), 1.0f, r * std::sin(a)});
+            o.addComponent<Collider>(ColliderDef::box({1.0f, 2.0f, 1.0f}));
+        }
+        for (int i = 0; i < traffic; ++i) {
             engine::Object& o = s.createObject("Traffic");
             o.transform().setPosition({-60.0f + 6.0f * static_cast<float>(i), 0.3f, 40.0f + 3.0f * static_cast<float>(i % 4)});
             o.addComponent<Collider>(ColliderDef::box({1.8f, 0.9f, 4.3f}, {0, 0.45f, 0}));
@@ -92,10 +101,14 @@ void stepBench(benchmark::State& state, bool keepAwake) {
     state.counters["triangles"] = static_cast<double>(ground->triangleCount());
 }
 
+void BM_PhysicsStep_CarAlone(benchmark::State& state) { stepBench(state, false, 0); }
 void BM_PhysicsStep_CarAnd20Resting(benchmark::State& state) { stepBench(state, false); }
 void BM_PhysicsStep_CarAnd20Sliding(benchmark::State& state) { stepBench(state, true); }
+void BM_PhysicsStep_CarAnd20SlidingAnd5000Props(benchmark::State& state) { stepBench(state, true, 20, 5000); }
 
 }  // namespace
 
+BENCHMARK(BM_PhysicsStep_CarAlone)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_PhysicsStep_CarAnd20Resting)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_PhysicsStep_CarAnd20Sliding)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PhysicsStep_CarAnd20SlidingAnd5000Props)->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -132,6 +132,10 @@ struct PhysicsWorld::Impl {
     PairFilter filter{matrix};
 
     std::map<std::uint64_t, std::unique_ptr<Entry>> entries;  // by id: a stable, repeatable order
+    // Entries checked every step for moves and layer changes: everything but colliders of objects
+    // marked static (a city's thousands of props cost nothing per step).
+    std::map<std::uint64_t, Entry*> watched;
+    std::map<std::uint64_t, Entry*> bodies;
     std::unordered_map<const Object*, std::vector<std::uint64_t>> byObject;
     std::vector<Object*> dirty;
     std::unordered_set<Object*> dirtySet;
@@ -146,6 +150,9 @@ struct PhysicsWorld::Impl {
         std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Static colliders sleep and keep their bounds until moved (updateSingleAabb): thousands of
+        // props then cost nothing per step, and resting bodies skip their narrow phase.
+        world.setForceUpdateAllAabbs(false);
     }
 
     ~Impl() {
@@ -177,6 +184,8 @@ struct PhysicsWorld::Impl {
             e.body->m_body = nullptr;
             e.body->m_world = nullptr;
         }
+        watched.erase(id);
+        bodies.erase(id);
         entries.erase(it);
     }
 
@@ -203,6 +212,8 @@ struct PhysicsWorld::Impl {
         e->layer = o.layer();
         Entry& ref = *e;
         byObject[&o].push_back(ref.id);
+        if (kind == Kind::Body) bodies.emplace(ref.id, &ref);
+        if (kind == Kind::Body || !o.isStatic()) watched.emplace(ref.id, &ref);
         entries.emplace(ref.id, std::move(e));
         return ref;
     }
@@ -339,6 +350,7 @@ struct PhysicsWorld::Impl {
         e.co->setUserPointer(&e);
         applyMaterial(*e.co, c.def.material);
         e.co->setWorldTransform(poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.shapeOffset)));
+        e.co->setActivationState(ISLAND_SLEEPING);
         e.stamp = poseStamp(o);
         addToWorld(e);
     }
@@ -358,7 +370,7 @@ struct PhysicsWorld::Impl {
         e.co->setUserPointer(&e);
         e.co->setCollisionFlags(e.co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                 (owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
-        e.co->setActivationState(DISABLE_DEACTIVATION);
+        e.co->setActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         e.co->setWorldTransform(poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.shapeOffset)));
         e.stamp = poseStamp(o);
         addToWorld(e);
@@ -505,7 +517,7 @@ struct PhysicsWorld::Impl {
             for (Object* o : batch) rebuildObject(*o);
         }
         const float dt = lastDt;
-        for (auto& [id, ep] : entries) {
+        for (auto& [id, ep] : watched) {
             Entry& e = *ep;
             Object& o = *e.object;
             if (o.layer() != e.layer) {
@@ -531,6 +543,7 @@ struct PhysicsWorld::Impl {
             }
             if (!rb) {
                 e.co->setWorldTransform(poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.shapeOffset)));
+                if (e.inWorld) world.updateSingleAabb(e.co.get());
                 continue;
             }
             btTransform t = poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.body->centerOfMass));
@@ -564,7 +577,7 @@ struct PhysicsWorld::Impl {
     void step(float dt) {
         lastDt = dt;
         sync();
-        for (auto& [id, ep] : entries) {
+        for (auto& [id, ep] : bodies) {
             Entry& e = *ep;
             btRigidBody* rb = e.rigid();
             if (!rb) continue;
@@ -581,7 +594,7 @@ struct PhysicsWorld::Impl {
         }
         --listenerDepth;
         if (listenerDepth == 0) std::erase(listeners, nullptr);
-        for (auto& [id, ep] : entries) {
+        for (auto& [id, ep] : bodies) {
             Entry& e = *ep;
             if (btRigidBody* rb = e.rigid()) {
                 e.preVelocity = gl(rb->getLinearVelocity());
@@ -591,7 +604,7 @@ struct PhysicsWorld::Impl {
         }
         world.stepSimulation(dt, 0, dt);
         ++steps;
-        for (auto& [id, ep] : entries) {
+        for (auto& [id, ep] : bodies) {
             Entry& e = *ep;
             btRigidBody* rb = e.rigid();
             if (!rb || e.body->isKinematic) continue;

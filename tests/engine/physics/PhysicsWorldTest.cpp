@@ -337,6 +337,15 @@ TEST(PhysicsWorld, CompoundPartsDisabledAndDestroyedBodiesAndKinematicTriggers) 
     EXPECT_NEAR(f.scene().find("Loose")->transform().position().y, 5.0f, 0.5f);
     EXPECT_EQ(f.world().raycast({-10, 10, 0}, {0, -1, 0}, 20)->object->name(), "Loose");
 
+    // A collider without a body that a script moves is found, and landed on, where it went.
+    engine::Object& shelf = f.addStatic("Shelf", ColliderDef::box({2, 0.2f, 2}), {30, 3, 0});
+    f.step();
+    shelf.transform().setPosition({40, 3, 0});
+    auto& box = f.addBody("Parcel", ColliderDef::box({0.5f, 0.5f, 0.5f}), {40, 6, 0});
+    f.step(100);
+    EXPECT_FALSE(f.world().raycast({30, 10, 0}, {0, -1, 0}, 8));
+    EXPECT_NEAR(box.object().transform().position().y, 3.35f, 0.03f);
+
     // A kinematic body driven through a static trigger is seen by it.
     ColliderDef zone = ColliderDef::box({2, 2, 2});
     zone.isTrigger = true;
