@@ -43,8 +43,10 @@ VehicleDef VehiclePresets::make(VehiclePreset preset) {
         d.yawDamping = 3000.0f;
         d.slideDragScale = 0.45f;
     } else {
+        // A planted road car: the rear outgrips the front, so at the limit it runs wide instead of
+        // turning round.
         for (WheelDef& w : d.wheels) {
-            w.lateral = {1.2f, 1.0f, 10.0f, 0.6f};
+            w.lateral = w.front ? TyreCurve{1.1f, 0.95f, 10.0f, 0.6f} : TyreCurve{1.35f, 1.15f, 11.0f, 0.7f};
             w.longitudinal = {1.2f, 1.0f, 12.0f, 0.6f};
         }
         d.torqueCurve = {{1000, 250}, {3000, 330}, {5000, 360}, {6500, 330}, {7200, 240}};

@@ -101,6 +101,19 @@ TEST(WheeledVehicle, BrakingFromHundredStopsWithinSixtyMetresAndStraight) {
     EXPECT_GT(d.z, 25.0f) << "a stop shorter than the tyres allow means the brakes cheat";
     EXPECT_LT(std::abs(d.x), 0.5f);
     EXPECT_LT(std::abs(r.headingDeg() - heading), 2.0f);
+    // The game's one motor input: held negative at a stop it reverses, positive drives on again.
+    r.drive(3.0f, [](WheeledVehicle& v, float) {
+        v.setMotorInput(-1.0f);
+        return true;
+    });
+    EXPECT_EQ(r.vehicle->gear(), -1);
+    EXPECT_LT(r.vehicle->forwardSpeed(), -2.0f);
+    r.drive(4.0f, [](WheeledVehicle& v, float) {
+        v.setMotorInput(1.0f);
+        return true;
+    });
+    EXPECT_GE(r.vehicle->gear(), 1);
+    EXPECT_GT(r.vehicle->forwardSpeed(), 2.0f);
 }
 
 TEST(WheeledVehicle, NormalCornerReportsNoDriftButAHandbrakeFlickIsHeldThenRecovers) {
@@ -196,6 +209,39 @@ TEST(WheeledVehicle, PowerOverStartsASlideAndFullLockSlalomsNeitherSpinNorRoll) 
         });
         EXPECT_GT(minUp, 0.9f) << kmh;
         EXPECT_GT(minForward, 5.0f) << kmh << " km/h: spun out";
+    }
+}
+
+TEST(WheeledVehicle, TheGlobalPresetShapesTheCarsMadeAfterIt) {
+    // A hard corner under power at 80 km/h: the drift car hangs its tail out, the road car grips.
+    struct Case {
+        VehiclePreset preset;
+        bool drifts;
+    };
+    for (Case c : {Case{VehiclePreset::Drift, true}, Case{VehiclePreset::Custom, false}}) {
+        VehicleRig r(c.preset);
+        EXPECT_EQ(r.vehicle->def.counterSteer, c.preset == VehiclePreset::Drift);
+        bool atSpeed = false;
+        float t0 = 0.0f, drifting = 0.0f, maxSlip = 0.0f;
+        r.drive(25.0f, [&](WheeledVehicle& v, float t) {
+            holdSpeed(v, 80.0f);
+            if (!atSpeed) {
+                atSpeed = v.speedKmh() >= 79.0f;
+                t0 = t;
+                return true;
+            }
+            v.setSteer(0.3f);
+            drifting += v.driftStatus() ? 0.02f : 0.0f;
+            maxSlip = std::max(maxSlip, std::abs(v.bodySlipRad()));
+            return t - t0 < 6.0f;
+        });
+        const char* name = c.preset == VehiclePreset::Drift ? "drift" : "custom";
+        if (c.drifts) {
+            EXPECT_GT(drifting, 3.0f) << name;
+        } else {
+            EXPECT_EQ(drifting, 0.0f) << name;
+            EXPECT_LT(maxSlip, 0.15f) << name;
+        }
     }
 }
 
