@@ -816,6 +816,65 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     int shapeIndex = -1;
 };
 
+// Every broadphase proxy the ray's box passes that the query accepts.
+struct CandidateCallback : btBroadphaseRayCallback {
+    CandidateCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& impl, const CastQuery& q)
+        : m_impl(impl), m_q(q) {
+        btVector3 d = (to - from).normalized();
+        m_rayDirectionInverse.setValue(d.x() == 0 ? BT_LARGE_FLOAT : 1 / d.x(), d.y() == 0 ? BT_LARGE_FLOAT : 1 / d.y(),
+                                       d.z() == 0 ? BT_LARGE_FLOAT : 1 / d.z());
+        m_signs[0] = m_rayDirectionInverse.x() < 0;
+        m_signs[1] = m_rayDirectionInverse.y() < 0;
+        m_signs[2] = m_rayDirectionInverse.z() < 0;
+        m_lambda_max = d.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (m_impl.accept(entryOf(co), m_q)) hits.push_back(co);
+        return true;
+    }
+    const PhysicsWorld::Impl& m_impl;
+    const CastQuery& m_q;
+    std::vector<btCollisionObject*> hits;
+};
+
+// Exact ray against a box collision object (slabs in its frame). A ray starting inside hits at 0.
+bool rayBox(const btCollisionObject& co, const btVector3& from, const btVector3& to, float& fraction, btVector3& normal) {
+    const auto* box = static_cast<const btBoxShape*>(co.getCollisionShape());
+    const btTransform inv = co.getWorldTransform().inverse();
+    const btVector3 o = inv * from;
+    const btVector3 d = inv.getBasis() * (to - from);
+    const btVector3 h = box->getHalfExtentsWithMargin();
+    float tmin = 0.0f, tmax = 1.0f;
+    int axis = -1;
+    float sign = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;
+            continue;
+        }
+        float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+        float s = -1.0f;  // entering through the -h face
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1.0f;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            sign = s;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    fraction = tmin;
+    btVector3 local(0, 0, 0);
+    if (axis >= 0) local[axis] = sign;
+    else local = -d.normalized();
+    normal = co.getWorldTransform().getBasis() * local;
+    return true;
+}
+
 bool validQuery(const CastQuery& q) {
     if (!finite(q.origin) || !finite(q.direction) || !std::isfinite(q.maxDistance) || q.maxDistance <= 0.0f ||
         glm::length(q.direction) < 1e-9f) {
@@ -882,15 +941,46 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const CastQuery& q) {
     sync();
     glm::vec3 dir = glm::normalize(q.direction);
     btVector3 from = bt(q.origin), to = bt(q.origin + dir * q.maxDistance);
+    // Candidates from the broadphase; plain static boxes are then tested exactly here, because
+    // Bullet's ray-vs-convex tests lose centimetres, or the hit altogether, on large boxes (a
+    // flat ground), and wheels would drop through it.
+    CandidateCallback candidates(from, to, *m_impl, q);
+    m_impl->world.getBroadphase()->rayTest(from, to, candidates);
+    std::sort(candidates.hits.begin(), candidates.hits.end(),
+              [](const btCollisionObject* a, const btCollisionObject* b) { return entryOf(a)->id < entryOf(b)->id; });
+    float boxFraction = 1.0f;
+    const btCollisionObject* boxHit = nullptr;
+    btVector3 boxNormal(0, 1, 0);
+    std::vector<btCollisionObject*> others;
+    for (btCollisionObject* co : candidates.hits) {
+        const Entry* e = entryOf(co);
+        if (e->kind != Kind::Body && co->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            float f;
+            btVector3 n;
+            if (rayBox(*co, from, to, f, n) && f < boxFraction) {
+                boxFraction = f;
+                boxHit = co;
+                boxNormal = n;
+            }
+        } else {
+            others.push_back(co);
+        }
+    }
     RayCallback cb(from, to, *m_impl, q);
-    // The default ray-vs-convex test loses centimetres on large boxes (a flat test ground).
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    m_impl->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    Entry* e = entryOf(cb.m_collisionObject);
-    if (!e) return std::nullopt;
-    return m_impl->makeHit(*e, gl(cb.m_hitPointWorld), gl(cb.m_hitNormalWorld), cb.m_closestHitFraction * q.maxDistance,
-                           cb.shapeIndex);
+    cb.m_closestHitFraction = boxFraction;
+    btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    for (btCollisionObject* co : others) {
+        btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+    }
+    if (cb.m_collisionObject && cb.m_closestHitFraction < boxFraction) {
+        Entry* e = entryOf(cb.m_collisionObject);
+        if (!e) return std::nullopt;
+        return m_impl->makeHit(*e, gl(cb.m_hitPointWorld), gl(cb.m_hitNormalWorld.normalized()),
+                               cb.m_closestHitFraction * q.maxDistance, cb.shapeIndex);
+    }
+    if (!boxHit) return std::nullopt;
+    return m_impl->makeHit(*entryOf(boxHit), gl(from.lerp(to, boxFraction)), gl(boxNormal), boxFraction * q.maxDistance, -1);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

@@ -85,6 +85,33 @@ TEST(PhysicsWorld, EveryColliderShapeStopsARayAtItsSurface) {
     }
 }
 
+TEST(PhysicsWorld, ShortRaysOnALargeGroundBoxNeverMissNorDrift) {
+    // Wheel rays: 0.69 m long, 0.6 m above a 4 km ground box, anywhere near the middle.
+    PhysicsFixture f;
+    f.addStatic("Ground", ColliderDef::box({4000, 2, 4000}), {0, -1, 0});
+    f.addStatic("Tilted", ColliderDef::box({3000, 2, 3000}), {0, -1, 5000}).transform().setEulerAngles({0, 30, 0});
+    int misses = 0;
+    float worst = 0.0f;
+    for (float z : {0.0f, 5000.0f}) {
+        for (float x = -60.0f; x < 60.0f; x += 0.73f) {
+            for (float dz = -60.0f; dz < 60.0f; dz += 1.37f) {
+                auto hit = f.world().raycast({x, 0.6f, z + dz}, {0, -1, 0}, 0.69f);
+                if (!hit) {
+                    ++misses;
+                    continue;
+                }
+                worst = std::max(worst, std::abs(hit->distance - 0.6f) + (1.0f - hit->normal.y));
+            }
+        }
+    }
+    EXPECT_EQ(misses, 0);
+    EXPECT_LT(worst, 1e-4f);
+    // Starting inside a box is a hit at once.
+    auto inside = f.world().raycast({0, -0.5f, 0}, {0, -1, 0}, 5.0f);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->distance, 0.0f);
+}
+
 TEST(PhysicsWorld, MeshAndTerrainHitsReportTriangleAndTextureCoordinate) {
     PhysicsFixture f;
     f.addStatic("Mesh", ColliderDef::triangleMesh(quadMesh(4)), {0, 0, 0});
