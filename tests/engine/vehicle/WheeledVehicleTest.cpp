@@ -137,6 +137,15 @@ TEST(WheeledVehicle, NormalCornerReportsNoDriftButAHandbrakeFlickIsHeldThenRecov
         EXPECT_EQ(reports.driftTrue, 0);
         EXPECT_GE(reports.driftReports, 590) << "one report per physics step";
         EXPECT_GT(turned, 180.0f) << "the car really went round the corner";
+        // The wheel models show it: the front ones steer by the wheel angle, all of them roll.
+        const auto& fl = r.vehicle->wheels()[0];
+        EXPECT_GT(fl.steerDeg, 1.0f);
+        engine::Object* model = fl.model.get();
+        ASSERT_NE(model, nullptr);
+        EXPECT_NEAR(engine::mathf::deltaAngle(model->transform().localEulerAngles().y, fl.steerDeg), 0.0f, 0.5f);
+        float spin = r.vehicle->wheels()[3].spinDeg;
+        r.step();
+        EXPECT_GT(std::abs(engine::mathf::deltaAngle(spin, r.vehicle->wheels()[3].spinDeg)), 5.0f);
         EXPECT_NEAR(r.vehicle->speedKmh(), 40.0f, 3.0f);
     }
     VehicleRig r;
