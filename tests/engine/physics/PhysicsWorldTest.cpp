@@ -299,6 +299,29 @@ TEST(PhysicsWorld, ForcesImpulsesDragGravitySwitchAndKinematicPush) {
     EXPECT_GT(crate.object().transform().position().x, 2.2f);
 }
 
+TEST(PhysicsWorld, ALowCentreOfMassRightsATiltedPost) {
+    struct Case {
+        glm::vec3 centerOfMass;
+        bool upright;
+    };
+    for (Case c : {Case{{0, -0.9f, 0}, true}, Case{{0, 0, 0}, false}}) {
+        PhysicsFixture f;
+        f.addGround();
+        engine::Object& post = f.scene().createObject("Post");
+        post.transform().setPosition({0, 1.2f, 0});
+        post.transform().setEulerAngles({0, 0, 35});
+        post.addComponent<Collider>(ColliderDef::box({0.6f, 2, 0.6f}));
+        auto& rb = post.addComponent<RigidBody>();
+        rb.mass = 10;
+        rb.centerOfMass = c.centerOfMass;
+        f.step();
+        glm::vec3 expected = post.transform().transformPoint(c.centerOfMass);
+        EXPECT_NEAR(glm::length(rb.worldCenterOfMass() - expected), 0.0f, 1e-4f);
+        f.step(300);
+        EXPECT_EQ(post.transform().up().y > 0.99f, c.upright) << c.centerOfMass.y;
+    }
+}
+
 TEST(PhysicsWorld, SleepingBodiesWakeOnForceAndSphereCastsStopShort) {
     PhysicsFixture f;
     f.addGround();
