@@ -1,8 +1,7 @@
-// The scene's physics world (Bullet underneath, hidden here): bodies and colliders of the scene's
-// objects, one integration per fixed step (0.02 s, gravity -9.81 on y), collision-enter and trigger
-// callbacks, layers 0-31 with a collision matrix, ray and sphere casts. Bad data (non-finite poses,
-// zero-mass dynamic bodies, degenerate meshes) is refused with a log line and never enters the world.
-// One per scene, added by installPhysics(); components find it with scene().system<PhysicsWorld>().
+// The scene's physics world (Bullet, hidden behind this header): bodies and colliders of the
+// scene's objects, one step per fixed step (0.02 s, gravity -9.81 on y), collision and trigger
+// callbacks, layers with a collision matrix, ray and sphere casts. Bad data is refused with a log
+// line. One per scene, added by installPhysics(); found with scene().system<PhysicsWorld>().
 #pragma once
 
 #include "engine/physics/PhysicsTypes.h"

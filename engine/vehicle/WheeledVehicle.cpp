@@ -212,15 +212,14 @@ void WheeledVehicle::updateDrivetrain(float dt, float drivenSurfaceSpeed) {
     if (m_gear < 0 && m_throttle > 0.05f && m_forwardSpeed > -0.5f) m_gear = 1;
     float drive = m_gear < 0 ? m_brake : m_throttle;
     float ratio = std::abs(gearRatio());
-    float wheelRpm = std::abs(drivenSurfaceSpeed) / 0.34f * 60.0f / kTwoPi;
-    if (!def.wheels.empty()) {
-        for (const WheelDef& w : def.wheels) {
-            if (w.driven) {
-                wheelRpm = std::abs(drivenSurfaceSpeed) / w.radius * 60.0f / kTwoPi;
-                break;
-            }
+    float radius = 0.34f;
+    for (const WheelDef& w : def.wheels) {
+        if (w.driven) {
+            radius = w.radius;
+            break;
         }
     }
+    float wheelRpm = std::abs(drivenSurfaceSpeed) / radius * 60.0f / kTwoPi;
     float rpm = wheelRpm * ratio * def.finalDrive;
     if (m_gear == 1 || m_gear == -1) rpm = std::max(rpm, def.idleRpm + drive * (def.launchRpm - def.idleRpm));
     m_rpm = std::clamp(rpm, def.idleRpm, def.redlineRpm * 1.02f);
@@ -305,12 +304,11 @@ void WheeledVehicle::prePhysicsStep(float dt) {
 
     // Drivetrain from the driven wheels' surface speed of the last step.
     float drivenSpeed = 0.0f;
-    int drivenCount = 0, drivenGrounded = 0;
+    int drivenCount = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!def.wheels[i].driven) continue;
         drivenSpeed += m_wheels[i].angularSpeed * def.wheels[i].radius;
         ++drivenCount;
-        if (hits[i]) ++drivenGrounded;
     }
     if (drivenCount > 0) drivenSpeed /= static_cast<float>(drivenCount);
     updateDrivetrain(dt, drivenSpeed);
@@ -504,7 +502,6 @@ void WheeledVehicle::prePhysicsStep(float dt) {
     }
     m_drifting = sliding;
     if (m_listener) m_listener->onDriftStatus(sliding);
-    (void)drivenGrounded;
 }
 
 void WheeledVehicle::onUpdate() {

@@ -1,9 +1,8 @@
-// Our ray-cast wheeled-vehicle controller on the car's RigidBody: per step it casts each wheel's
-// suspension ray, applies spring/damper, tyre, drive, brake, anti-roll, aid and aero forces, runs the
-// engine and automatic gearbox, enforces the hard speed cap and reports drift status and crashes.
-// Inputs (throttle, brake, steer, handbrake) are set by the game; it reads no device. Sound, smoke,
-// skid-mark and flame state is plain data for the audio and effects code to read each frame.
-//
+// Our ray-cast wheeled-vehicle controller on the car's RigidBody: suspension, tyres, drivetrain,
+// brakes, steering, aids, the hard speed cap, and the drift and crash reports to the game.
+// Inputs come from the game only (it reads no device); sound, smoke, skid and flame state is plain
+// data for the audio and effects code. Owned by the car object, beside its RigidBody.
+
 // Sideways slip of a wheel: the slip angle of its contact in radians, atan(lateral / |longitudinal|)
 // of the contact point's ground-plane velocity in the wheel's frame (positive: sliding towards the
 // wheel's right), in [-pi/2, pi/2]. Below 1 m/s of contact speed (parked, creeping) it is 0; a wheel
