@@ -5,6 +5,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/input/InputScriptPlayer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/scene/Scene.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     }
     if (script) eng.addModule(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
 
+    engine::physics::installPhysics(eng);
     content::registerContent(eng);
     std::string first = o.scene.empty() ? content::firstSceneName() : o.scene;
     if (!eng.scenes().has(first)) {

@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/DriveTestScene.h"
 #include "content/TestScenes.h"
 #include "game/core/StartUp.h"
 
@@ -9,6 +10,7 @@ const char* firstSceneName() { return "Sandbox"; }
 
 void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
+    registerDriveTestScene(engine);
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }

@@ -1,0 +1,542 @@
+#include "engine/vehicle/WheeledVehicle.h"
+
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/app/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/vehicle/VehicleListener.h"
+#include "engine/vehicle/VehiclePresets.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::vehicle {
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+// Below this contact speed a wheel reports no slip: parked and creeping cars must not smoke or drift.
+constexpr float kSlipGuardSpeed = 1.0f;  // m/s
+// Bump stop beyond the suspension travel, as a multiple of the spring, so a hard landing never
+// reaches the body.
+constexpr float kBumpStopFactor = 12.0f;
+
+float clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
+float signOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+
+}  // namespace
+
+WheeledVehicle::WheeledVehicle() : def(VehiclePresets::make(VehiclePresets::global())) {}
+WheeledVehicle::WheeledVehicle(VehicleDef d) : def(std::move(d)) {}
+
+WheeledVehicle::~WheeledVehicle() {
+    if (m_world) m_world->removeStepListener(*this);
+}
+
+void WheeledVehicle::setThrottle(float t) { m_throttle = clean(t, 0.0f, 1.0f); }
+void WheeledVehicle::setBrake(float b) { m_brake = clean(b, 0.0f, 1.0f); }
+void WheeledVehicle::setSteer(float s) { m_steer = clean(s, -1.0f, 1.0f); }
+void WheeledVehicle::setHandbrake(float h) { m_handbrake = clean(h, 0.0f, 1.0f); }
+
+void WheeledVehicle::setMotorInput(float force) {
+    float f = std::isfinite(force) ? force : 0.0f;
+    setThrottle(f);
+    setBrake(-f);
+}
+
+void WheeledVehicle::setMaxSpeedKmh(float kmh) {
+    if (!std::isfinite(kmh) || kmh < 0.0f) {
+        logf(LogLevel::Warning, "vehicle '{}': speed cap {} km/h refused", object().name(), kmh);
+        return;
+    }
+    m_capKmh = kmh;
+}
+
+float WheeledVehicle::topSpeedKmh() const {
+    float radius = 0.34f;
+    for (const WheelDef& w : def.wheels) {
+        if (w.driven) {
+            radius = w.radius;
+            break;
+        }
+    }
+    float top = def.gears.empty() ? 1.0f : def.gears.back();
+    float wheelRadPerS = def.redlineRpm / (top * def.finalDrive) * kTwoPi / 60.0f;
+    return wheelRadPerS * radius * 3.6f;
+}
+
+void WheeledVehicle::setTopSpeedKmh(float kmh) {
+    if (!std::isfinite(kmh) || kmh <= 1.0f) {
+        logf(LogLevel::Warning, "vehicle '{}': top speed {} km/h refused", object().name(), kmh);
+        return;
+    }
+    def.finalDrive *= topSpeedKmh() / kmh;
+}
+
+void WheeledVehicle::setAntiRoll(float front, float rear) {
+    if (std::isfinite(front)) def.antiRollFront = std::max(0.0f, front);
+    if (std::isfinite(rear)) def.antiRollRear = std::max(0.0f, rear);
+}
+
+void WheeledVehicle::setSmokeColour(int slot, const glm::vec4& colour) {
+    if (slot < 0 || slot > 63) {
+        logf(LogLevel::Warning, "vehicle: smoke slot {} refused", slot);
+        return;
+    }
+    auto s = static_cast<size_t>(slot);
+    if (def.smokeColours.size() <= s) def.smokeColours.resize(s + 1, def.smokeColours.empty() ? colour : def.smokeColours[0]);
+    def.smokeColours[s] = colour;
+    for (WheelState& w : m_wheels) {
+        if (w.smoke.size() <= s) w.smoke.resize(s + 1);
+        w.smoke[s].startColour = colour;
+    }
+}
+
+void WheeledVehicle::setWheelSet(std::string_view assetName) {
+    if (!engine().assets().has(assetName)) {
+        logf(LogLevel::Warning, "vehicle '{}': no wheel asset '{}'", object().name(), assetName);
+        return;
+    }
+    for (size_t i = 0; i < m_wheels.size(); ++i) {
+        Object* model = m_wheels[i].model.get();
+        if (!model) continue;
+        if (!model->children().empty()) model->children().front()->destroy();
+        Object* copy = engine().assets().instantiate(scene(), assetName);
+        if (!copy) continue;
+        copy->setParent(model, false);
+        copy->transform().setLocalPosition(glm::vec3(0.0f));
+        copy->transform().setLocalRotation(quat::identity());
+        if (def.wheels[i].attach.x > 0.0f) {
+            glm::vec3 s = copy->transform().localScale();
+            copy->transform().setLocalScale({-s.x, s.y, s.z});
+        }
+    }
+}
+
+void WheeledVehicle::setupWheels() {
+    m_wheels.assign(def.wheels.size(), WheelState{});
+    m_driftWheel = -1;
+    float bestX = -mathf::kInfinity;
+    for (size_t i = 0; i < def.wheels.size(); ++i) {
+        const WheelDef& w = def.wheels[i];
+        WheelState& s = m_wheels[i];
+        s.smoke.resize(std::max<size_t>(1, def.smokeColours.size()));
+        for (size_t k = 0; k < def.smokeColours.size(); ++k) s.smoke[k].startColour = def.smokeColours[k];
+        if (Object* m = object().findDescendant(w.name)) s.model = m->handle();
+        // The drift report follows the rear-right wheel: the right-most of the rear axle.
+        if (!w.front && w.attach.x > bestX) {
+            bestX = w.attach.x;
+            m_driftWheel = static_cast<int>(i);
+        }
+    }
+    if (m_driftWheel < 0 && !m_wheels.empty()) m_driftWheel = static_cast<int>(m_wheels.size()) - 1;
+}
+
+void WheeledVehicle::onCreate() {
+    m_body = object().getComponent<physics::RigidBody>();
+    if (!m_body) logf(LogLevel::Warning, "vehicle '{}': no RigidBody on the object; the car will not move", object().name());
+    else m_body->canSleep = false;
+    for (const auto& c : object().components()) {
+        if (auto* l = dynamic_cast<VehicleListener*>(c.get())) {
+            m_listener = l;
+            break;
+        }
+    }
+    setupWheels();
+    m_capKmh = topSpeedKmh();
+    m_rpm = def.idleRpm;
+    m_pitch = m_pitchBelowCap = def.enginePitchIdle;
+}
+
+void WheeledVehicle::onEnable() {
+    m_world = scene().system<physics::PhysicsWorld>();
+    if (m_world) m_world->addStepListener(*this);
+}
+
+void WheeledVehicle::onDisable() {
+    if (m_world) m_world->removeStepListener(*this);
+    m_world = nullptr;
+}
+
+float WheeledVehicle::engineTorque(float rpm) const {
+    const auto& c = def.torqueCurve;
+    if (c.empty()) return 0.0f;
+    if (rpm <= c.front().rpm) return c.front().torqueNm;
+    for (size_t i = 1; i < c.size(); ++i) {
+        if (rpm <= c[i].rpm) {
+            float t = (rpm - c[i - 1].rpm) / std::max(1.0f, c[i].rpm - c[i - 1].rpm);
+            return c[i - 1].torqueNm + (c[i].torqueNm - c[i - 1].torqueNm) * t;
+        }
+    }
+    return c.back().torqueNm;
+}
+
+float WheeledVehicle::gearRatio() const {
+    if (m_gear < 0) return -def.reverseGear;
+    if (def.gears.empty()) return 1.0f;
+    return def.gears[static_cast<size_t>(std::clamp(m_gear, 1, static_cast<int>(def.gears.size())) - 1)];
+}
+
+int WheeledVehicle::groundRow(const physics::Collider* collider, const glm::vec3& point) const {
+    if (def.ground.empty()) return 0;
+    int row = 0;
+    if (collider) {
+        if (def.groundByTerrainLayer && collider->def.kind == physics::ShapeKind::HeightField && m_probe) {
+            row = m_probe(point);
+        } else {
+            row = collider->def.material.surface;
+        }
+    }
+    return std::clamp(row, 0, static_cast<int>(def.ground.size()) - 1);
+}
+
+void WheeledVehicle::updateSteering(float dt) {
+    float lock = mathf::lerp(def.steerLockLowDeg, def.steerLockHighDeg, m_speedKmh / std::max(1.0f, def.steerLockSpeedKmh));
+    float target = m_steer * lock;
+    if (def.counterSteer && m_forwardSpeed > 3.0f) {
+        // Wheels follow the slide: the player steers the drift, the help catches the rear.
+        target += def.counterSteerGain * m_bodySlip * mathf::kRad2Deg;
+    }
+    target = std::clamp(target, -def.steerLockLowDeg, def.steerLockLowDeg);
+    m_steerAngleDeg = mathf::moveTowards(m_steerAngleDeg, target, def.steerSpeedDegPerS * dt);
+}
+
+void WheeledVehicle::updateDrivetrain(float dt, float drivenSurfaceSpeed) {
+    // Direction: brake held at a stop engages reverse; throttle brings first back.
+    if (m_gear > 0 && m_brake > 0.1f && m_throttle < 0.05f && m_forwardSpeed < 0.5f) m_gear = -1;
+    if (m_gear < 0 && m_throttle > 0.05f && m_forwardSpeed > -0.5f) m_gear = 1;
+    float drive = m_gear < 0 ? m_brake : m_throttle;
+    float ratio = std::abs(gearRatio());
+    float radius = 0.34f;
+    for (const WheelDef& w : def.wheels) {
+        if (w.driven) {
+            radius = w.radius;
+            break;
+        }
+    }
+    float wheelRpm = std::abs(drivenSurfaceSpeed) / radius * 60.0f / kTwoPi;
+    float rpm = wheelRpm * ratio * def.finalDrive;
+    if (m_gear == 1 || m_gear == -1) rpm = std::max(rpm, def.idleRpm + drive * (def.launchRpm - def.idleRpm));
+    m_rpm = std::clamp(rpm, def.idleRpm, def.redlineRpm * 1.02f);
+
+    if (m_shiftTimer > 0.0f) {
+        m_shiftTimer = std::max(0.0f, m_shiftTimer - dt);
+    } else if (m_gear > 0) {
+        int top = static_cast<int>(def.gears.size());
+        if (m_rpm > def.shiftUpRpm && m_gear < top && drive > 0.05f) {
+            ++m_gear;
+            m_shiftTimer = def.shiftTime;
+            m_flameTimer = 0.15f;
+        } else if (m_rpm < def.shiftDownRpm && m_gear > 1) {
+            --m_gear;
+            m_shiftTimer = def.shiftTime * 0.5f;
+        }
+    }
+}
+
+void WheeledVehicle::prePhysicsStep(float dt) {
+    if (!m_body || !m_body->hasBody() || !m_body->isActiveAndEnabled() || !m_world || m_wheels.size() != def.wheels.size()) {
+        return;
+    }
+    Transform& t = transform();
+    const glm::vec3 up = t.up(), fwd = t.forward(), right = t.right();
+    glm::vec3 v = m_body->velocity();
+    m_speedKmh = glm::length(v) * 3.6f;
+    if (m_speedKmh > m_capKmh) {
+        v *= m_capKmh / m_speedKmh;
+        m_body->setVelocity(v);
+        m_speedKmh = m_capKmh;
+    }
+    m_forwardSpeed = glm::dot(v, fwd);
+    float lateralSpeed = glm::dot(v, right);
+    float prevSlip = m_bodySlip;
+    m_bodySlip = (m_forwardSpeed > 2.0f) ? std::atan2(lateralSpeed, m_forwardSpeed) : 0.0f;
+    updateSteering(dt);
+
+    const size_t n = def.wheels.size();
+    const float mass = m_body->mass;
+    const glm::vec3 com = m_body->worldCenterOfMass();
+    const glm::vec3 gravity = m_world->gravity();
+
+    // Suspension rays.
+    std::vector<std::optional<physics::RaycastHit>> hits(n);
+    std::vector<float> loads(n, 0.0f);
+    int grounded = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const WheelDef& w = def.wheels[i];
+        WheelState& s = m_wheels[i];
+        physics::CastQuery q;
+        q.origin = t.transformPoint(w.attach);
+        q.direction = -up;
+        q.maxDistance = w.restLength + w.radius;
+        q.ignore = &object();
+        hits[i] = m_world->raycast(q);
+        if (!hits[i]) {
+            s.compression = 0.0f;
+            continue;
+        }
+        ++grounded;
+        s.compression = q.maxDistance - hits[i]->distance;
+        float springPart = w.spring * std::min(s.compression, w.travel);
+        if (s.compression > w.travel) springPart += w.spring * kBumpStopFactor * (s.compression - w.travel);
+        // The mount's own speed along the strut: no spike on the step a wheel touches down.
+        float closing = -glm::dot(m_body->pointVelocity(q.origin), up);
+        float damperPart = w.damper * closing;
+        loads[i] = std::max(0.0f, springPart + damperPart);
+    }
+    // Anti-roll: move load from the less to the more compressed wheel of each axle.
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            const WheelDef& a = def.wheels[i];
+            const WheelDef& b = def.wheels[j];
+            if (a.front != b.front || (a.attach.x < 0.0f) == (b.attach.x < 0.0f)) continue;
+            float k = a.front ? def.antiRollFront : def.antiRollRear;
+            float f = k * (m_wheels[i].compression - m_wheels[j].compression);
+            if (hits[i]) loads[i] = std::max(0.0f, loads[i] + f);
+            if (hits[j]) loads[j] = std::max(0.0f, loads[j] - f);
+        }
+    }
+
+    // Drivetrain from the driven wheels' surface speed of the last step.
+    float drivenSpeed = 0.0f;
+    int drivenCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!def.wheels[i].driven) continue;
+        drivenSpeed += m_wheels[i].angularSpeed * def.wheels[i].radius;
+        ++drivenCount;
+    }
+    if (drivenCount > 0) drivenSpeed /= static_cast<float>(drivenCount);
+    updateDrivetrain(dt, drivenSpeed);
+    float drive = m_gear < 0 ? m_brake : m_throttle;
+    float brakePedal = m_gear < 0 ? m_throttle : m_brake;
+    float engineNm = 0.0f;
+    float engineBrakeNm = 0.0f;  // drag of a shut throttle; it only ever slows the wheels
+    if (m_shiftTimer <= 0.0f) {
+        if (drive > 0.02f && m_rpm < def.redlineRpm) engineNm = engineTorque(m_rpm) * drive;
+        else if (drive <= 0.02f) engineBrakeNm = def.engineBrakeNm * (m_rpm / def.redlineRpm);
+    }
+    float axleTorque = engineNm * gearRatio() * def.finalDrive * def.drivetrainEfficiency;
+    float axleBrakeTorque = engineBrakeNm * std::abs(gearRatio()) * def.finalDrive;
+
+    int lockedGrounded = 0, brakedGrounded = 0;
+    bool handbrakeOn = m_handbrake > 0.5f;
+    for (size_t i = 0; i < n; ++i) {
+        if (!hits[i]) continue;
+        if (handbrakeOn && def.wheels[i].handbrake) ++lockedGrounded;
+        else if (brakePedal > 0.02f) ++brakedGrounded;
+    }
+    int frontCount = 0, rearCount = 0;
+    for (const WheelDef& w : def.wheels) (w.front ? frontCount : rearCount)++;
+
+    float squealStep = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const WheelDef& w = def.wheels[i];
+        WheelState& s = m_wheels[i];
+        s.steerDeg = w.steered ? m_steerAngleDeg : 0.0f;
+        s.skidding = false;
+        s.skidIntensity = 0.0f;
+        for (SmokeEmitter& e : s.smoke) {
+            e.emitting = false;
+            e.intensity = 0.0f;
+        }
+        if (!hits[i]) {
+            s.contact = WheelContact{};
+            // Free wheels slowly stop; a driven one is spun by the engine.
+            s.angularSpeed *= 0.99f;
+            if (w.driven && drive > 0.05f) s.angularSpeed += signOf(gearRatio()) * 40.0f * dt;
+            continue;
+        }
+        const physics::RaycastHit& h = *hits[i];
+        const float fz = loads[i];
+        glm::vec3 nrm = h.normal;
+        float steerRad = s.steerDeg * mathf::kDeg2Rad;
+        glm::vec3 wf = fwd * std::cos(steerRad) + right * std::sin(steerRad);
+        wf -= nrm * glm::dot(wf, nrm);
+        float wfLen = glm::length(wf);
+        wf = wfLen > 1e-4f ? wf / wfLen : fwd;
+        glm::vec3 ws = glm::cross(nrm, wf);
+        glm::vec3 vc = m_body->pointVelocity(h.point);
+        float vLong = glm::dot(vc, wf);
+        float vLat = glm::dot(vc, ws);
+        float contactSpeed = std::sqrt(vLong * vLong + vLat * vLat);
+        int row = groundRow(h.collider, h.point);
+        const GroundMaterial* gm = def.ground.empty() ? nullptr : &def.ground[static_cast<size_t>(row)];
+        float grip = gm ? std::max(0.0f, gm->grip) : 1.0f;
+        float gLong = glm::dot(gravity, wf), gLat = glm::dot(gravity, ws);
+        float share = mass / static_cast<float>(std::max(1, grounded));
+        bool slow = contactSpeed < kSlipGuardSpeed;
+
+        float fx = 0.0f, fy = 0.0f, forwardSlip = 0.0f;
+        bool sliding = false;
+        const float longPeak = w.longitudinal.peak * grip * fz;
+        const float latPeak = w.lateral.peak * grip * fz;
+        bool locked = handbrakeOn && w.handbrake;
+        if (locked) {
+            // A locked tyre: static friction holds the car (slopes included); past it, it slides
+            // against its own motion at the sliding coefficient.
+            float holdShare = mass / static_cast<float>(std::max(1, lockedGrounded));
+            float hx = -holdShare * (vLong / dt + gLong);
+            float hy = -share * (vLat / dt + gLat);
+            if (std::sqrt(hx * hx + hy * hy) <= std::max(longPeak, latPeak)) {
+                fx = hx;
+                fy = hy;
+            } else {
+                float mu = w.lateral.slide * grip * fz;
+                glm::vec2 dir = contactSpeed > 1e-3f ? glm::vec2(vLong, vLat) / contactSpeed : glm::vec2(signOf(hx), 0.0f);
+                fx = -dir.x * mu;
+                fy = -dir.y * mu;
+            }
+            s.angularSpeed = 0.0f;
+            forwardSlip = slow ? 0.0f : -1.0f;
+        } else {
+            float fdrive = w.driven && drivenCount > 0 ? axleTorque / static_cast<float>(drivenCount) / w.radius : 0.0f;
+            float axleShare = w.front ? def.brakeFront / std::max(1, frontCount) : (1.0f - def.brakeFront) / std::max(1, rearCount);
+            float fbrake = brakePedal * def.brakeForce * axleShare;
+            float resist = w.rollingResistance * fz;
+            if (w.driven && drivenCount > 0) resist += axleBrakeTorque / static_cast<float>(drivenCount) / w.radius;
+            float fresist;
+            if (fbrake > 0.0f && std::abs(vLong) < kSlipGuardSpeed) {
+                float holdShare = mass / static_cast<float>(std::max(1, brakedGrounded));
+                fresist = std::clamp(-holdShare * (vLong / dt + gLong), -fbrake, fbrake);
+            } else {
+                fresist = -signOf(vLong) * std::min(fbrake + resist, share * std::abs(vLong) / dt);
+            }
+            float req = fdrive + fresist;
+            bool spinning = false;
+            if (std::abs(req) > longPeak) {
+                if (std::abs(fdrive) > std::abs(fresist)) {
+                    spinning = true;
+                    fx = signOf(req) * w.longitudinal.slide * grip * fz;
+                    forwardSlip = signOf(req) * std::min(1.0f, 0.15f + (std::abs(req) - longPeak) / std::max(1.0f, longPeak));
+                } else {
+                    fx = signOf(req) * longPeak;  // the pedal brakes at the limit, never locks
+                    forwardSlip = -0.1f * signOf(vLong);
+                }
+            } else {
+                fx = req;
+                forwardSlip = fz > 1.0f ? fx / (w.longitudinal.stiffness * grip * fz) : 0.0f;
+            }
+            float usage = longPeak > 1.0f ? std::min(1.0f, std::abs(fx) / longPeak) : 1.0f;
+            float alphaForForce = std::atan2(vLat, std::max(std::abs(vLong), 0.5f));
+            float fyCurve = -signOf(vLat) * w.lateral.evaluate(alphaForForce) * grip * fz * std::sqrt(1.0f - usage * usage);
+            float fyHold = -share * (vLat / dt + (slow ? gLat : 0.0f));
+            fy = std::abs(fyHold) < std::abs(fyCurve) ? fyHold : fyCurve;
+            sliding = std::abs(alphaForForce) > w.lateral.peakSlip() && contactSpeed > 3.0f;
+            float surface = vLong;
+            if (spinning) surface += forwardSlip * std::max(3.0f, std::abs(vLong));
+            s.angularSpeed = surface / w.radius;
+            if (slow && !spinning) forwardSlip = 0.0f;
+        }
+
+        // Side forces act part-way up towards the centre of mass: less roll, no roll-over.
+        glm::vec3 at = h.point + up * (glm::dot(com - h.point, up) * (1.0f - def.rollInfluence));
+        glm::vec3 tyre = wf * fx + ws * fy;
+        if (sliding && def.slideDragScale < 1.0f) {
+            // Keep the part of the side force that turns the car; trim the part that brakes it.
+            glm::vec3 planar = v - up * glm::dot(v, up);
+            float len = glm::length(planar);
+            if (len > 1.0f) {
+                glm::vec3 dir = planar / len;
+                glm::vec3 side = ws * fy;
+                float along = glm::dot(side, dir);
+                // Only under power: lifting off gives the full scrub back and the car recovers.
+                float keep = mathf::lerp(1.0f, std::clamp(def.slideDragScale, 0.0f, 1.0f), drive);
+                if (along < 0.0f) tyre -= dir * along * (1.0f - keep);
+            }
+        }
+        m_body->addForceAtPosition(tyre, at);
+        m_body->addForceAtPosition(up * fz, h.point);
+
+        WheelContact& c = s.contact;
+        c.grounded = true;
+        c.point = h.point;
+        c.normal = nrm;
+        c.object = h.object;
+        c.load = fz;
+        c.groundMaterial = row;
+        c.forwardSlip = forwardSlip;
+        c.sidewaysSlip = slow ? 0.0f : std::atan2(vLat, std::abs(vLong));
+
+        float slideAmount = std::max(0.0f, (std::abs(c.sidewaysSlip) - def.smokeSlipRad) / 0.35f) +
+                            std::max(0.0f, std::abs(forwardSlip) - 0.3f);
+        float intensity = contactSpeed > 2.0f ? mathf::clamp01(slideAmount) : 0.0f;
+        s.skidding = intensity > 0.05f;
+        s.skidIntensity = intensity;
+        squealStep = std::max(squealStep, intensity);
+        int slot = gm ? gm->smokeSlot : 0;
+        if (slot >= 0 && static_cast<size_t>(slot) < s.smoke.size()) {
+            SmokeEmitter& e = s.smoke[static_cast<size_t>(slot)];
+            e.intensity = intensity;
+            e.emitting = e.enabled && (!gm || gm->smoke) && intensity > 0.05f;
+        }
+    }
+
+    // Aerodynamics.
+    float speed = glm::length(v);
+    if (speed > 0.1f) {
+        m_body->addForce(-v * speed * def.airDrag);
+        m_body->addForce(-up * def.downforce * speed * speed);
+    }
+    // Spin-out guard: beyond the largest slide the body is turned back into its path, and a
+    // growing slide is damped. Positive yaw turns the nose towards +x, which shrinks a
+    // positive slip angle.
+    if (m_forwardSpeed > 3.0f && grounded > 0) {
+        float yaw = 0.0f;
+        float excess = std::abs(m_bodySlip) - def.maxBodySlipRad;
+        if (excess > 0.0f) yaw += signOf(m_bodySlip) * def.slipRecoveryTorque * excess;
+        float growth = (m_bodySlip - prevSlip) / dt;
+        if (growth * m_bodySlip > 0.0f) yaw += def.yawDamping * growth;  // never slows a recovery
+        if (yaw != 0.0f) m_body->addTorque(up * yaw);
+    }
+
+    m_squeal = squealStep;
+    bool sliding = false;
+    if (m_driftWheel >= 0) {
+        const WheelContact& c = m_wheels[static_cast<size_t>(m_driftWheel)].contact;
+        sliding = c.grounded && std::abs(c.sidewaysSlip) > def.driftSlipRad;
+    }
+    m_drifting = sliding;
+    if (m_listener) m_listener->onDriftStatus(sliding);
+}
+
+void WheeledVehicle::onUpdate() {
+    float dt = engine().time().deltaTime();
+    float span = std::max(1.0f, def.redlineRpm - def.idleRpm);
+    float pitch = mathf::lerp(def.enginePitchIdle, def.enginePitchRedline, (m_rpm - def.idleRpm) / span);
+    if (m_capKmh > 0.0f && m_speedKmh >= 0.97f * m_capKmh) {
+        // At the cap the note stops following the engine and wavers around its last value.
+        m_pitchPhase += dt;
+        if (m_pitchPhase >= kTwoPi) m_pitchPhase -= kTwoPi;
+        m_pitch = m_pitchBelowCap + 0.07f * std::sin(m_pitchPhase);
+    } else {
+        m_pitch = pitch;
+        m_pitchBelowCap = pitch;
+    }
+    m_flameTimer = std::max(0.0f, m_flameTimer - dt);
+    m_flameActive = m_flameEnabled && (m_flameTimer > 0.0f || (m_throttle > 0.9f && m_rpm > 0.9f * def.redlineRpm));
+
+    for (size_t i = 0; i < m_wheels.size() && i < def.wheels.size(); ++i) {
+        WheelState& s = m_wheels[i];
+        const WheelDef& w = def.wheels[i];
+        s.spinDeg = std::fmod(s.spinDeg + s.angularSpeed * dt * mathf::kRad2Deg, 360.0f);
+        if (s.spinDeg < 0.0f) s.spinDeg += 360.0f;
+        if (Object* m = s.model.get()) {
+            m->transform().setLocalPosition(w.attach - glm::vec3(0.0f, w.restLength - s.compression, 0.0f));
+            m->transform().setLocalRotation(quat::euler(s.spinDeg, s.steerDeg, 0.0f));
+        }
+    }
+}
+
+void WheeledVehicle::onCollisionEnter(const Collision& collision) {
+    if (!(collision.relativeSpeed >= def.minCollisionSpeed)) return;
+    ++m_crashes;
+    if (m_listener) m_listener->onCrash();
+    if (onCrashSound) onCrashSound(collision.relativeSpeed);
+}
+
+}  // namespace engine::vehicle
