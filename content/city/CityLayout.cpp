@@ -134,6 +134,37 @@ void CityLayout::carveTerrain() {
             h = lowerOnly[idx] ? std::min(h, want) : want;
         }
     }
+    // Where roads of different heights meet, the nearest-road rule above can leave a ground sample
+    // a little high next to the lower road. Press every sample within a cell of any pavement under
+    // it, allowing for the road's grade across one cell.
+    const float diag = CityTerrain::kCell * 1.4143f;
+    for (const RoadEdge& e : m_roads.edges()) {
+        const float reach = e.width * 0.5f + e.sidewalk + diag;
+        for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
+            const glm::vec2 a(e.centre[k].x, e.centre[k].z), b(e.centre[k + 1].x, e.centre[k + 1].z);
+            const float seg = std::max(0.01f, glm::length(b - a));
+            const float grade = std::fabs(e.centre[k + 1].y - e.centre[k].y) / seg;
+            visit(glm::min(a, b) - glm::vec2(reach), glm::max(a, b) + glm::vec2(reach), [&](int i, int j, std::size_t, glm::vec2 p) {
+                float t = 0.0f;
+                if (PathShape::distanceToSegment(p, a, b, &t) > reach) return;
+                const float road = e.centre[k].y + (e.centre[k + 1].y - e.centre[k].y) * t;
+                float& h = m_terrain.height(i, j);
+                h = std::min(h, road - kUnder - grade * diag);
+            });
+        }
+    }
+    for (const Plate& pl : m_roads.plates()) {
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const glm::vec2& p : pl.polygon) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        visit(lo - glm::vec2(diag), hi + glm::vec2(diag), [&](int i, int j, std::size_t, glm::vec2 p) {
+            if (!PathShape::insidePolygon(p, pl.polygon) && PathShape::distanceToPolygonEdge(p, pl.polygon) > diag) return;
+            float& h = m_terrain.height(i, j);
+            h = std::min(h, pl.height - kUnder);
+        });
+    }
 }
 
 void CityLayout::paintSplat() {

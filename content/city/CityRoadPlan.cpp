@@ -35,7 +35,10 @@ std::vector<int> addCourseRoad(RoadNetwork& net, const CourseShapes::Shape& s) {
         v.insert(v.end(), head.begin(), head.end());
         net.addEdge(nodes.back(), nodes.front(), v, s.road);
     }
-    return nodes;
+    // Hand the nodes back in the order the shape lists its junctions.
+    std::vector<int> ordered;
+    for (int idx : s.junctions) ordered.push_back(nodes[static_cast<std::size_t>(std::find(j.begin(), j.end(), idx) - j.begin())]);
+    return ordered;
 }
 
 }  // namespace

@@ -243,16 +243,15 @@ public:
         for (float x = CityRoadPlan::kApronX0 + 18.0f; x < CityRoadPlan::kApronX1 - 40.0f; x += 16.0f) {
             for (float z = CityRoadPlan::kApronZ0 + 20.0f; z < CityRoadPlan::kApronZ1 - 15.0f; z += 7.0f) {
                 const glm::vec2 p(x, z);
-                if (std::fabs(z + 50.0f) < 20.0f || nearCourse(p, 32.0f) || m_rng.chance(0.25f)) continue;
-                const int levels = m_rng.intRange(1, 3);
-                for (int l = 0; l < levels; ++l) {
-                    Placement c;
-                    c.kind = PropKind::Container;
-                    c.position = {x, h + 2.6f * static_cast<float>(l), z};
-                    c.yawDeg = 90.0f;
-                    c.colour = kContainers[m_rng.intRange(0, 5)];
-                    m_city.props.push_back(c);
-                }
+                if (std::fabs(z + 50.0f) < 20.0f || nearCourse(p, 32.0f) || m_rng.chance(0.35f)) continue;
+                // One stack of 1 to 3 containers; scale is the number of levels.
+                Placement c;
+                c.kind = PropKind::Container;
+                c.position = {x, h, z};
+                c.yawDeg = 90.0f;
+                c.scale = static_cast<float>(m_rng.intRange(1, 3));
+                c.colour = kContainers[m_rng.intRange(0, 5)];
+                m_city.props.push_back(c);
             }
         }
         // Loose containers and crates on the course's line in free ride; hidden during its missions.
@@ -263,6 +262,7 @@ public:
             c.position = {p.x, h, p.y};
             c.yawDeg = m_rng.range(0.0f, 180.0f);
             c.colour = kContainers[k % 6];
+            c.scale = 1.0f;
             c.group = "M1_LooseContainers";
             m_city.props.push_back(c);
         }

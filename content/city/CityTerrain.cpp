@@ -12,6 +12,7 @@ CityTerrain::CityTerrain()
       m_layers(static_cast<std::size_t>(kSplatCells) * kSplatCells, static_cast<std::uint8_t>(SplatLayer::Grass)) {}
 
 float CityTerrain::heightAt(float x, float z) const {
+    if (!std::isfinite(x) || !std::isfinite(z)) return 0.0f;
     const float fx = std::clamp((x - kOrigin.x) / kCell, 0.0f, static_cast<float>(kSamples - 1));
     const float fz = std::clamp((z - kOrigin.y) / kCell, 0.0f, static_cast<float>(kSamples - 1));
     const int i = std::min(static_cast<int>(fx), kSamples - 2), j = std::min(static_cast<int>(fz), kSamples - 2);
@@ -32,6 +33,7 @@ float CityTerrain::slopeDegAt(float x, float z) const {
 }
 
 SplatLayer CityTerrain::layerAt(float x, float z) const {
+    if (!std::isfinite(x) || !std::isfinite(z)) return SplatLayer::Grass;
     const int cx = std::clamp(static_cast<int>(std::floor((x - kOrigin.x) / kSplatCell)), 0, kSplatCells - 1);
     const int cz = std::clamp(static_cast<int>(std::floor((z - kOrigin.y) / kSplatCell)), 0, kSplatCells - 1);
     return static_cast<SplatLayer>(m_layers[static_cast<std::size_t>(cz) * kSplatCells + cx]);

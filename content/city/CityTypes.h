@@ -98,7 +98,7 @@ struct Placement {
     PropKind kind = PropKind::Tree;
     glm::vec3 position{0.0f};
     float yawDeg = 0.0f;
-    float scale = 1.0f;       // uniform; for GuardRail/Fence/Barrier the length in m
+    float scale = 1.0f;       // uniform; GuardRail/Fence/Barrier: length in m; Container: stack levels
     glm::vec4 colour{1.0f};
     std::string group;        // scene-object group the mission spots can hide ("" for none)
 };

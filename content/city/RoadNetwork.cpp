@@ -114,7 +114,8 @@ void RoadNetwork::finalize(const std::function<float(float, float)>& ground,
         const int half = std::max(0, static_cast<int>(def.smoothing / kStep));
         std::vector<double> prefix(n + 1, 0.0);
         for (std::size_t k = 0; k < n; ++k) prefix[k + 1] = prefix[k] + raw[k];
-        const float total = kStep * static_cast<float>(n - 1);
+        const std::vector<float> st = PathShape::stations(line);  // ground distances: heights do not change them
+        const float total = st.back();
         const float h0 = m_nodes[static_cast<std::size_t>(e.from)].position.y;
         const float h1 = m_nodes[static_cast<std::size_t>(e.to)].position.y;
         const float pinFrom = m_nodes[static_cast<std::size_t>(e.from)].trim + 25.0f;
@@ -124,7 +125,7 @@ void RoadNetwork::finalize(const std::function<float(float, float)>& ground,
             const int hi = std::min(static_cast<int>(n) - 1, static_cast<int>(k) + half);
             float h = static_cast<float>((prefix[static_cast<std::size_t>(hi) + 1] - prefix[static_cast<std::size_t>(lo)]) /
                                          static_cast<double>(hi - lo + 1));
-            const float s = kStep * static_cast<float>(k);
+            const float s = st[k];
             const float wFrom = 1.0f - smoothstep01((s - (pinFrom - 25.0f)) / 25.0f);
             const float wTo = 1.0f - smoothstep01(((total - s) - (pinTo - 25.0f)) / 25.0f);
             h = h + (h0 - h) * wFrom;
@@ -132,7 +133,6 @@ void RoadNetwork::finalize(const std::function<float(float, float)>& ground,
             line[k].y = h;
         }
         // Trim the ends at the crossing plates.
-        const std::vector<float> st = PathShape::stations(line);
         const float a = m_nodes[static_cast<std::size_t>(e.from)].trim, b = total - m_nodes[static_cast<std::size_t>(e.to)].trim;
         e.centre.clear();
         e.overWater.clear();
@@ -142,23 +142,31 @@ void RoadNetwork::finalize(const std::function<float(float, float)>& ground,
                 e.centre.push_back(PathShape::pointAt(line, st, a));
                 e.overWater.push_back(water[k]);
             }
+            if (st[k] - a < 0.5f || b - st[k] < 0.5f) continue;  // no near-duplicate points
             e.centre.push_back(line[k]);
             e.overWater.push_back(water[k]);
         }
-        if (b > a) {
+        if (b > a + 1.0f) {
             if (e.centre.empty()) e.centre.push_back(PathShape::pointAt(line, st, a));
             e.centre.push_back(PathShape::pointAt(line, st, b));
             e.overWater.resize(e.centre.size(), 0);
+        } else {
+            e.centre.clear();
+            e.overWater.clear();
         }
     }
     // Crossing plates: the hull of the trimmed road ends, at the node's height.
     for (const RoadNode& n : m_nodes) {
         if (!n.plate) continue;
         std::vector<glm::vec2> pts;
+        std::vector<int> seen;
         for (int ei : n.edges) {
             const RoadEdge& e = m_edges[static_cast<std::size_t>(ei)];
             if (e.centre.size() < 2) continue;
-            const bool atStart = e.from == n.id;
+            // A loop that starts and ends here appears twice in the list: once for each of its ends.
+            const bool again = std::find(seen.begin(), seen.end(), ei) != seen.end();
+            seen.push_back(ei);
+            const bool atStart = e.from == n.id && !(again && e.to == n.id);
             const glm::vec3 end = atStart ? e.centre.front() : e.centre.back();
             const glm::vec3 in = atStart ? e.centre[1] : e.centre[e.centre.size() - 2];
             glm::vec2 d = glm::normalize(g(end) - g(in));
