@@ -45,7 +45,7 @@ std::vector<int> addCourseRoad(RoadNetwork& net, const CourseShapes::Shape& s) {
 
 glm::vec2 CityRoadPlan::summit() {
     const std::vector<glm::vec2>& line = CourseShapes::forSpot(3).line;
-    return line.back() + glm::normalize(line.back() - line[line.size() - 2]) * 18.0f;
+    return line.back() + glm::vec2(0.0f, 30.0f);  // the road arrives heading north at its south edge
 }
 
 void CityRoadPlan::build(RoadNetwork& net, const CityGround& ground) {
@@ -105,9 +105,10 @@ void CityRoadPlan::build(RoadNetwork& net, const CityGround& ground) {
     net.addArea(PlateKind::Square, "Church Square",
                 rect(kChurchSquare.x - kChurchSquareHalf.x, kChurchSquare.x + kChurchSquareHalf.x,
                      kChurchSquare.y - kChurchSquareHalf.y, kChurchSquare.y + kChurchSquareHalf.y), churchH);
-    const glm::vec2 top = summit();
-    net.addArea(PlateKind::Square, "Summit", rect(top.x - 40.0f, top.x + 40.0f, top.y - 30.0f, top.y + 30.0f),
-                ground.height(top.x, top.y));
+    // The summit sits at the height where the mountain road arrives on it.
+    const glm::vec2 top = summit(), arrival = CourseShapes::forSpot(3).line.back();
+    net.addArea(PlateKind::Square, "Summit", rect(top.x - 40.0f, top.x + 40.0f, arrival.y, arrival.y + 60.0f),
+                ground.height(arrival.x, arrival.y));
     dock.name = "Dock Road";
     const int apronGate = net.addNode({kApronX0, -50.0f}, apronH, false);
     net.addEdge(e1, apronGate, {}, dock);
