@@ -77,6 +77,7 @@ void strip(MeshData& m, const std::vector<glm::vec3>& centre, float a, float b, 
 class Batcher {
 public:
     Batcher(float tile) : m_tile(tile), m_side(static_cast<int>(std::ceil(kWorldSize / tile))) {}
+    float tileSize() const { return m_tile; }
     MeshData& at(const std::string& material, glm::vec2 p) {
         const int tx = std::clamp(static_cast<int>((p.x + kHalfWorld) / m_tile), 0, m_side - 1);
         const int tz = std::clamp(static_cast<int>((p.y + kHalfWorld) / m_tile), 0, m_side - 1);
@@ -106,24 +107,58 @@ private:
     std::map<std::pair<std::string, int>, MeshData> m_meshes;
 };
 
+// The ground, one mesh per tile of 32 x 32 cells. Flat runs of one layer (streets, squares, the
+// plateau, the speed terrace) merge into larger quads; their edges carry no height change, so the
+// finer neighbours' vertices on them leave no cracks.
 void terrain(const CityLayout& city, Batcher& out) {
     const CityTerrain& t = city.terrain();
     const int n = CityTerrain::kSamples;
-    // Each tile owns the cells whose centre lies in it.
-    for (int j = 0; j + 1 < n; ++j) {
-        for (int i = 0; i + 1 < n; ++i) {
-            const glm::vec2 p0 = CityTerrain::samplePosition(i, j);
-            MeshData& m = out.at("terrain", p0 + glm::vec2(CityTerrain::kCell * 0.5f));
-            std::uint32_t id[4];
-            const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
-            for (int k = 0; k < 4; ++k) {
-                const glm::vec2 p = CityTerrain::samplePosition(ci[k], cj[k]);
-                const glm::vec3 pos(p.x, t.height(ci[k], cj[k]), p.y);
-                id[k] = m.addVertex(pos, t.normalAt(p.x, p.y), p / 16.0f, layerColour(t.layerAt(p.x, p.y)));
+    const int tileCells = std::max(1, static_cast<int>(std::lround(out.tileSize() / CityTerrain::kCell)));
+    auto uniform = [&](int i0, int j0, int size) {
+        const float h0 = t.height(i0, j0);
+        const glm::vec2 p0 = CityTerrain::samplePosition(i0, j0);
+        const SplatLayer l0 = t.layerAt(p0.x, p0.y);
+        for (int j = j0; j <= j0 + size; ++j) {
+            for (int i = i0; i <= i0 + size; ++i) {
+                const glm::vec2 p = CityTerrain::samplePosition(i, j);
+                if (std::fabs(t.height(i, j) - h0) > 0.005f || t.layerAt(p.x, p.y) != l0) return false;
             }
-            // (0, 3, 2) and (0, 2, 1): counter-clockwise seen from above.
-            m.addTriangle(id[0], id[3], id[2]);
-            m.addTriangle(id[0], id[2], id[1]);
+        }
+        return true;
+    };
+    for (int tj = 0; tj * tileCells < n - 1; ++tj) {
+        for (int ti = 0; ti * tileCells < n - 1; ++ti) {
+            const int i0 = ti * tileCells, j0 = tj * tileCells;
+            const int size = std::min(tileCells, n - 1 - std::max(i0, j0));
+            const glm::vec2 centre = CityTerrain::samplePosition(i0, j0) + glm::vec2(CityTerrain::kCell * 0.5f);
+            MeshData& m = out.at("terrain", centre);
+            std::map<std::pair<int, int>, std::uint32_t> shared;
+            auto vertex = [&](int i, int j) {
+                auto it = shared.find({i, j});
+                if (it != shared.end()) return it->second;
+                const glm::vec2 p = CityTerrain::samplePosition(i, j);
+                const std::uint32_t id = m.addVertex({p.x, t.height(i, j), p.y}, t.normalAt(p.x, p.y), p / 16.0f,
+                                                     layerColour(t.layerAt(p.x, p.y)));
+                shared[{i, j}] = id;
+                return id;
+            };
+            auto emit = [&](auto&& self, int i, int j, int s) -> void {
+                if (i >= n - 1 || j >= n - 1) return;
+                if (s > 1 && (i + s > n - 1 || j + s > n - 1 || !uniform(i, j, s))) {
+                    const int h = s / 2;
+                    self(self, i, j, h);
+                    self(self, i + h, j, h);
+                    self(self, i, j + h, h);
+                    self(self, i + h, j + h, h);
+                    return;
+                }
+                const std::uint32_t a = vertex(i, j), b = vertex(i + s, j), c = vertex(i + s, j + s), d = vertex(i, j + s);
+                // (a, d, c) and (a, c, b): counter-clockwise seen from above; split along a-c.
+                m.addTriangle(a, d, c);
+                m.addTriangle(a, c, b);
+            };
+            (void)size;
+            emit(emit, i0, j0, tileCells);
         }
     }
 }

@@ -306,8 +306,8 @@ public:
         fence({x1, z0}, {x1, z1});
         fence({x1, z1}, {x0, z1});
         fence({x0, z1}, {x0, z0});
-        // Islands inside the figure of eight's two lobes, with a lamp each.
-        for (float x : {300.0f, 460.0f}) {
+        // Islands in the middle of the figure of eight's two circles, with a lamp each.
+        for (float x : {335.0f, 425.0f}) {
             Placement p;
             p.kind = PropKind::Planter;
             p.position = {x, h, -375.0f};

@@ -77,6 +77,28 @@ TEST_F(CityMeshesTest, BatchesAreWellFormedAndFewPerTile) {
     }
 }
 
+// The merged ground still covers the world square exactly once, facing up, on the height samples.
+TEST_F(CityMeshesTest, TheGroundCoversTheSquareOnceWithoutHoles) {
+    double area = 0.0;
+    for (const StaticBatch& b : geometry->batches) {
+        if (b.material != "terrain") continue;
+        const MeshData& m = b.mesh;
+        for (std::size_t t = 0; t < m.triangleCount(); ++t) {
+            const glm::vec3 a = m.positions[m.indices[t * 3]], p = m.positions[m.indices[t * 3 + 1]], c = m.positions[m.indices[t * 3 + 2]];
+            const glm::vec3 n = glm::cross(p - a, c - a);
+            ASSERT_GT(n.y, 0.0f) << "ground triangle faces down";
+            area += 0.5 * n.y;
+        }
+        for (const glm::vec3& v : m.positions) {
+            const int i = static_cast<int>(std::lround((v.x - CityTerrain::kOrigin.x) / CityTerrain::kCell));
+            const int j = static_cast<int>(std::lround((v.z - CityTerrain::kOrigin.y) / CityTerrain::kCell));
+            ASSERT_FLOAT_EQ(v.y, city->terrain().height(i, j));
+        }
+    }
+    EXPECT_NEAR(area, static_cast<double>(kWorldSize) * kWorldSize, 1.0);
+    EXPECT_LT(geometry->triangles("terrain"), 2u * 256u * 256u);  // flat runs were merged
+}
+
 TEST_F(CityMeshesTest, TheRoadColliderFacesUpAndLiesOnTheRoads) {
     const MeshData& m = geometry->roadCollider;
     for (std::size_t t = 0; t < m.triangleCount(); ++t) {
