@@ -238,6 +238,7 @@ std::uint64_t CityLayout::hash() const {
         mixIn(h, p.yawDeg);
         mixIn(h, p.scale);
         mixIn(h, p.group);
+        mixIn(h, p.tag);
     }
     for (const MissionSpot& s : spots) {
         mixIn(h, s.ReSpawn);

@@ -189,12 +189,16 @@ public:
             const std::vector<float> st = PathShape::stations(e.centre);
             if (st.empty() || st.back() < 10.0f) continue;
             const float spacing = e.kind == RoadKind::Avenue ? 36.0f : 48.0f;
+            // On the courses' roads a car slides wide: lights stand back behind the barriers.
+            bool course = false;
+            for (const CourseShapes::Shape& sh : CourseShapes::all()) course = course || sh.road.name == e.name;
+            const float lightOffset = course ? hw + 6.0f : hw + 1.2f;
             for (float s = 10.0f; lit && s < st.back() - 10.0f; s += spacing) {
                 glm::vec2 dir;
                 const glm::vec3 p = PathShape::pointAt(e.centre, st, s, &dir);
                 const glm::vec2 right(dir.y, -dir.x);
                 for (float side : {1.0f, -1.0f}) {
-                    const glm::vec2 q = glm::vec2(p.x, p.z) + right * side * (hw + 1.2f);
+                    const glm::vec2 q = glm::vec2(p.x, p.z) + right * side * lightOffset;
                     if (m_city.roads().distanceToPaving(q, 2.0f) < 0.8f || m_city.ground().isWater(q.x, q.y)) continue;
                     Placement l;
                     l.kind = PropKind::StreetLight;
@@ -223,6 +227,7 @@ public:
                     r.position = {q.x, e.centre[k].y, q.y};
                     r.yawDeg = PathShape::yawOf(d0);
                     r.scale = 8.2f;
+                    r.tag = "DriftOK";
                     r.colour = glm::vec4(0.75f, 0.76f, 0.78f, 1.0f);
                     m_city.props.push_back(r);
                 }
@@ -264,6 +269,7 @@ public:
             c.colour = kContainers[k % 6];
             c.scale = 1.0f;
             c.group = "M1_LooseContainers";
+            c.tag = "RigidKine";
             m_city.props.push_back(c);
         }
         for (float z = CityRoadPlan::kApronZ0 + 60.0f; z < CityRoadPlan::kApronZ1; z += 160.0f) {
@@ -328,6 +334,7 @@ public:
             c.yawDeg = (k % 2) ? 0.0f : 90.0f;
             c.colour = kHouses[k % 6] * 0.8f;
             c.group = "M4_ParkedCars";
+            c.tag = "RigidKine";
             m_city.props.push_back(c);
         }
         const glm::vec2 sq = CityRoadPlan::kChurchSquare, hs = CityRoadPlan::kChurchSquareHalf;

@@ -101,6 +101,9 @@ struct Placement {
     float scale = 1.0f;       // uniform; GuardRail/Fence/Barrier: length in m; Container: stack levels
     glm::vec4 colour{1.0f};
     std::string group;        // scene-object group the mission spots can hide ("" for none)
+    // Collision tag: "RigidKine" (pushed aside, never fails a drift: cones, loose containers),
+    // "DriftOK" (a touch does not fail a drift: course barriers, guard rails), "" (solid).
+    std::string tag;
 };
 
 // A box turned about y: the form of every trigger volume of the city.

@@ -119,7 +119,7 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
                 offset = hw + 0.6f;
             } else if (!inside && r < 50.0f && static_cast<int>(s) % 12 < 6) {
                 m.kind = PropKind::Barrier;
-                offset = hw + 1.5f;
+                offset = hw + shape.road.sidewalk + 1.5f;  // just off the pavement
             } else {
                 continue;
             }
@@ -130,6 +130,7 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
             if (m.kind == PropKind::Barrier) m.position.y = p.y;
             m.yawDeg = PathShape::yawOf(dir);
             m.scale = m.kind == PropKind::Barrier ? 6.0f : 1.0f;
+            m.tag = m.kind == PropKind::Barrier ? "DriftOK" : "RigidKine";
             m.colour = m.kind == PropKind::Cone ? glm::vec4(1.0f, 0.45f, 0.05f, 1.0f) : glm::vec4(0.9f, 0.1f, 0.1f, 1.0f);
             c.markers.push_back(m);
         }

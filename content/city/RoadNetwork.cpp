@@ -329,27 +329,4 @@ float RoadNetwork::distanceToPaving(const glm::vec2& p, float maxDist) const {
     return best;
 }
 
-bool RoadNetwork::pavedWithin(const glm::vec2& p, float inset, float* height) const {
-    for (int pi : piecesNear(p)) {
-        const Piece& piece = m_pieces[static_cast<std::size_t>(pi)];
-        if (piece.plate) {
-            const Plate& pl = m_plates[static_cast<std::size_t>(piece.index)];
-            if (PathShape::insidePolygon(p, pl.polygon) && PathShape::distanceToPolygonEdge(p, pl.polygon) >= inset) {
-                if (height) *height = pl.height;
-                return true;
-            }
-            continue;
-        }
-        const RoadEdge& e = m_edges[static_cast<std::size_t>(piece.index)];
-        const glm::vec3 a = e.centre[static_cast<std::size_t>(piece.point)];
-        const glm::vec3 b = e.centre[static_cast<std::size_t>(piece.point) + 1];
-        float t = 0.0f;
-        if (PathShape::distanceToSegment(p, g(a), g(b), &t) <= e.width * 0.5f - inset) {
-            if (height) *height = a.y + (b.y - a.y) * t;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace content::city

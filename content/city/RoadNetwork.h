@@ -46,8 +46,6 @@ public:
     SurfaceHit surfaceAt(const glm::vec2& p) const;
     // Ground distance from p to the nearest paved ground (0 on it), at most maxDist.
     float distanceToPaving(const glm::vec2& p, float maxDist) const;
-    // Like surfaceAt but only counts road and plate ground at least `inset` m inside its border.
-    bool pavedWithin(const glm::vec2& p, float inset, float* height = nullptr) const;
 
     const std::vector<RoadNode>& nodes() const { return m_nodes; }
     const std::vector<RoadEdge>& edges() const { return m_edges; }
