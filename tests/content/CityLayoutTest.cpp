@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -252,6 +253,45 @@ TEST_F(CityLayoutTest, BuildingsStandOffRoadsAndWater) {
             }
         }
         EXPECT_GT(b.height, 3.0f);
+    }
+}
+
+// Only the course's own markers and the groups its spot hides may stand on a course's line;
+// trees never stand on pavement.
+TEST_F(CityLayoutTest, NothingSolidStandsOnACourse) {
+    auto radius = [](const Placement& p) {
+        switch (p.kind) {
+            case PropKind::Planter: return 12.5f;
+            case PropKind::Crane: return 9.0f;
+            case PropKind::Container: return 6.2f;
+            case PropKind::Fence:
+            case PropKind::GuardRail:
+            case PropKind::Barrier: return 0.3f;  // these run along the road
+            default: return 1.0f;
+        }
+    };
+    for (const CourseDef& c : city->courses) {
+        const MissionSpot& spot = city->spots[static_cast<std::size_t>(c.spot - 1)];
+        auto distanceToLine = [&](glm::vec2 q) {
+            float best = 1e30f;
+            for (std::size_t i = 1; i < c.path.size(); ++i) best = std::min(best, PathShape::distanceToSegment(q, flat(c.path[i - 1]), flat(c.path[i])));
+            return best;
+        };
+        const float clear = c.roadWidth * 0.5f;
+        for (const Placement& p : city->props) {
+            if (std::find(spot.HideObject_M.begin(), spot.HideObject_M.end(), p.group) != spot.HideObject_M.end()) continue;
+            if (std::fabs(p.position.x - c.path.front().x) + std::fabs(p.position.z - c.path.front().z) > 3000.0f) continue;
+            EXPECT_GT(distanceToLine(flat(p.position)), clear + radius(p) - 0.5f)
+                << c.assetName << ": prop kind " << static_cast<int>(p.kind) << " at " << p.position.x << ", " << p.position.z;
+        }
+        for (const Building& b : city->buildings) {
+            EXPECT_GT(distanceToLine(b.centre), clear + glm::length(b.halfSize) * 0.7f) << c.assetName << ": building at " << b.centre.x << ", " << b.centre.y;
+        }
+    }
+    for (const Placement& p : city->props) {
+        if (p.kind == PropKind::Tree || p.kind == PropKind::Pine) {
+            EXPECT_GT(city->roads().distanceToPaving(flat(p.position), 5.0f), 3.0f);
+        }
     }
 }
 
