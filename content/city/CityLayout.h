@@ -17,7 +17,7 @@ class CityLayout {
 public:
     static constexpr std::uint64_t kSeed = 0x46726565466C6967ull;
 
-    // Builds everything; about a tenth of a second.
+    // Builds everything; 0.1 to 0.2 s on one core.
     void build();
 
     const CityGround& ground() const { return m_ground; }

@@ -129,7 +129,6 @@ void terrain(const CityLayout& city, Batcher& out) {
     for (int tj = 0; tj * tileCells < n - 1; ++tj) {
         for (int ti = 0; ti * tileCells < n - 1; ++ti) {
             const int i0 = ti * tileCells, j0 = tj * tileCells;
-            const int size = std::min(tileCells, n - 1 - std::max(i0, j0));
             const glm::vec2 centre = CityTerrain::samplePosition(i0, j0) + glm::vec2(CityTerrain::kCell * 0.5f);
             MeshData& m = out.at("terrain", centre);
             std::map<std::pair<int, int>, std::uint32_t> shared;
@@ -157,7 +156,6 @@ void terrain(const CityLayout& city, Batcher& out) {
                 m.addTriangle(a, d, c);
                 m.addTriangle(a, c, b);
             };
-            (void)size;
             emit(emit, i0, j0, tileCells);
         }
     }
