@@ -79,7 +79,7 @@ void ManageGUI::onStart() {
 
 // The car appears after the controls; the saver must know it before any teardown.
 void ManageGUI::onUpdate() {
-    if (UIActive* saver = uiActive()) saver->RememberCar();
+    if (UIActive* saver = uiActive()) saver->RememberParts();
 }
 
 // Hidden under a dialog, or the scene is being left: either way the progress so far is kept.

@@ -35,7 +35,10 @@ void UIActive::SaveProgress(engine::SettingsStore& store, const std::optional<gl
     store.save();
 }
 
-void UIActive::RememberCar() {
+void UIActive::RememberParts() {
+    if (!myTool) {
+        if (ToolBoard* tool = object().scene().findObjectOfType<ToolBoard>(true)) myTool = tool->handle<ToolBoard>();
+    }
     if (!Config.MyPlayer) {
         m_car.reset();
         return;
@@ -50,15 +53,13 @@ std::optional<glm::vec3> UIActive::LiveCarPosition() {
     // Config.MyPlayer is null before the car is made, and reads as null once a previous visit's
     // car is gone: either way there is no place to remember.
     if (!Config.MyPlayer) return std::nullopt;
-    RememberCar();
+    RememberParts();
     if (!m_car) return std::nullopt;
     return m_car->transform().position();
 }
 
 void UIActive::SavePref() {
-    if (!myTool) {
-        if (ToolBoard* tool = object().scene().findObjectOfType<ToolBoard>(true)) myTool = tool->handle<ToolBoard>();
-    }
+    RememberParts();
     engine::Engine& eng = object().scene().engine();
     if (Config.DEBUG) {
         Utils::Log(eng.time().time(),

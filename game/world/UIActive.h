@@ -27,9 +27,10 @@ public:
                              const std::optional<float>& fuel);
 
     void SavePref();
-    // Keeps a reference to the player's car while it is alive, so a save during the scene's
-    // teardown still knows where it stands. Called each time the car may have appeared.
-    void RememberCar();
+    // Keeps references to the player's car and the dashboard while they are alive, so a save
+    // during the scene's teardown (when lookups no longer see them) still finds both. Called each
+    // frame by the controls layer, as the car appears after the scene is built.
+    void RememberParts();
     // The live car's position: none before the car exists or after it was destroyed.
     std::optional<glm::vec3> LiveCarPosition();
 
