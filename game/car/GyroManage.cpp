@@ -7,13 +7,20 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 
-void GyroManage::onCreate() {
+void GyroManage::onCreate() { findGui(); }
+
+void GyroManage::findGui() {
+    if (m_myGui) return;
     if (engine::Object* gui = scene().findIncludingInactive(ManageGUI::kObjectName)) {
         if (auto* manage = gui->getComponent<ManageGUI>()) m_myGui = manage->handle<ManageGUI>();
     }
 }
 
-void GyroManage::onStart() { SetForceGyro(isActive); }
+// The controls layer may come after the car in the scene.
+void GyroManage::onStart() {
+    findGui();
+    SetForceGyro(isActive);
+}
 
 void GyroManage::apply(bool on) {
     if (Gyrophare* g = gyro1.get()) g->SetActive(on);

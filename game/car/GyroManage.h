@@ -26,5 +26,6 @@ public:
 
 private:
     void apply(bool on);
+    void findGui();
     engine::Handle<ManageGUI> m_myGui;
 };

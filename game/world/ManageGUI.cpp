@@ -1,5 +1,6 @@
 #include "game/world/ManageGUI.h"
 
+#include "game/car/GyroManage.h"
 #include "game/core/Config.h"
 #include "game/world/MapGui.h"
 #include "game/world/UIActive.h"
@@ -71,7 +72,10 @@ void ManageGUI::onCreate() {
 }
 
 void ManageGUI::onStart() {
-    RefreshBreakTexture(false);
+    // The lights button shows the lights' state; the car may have started before this layer and
+    // already set it, so ask the lights rather than assume them on.
+    const GyroManage* lights = scene().findObjectOfType<GyroManage>(true);
+    RefreshBreakTexture(lights ? !lights->isActive : false);
     if (engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName)) {
         if (auto* map = mapObject->getComponent<MapGui>()) map->StartMe();
     }
