@@ -1,5 +1,6 @@
 #include "game/world/ControlLayout.h"
 
+#include "game/car/ToolBoard.h"
 #include "game/core/Config.h"
 
 #include <algorithm>
@@ -63,18 +64,37 @@ ControlLayout ControlLayout::Compute(const Input& in) {
     const float SW = in.screenWidth;
     const float SH = in.screenHeight;
 
-    if (!in.leftHand) {
-        l.LeftPad = {m + q, m + r, V, 1.2f * P};
-        l.RightPad = {SW - H - m, q + m + r, H, V};
-        l.SteerPad = {SW - 1.1f * P - m, m + r, 1.1f * P, 1.1f * P};
-        l.BreakButton = {2.0f * m + q + V, m + r, B, B};
-    } else {
-        l.LeftPad = {SW - V - (q + m), m + r, V, 1.2f * P};
-        l.RightPad = {m, q + m + r, H, V};
-        l.SteerPad = {m, m + r, 1.1f * P, 1.1f * P};
-        l.BreakButton = {SW - V - 2.0f * m - q - B, m + r, B, B};
-    }
+    const float b = 0.72f * B;
+    l.rectPause = {0.0f, 0.0f, b, b};
+    l.rectCam = {1.25f * b, 0.0f, b, b};
     l.MapButton = {SW - 0.7f * P, SH - 0.7f * P, 0.7f * P, 0.7f * P};
+
+    auto placeBottom = [&](float lift) {
+        if (!in.leftHand) {
+            l.LeftPad = {m + q, m + lift, V, 1.2f * P};
+            l.RightPad = {SW - H - m, q + m + lift, H, V};
+            l.SteerPad = {SW - 1.1f * P - m, m + lift, 1.1f * P, 1.1f * P};
+            l.BreakButton = {2.0f * m + q + V, m + lift, B, B};
+        } else {
+            l.LeftPad = {SW - V - (q + m), m + lift, V, 1.2f * P};
+            l.RightPad = {m, q + m + lift, H, V};
+            l.SteerPad = {m, m + lift, 1.1f * P, 1.1f * P};
+            l.BreakButton = {SW - V - 2.0f * m - q - B, m + lift, B, B};
+        }
+    };
+    // The lift may not push a bottom control into the dashboard column under the pause button or
+    // into the map: on short screens a scene's lift would otherwise put the throttle pad under the
+    // missions button, and a touch there would both throttle and open the mission list.
+    placeBottom(0.0f);
+    const ScreenRect board = ToolBoard::ComputeLayout(in.WidthRatio, l.rectPause).rectMissions.flippedY(SH);
+    float maxLift = std::max(0.0f, r);
+    for (const ScreenRect* c : {&l.LeftPad, &l.RightPad, &l.SteerPad, &l.BreakButton}) {
+        for (const ScreenRect* above : {&board, static_cast<const ScreenRect*>(&l.MapButton)}) {
+            if (c->x < above->xMax() && above->x < c->xMax()) maxLift = std::min(maxLift, above->y - c->yMax());
+        }
+    }
+    l.rehausseControl = std::max(0.0f, maxLift);
+    placeBottom(l.rehausseControl);
 
     // The look-around zone is invisible, so nothing shows where it meets a pad; a finger landing in
     // both would steer and swing the camera at once. Keep it clear of every control it spans,
@@ -87,13 +107,8 @@ ControlLayout ControlLayout::Compute(const Input& in) {
         if (below->x < cx + cw && cx < below->xMax()) bottom = std::max(bottom, below->yMax());
     }
     if (l.MapButton.x < cx + cw && cx < l.MapButton.xMax()) top = std::min(top, l.MapButton.y);
-    const float guiButtonsBottom = SH - 0.72f * B;  // the pause and garage buttons, top-left
-    if (cx < 1.25f * 0.72f * B + 0.72f * B) top = std::min(top, guiButtonsBottom);
+    if (cx < l.rectCam.xMax()) top = std::min(top, SH - b);  // under the pause and garage buttons
     l.CenterPad = {cx, bottom, cw, std::max(0.0f, top - bottom)};
-
-    const float b = 0.72f * B;
-    l.rectPause = {0.0f, 0.0f, b, b};
-    l.rectCam = {1.25f * b, 0.0f, b, b};
     return l;
 }
 

@@ -56,6 +56,9 @@ public:
 
     Input input;
     Sizes sizes;
+    // The lift applied: the scene's, less whatever would push a control into the dashboard column
+    // or the map.
+    float rehausseControl = 0.0f;
     // Screen pixels, origin bottom-left.
     ScreenRect LeftPad;
     ScreenRect RightPad;

@@ -1,5 +1,7 @@
 #include "game/world/ControlLayout.h"
 
+#include "game/car/ToolBoard.h"
+
 #include "game/core/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,13 @@ TEST(ControlLayoutTest, EveryScreenClassAndHandPlacesControlsInsideWithoutOverla
                         if (c.shown) shown.push_back(c);
                     }
                     ASSERT_EQ(shown.size(), padMode == 0 ? 6u : 7u) << where;
+                    // The dashboard column hangs under the pause button (its plate tucked 2 px
+                    // under the button's edge on purpose); the rest of it must stay clear.
+                    const ToolBoard::Layout board = ToolBoard::ComputeLayout(in.WidthRatio, l.rectPause);
+                    for (auto [name, gui] : {std::pair{"SpeedPlate", board.rectImgSpeed},
+                                             {"FuelGauge", board.rectTexture}, {"MissionsBT", board.rectMissions}}) {
+                        shown.push_back({name, gui.flippedY(in.screenHeight), gui, true});
+                    }
                     for (const auto& c : shown) {
                         EXPECT_GT(c.touch.width, 0.0f) << where << " " << c.name;
                         EXPECT_GT(c.touch.height, 0.0f) << where << " " << c.name;
@@ -91,6 +101,14 @@ TEST(ControlLayoutTest, EveryScreenClassAndHandPlacesControlsInsideWithoutOverla
                     }
                     for (size_t i = 0; i < shown.size(); ++i) {
                         for (size_t j = i + 1; j < shown.size(); ++j) {
+                            const bool buttonOverPlate =
+                                (shown[i].name == ControlLayout::kPause || shown[i].name == ControlLayout::kGarage) &&
+                                shown[j].name == "SpeedPlate";
+                            if (buttonOverPlate) {
+                                const float depth = shown[i].gui.yMax() - shown[j].gui.y;
+                                EXPECT_LE(depth, 2.0f * in.WidthRatio + 1e-3f) << where << " " << shown[i].name;
+                                continue;
+                            }
                             EXPECT_FALSE(shown[i].touch.overlaps(shown[j].touch))
                                 << where << " " << shown[i].name << " " << str(shown[i].touch) << " overlaps "
                                 << shown[j].name << " " << str(shown[j].touch);
@@ -151,6 +169,11 @@ TEST(ControlLayoutTest, SizesFollowWidthDensityAndSmallScreenRules) {
         EXPECT_NEAR(l.sizes.pad_32, c.margin, 1e-3f) << c.d.width;
     }
     const ControlLayout phone = ControlLayout::Compute(inputFor(cases[0].d, false, 1));
+    // A lift is applied as given while there is room above the throttle pad for it (12.7 px up to
+    // the missions button on this phone), and cut to that room beyond.
+    EXPECT_EQ(ControlLayout::Compute(inputFor(cases[0].d, false, 1, 10.0f)).LeftPad.y, 32.0f + 10.0f);
+    const ControlLayout lifted = ControlLayout::Compute(inputFor(cases[0].d, false, 1, 40.0f));
+    EXPECT_NEAR(lifted.rehausseControl, 480.0f - 177.72f - 32.0f - 237.6f, 1e-2f);
     EXPECT_NEAR(phone.rectPause.width, 69.12f, 1e-3f);
     EXPECT_EQ(phone.rectPause.x, 0.0f);
     EXPECT_EQ(phone.rectPause.y, 0.0f);
