@@ -21,6 +21,8 @@ ToolBoard::Layout ToolBoard::ComputeLayout(float widthRatio, const ScreenRect& r
     Layout l;
     l.rectImgSpeed = {0.0f, rectPause.y + rectPause.height - 2.0f * r, w, h};
     l.tailleTexte = static_cast<int>(std::lround(r * 16.0f));
+    l.fontDist = static_cast<int>(std::lround(static_cast<float>(l.tailleTexte) * 0.8f));
+    l.fontMissions = static_cast<int>(std::lround(static_cast<float>(l.tailleTexte) * 1.1f));
     l.rectLabelSpeed = {w * 0.296875f, l.rectImgSpeed.y, 6.0f * static_cast<float>(l.tailleTexte), h};
     l.fillwaterMax = w * 0.95703125f;
     l.fillwaterMin = w * 0.2265625f;

@@ -26,7 +26,9 @@ public:
         ScreenRect rectMissions;    // missions button
         float fillwaterMin = 0.0f;  // px from the gauge's left edge where the fill starts
         float fillwaterMax = 0.0f;  // ... and where a full tank ends
-        int tailleTexte = 16;       // font size of the speed text, px
+        int tailleTexte = 16;       // font size of "GameLabelSpeed", px
+        int fontDist = 13;          // "GameLabelDist"
+        int fontMissions = 18;      // "MissionsBT"
     };
 
     // Odometer: dashboard kilometres per metre driven. Three times a true kilometre: the records

@@ -1,5 +1,6 @@
 #include "game/world/MapGui.h"
 
+#include "game/core/Config.h"
 #include "game/core/StartUp.h"
 #include "game/world/ManageGUI.h"
 
@@ -130,10 +131,13 @@ MapGui::View MapGui::CurrentView() const {
     }
 }
 
+int MapGui::MissionLabelFontSize() { return static_cast<int>(std::lround(10.0f * Config.WidthRatio)); }
+
 void MapGui::onUpdate() {
     UpdateMe(engine().time().deltaTime());
     if (engine::Object* car = playerPosition.get()) {
         const glm::vec3 p = car->transform().position();
         rectMiniMap = MiniMapWindow(p.x, p.z);
+        playerAngle = ArrowAngle(car->transform().rotation());
     }
 }

@@ -73,6 +73,7 @@ public:
     float screenWidth = 800.0f;
     float screenHeight = 480.0f;
 
+    float playerAngle = 0.0f;   // the arrow's clockwise turn this frame, degrees
     engine::Handle<engine::Object> playerPosition;  // the car "Player"
     std::vector<Spot> allLevelPositions;             // the mission spots, in scene order
     // Plays the show/hide sound of the map object once (audio hookup).
@@ -106,6 +107,8 @@ public:
     static float ArrowAngle(const engine::quat::Quat& carRotation);
 
     View CurrentView() const;
+    // Font size of the spot numbers ("GameLabelMission").
+    static int MissionLabelFontSize();
 
     void onUpdate() override;
 

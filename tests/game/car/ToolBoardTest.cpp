@@ -1,4 +1,5 @@
 #include "game/car/ToolBoard.h"
+#include "game/car/ToolSpeed.h"
 
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
@@ -140,6 +141,12 @@ TEST_F(ToolBoardTest, TextsAndLayout) {
     EXPECT_EQ(ToolBoard::SpeedText(-5.0f), "-20 千米/时");
     EXPECT_EQ(ToolBoard::SpeedText(-0.05f), "0 千米/时");
     EXPECT_EQ(ToolBoard::MissionsText(7), "任务 \n7/24");
+    EXPECT_EQ(ToolSpeed::Text(12.5f), "50.0");
+    EXPECT_EQ(ToolSpeed::Text(-0.01f), "0.0");
+    // The big read-out is centred at the bottom: 10 text sizes wide, a quarter margin above the edge.
+    const ScreenRect label = ToolSpeed::LabelRect(800.0f, 480.0f, 20, 32.0f);
+    EXPECT_EQ(label.centerX(), 400.0f);
+    EXPECT_EQ(label.yMax(), 472.0f);
 
     // 800 x 480: the plate hangs 2 px into the 69.12 px pause button, rows 4 px apart.
     const ToolBoard::Layout l = ToolBoard::ComputeLayout(1.0f, {0.0f, 0.0f, 69.12f, 69.12f});
