@@ -66,6 +66,13 @@ bool MapGui::wholemapHide() {
     return true;
 }
 
+bool MapGui::ShowRequest(bool b) {
+    const bool driving = Config.Step == ConfigState::stepInGame || Config.Step == ConfigState::stepInGameButNotReady;
+    if (b && driving) return wholemapShow();
+    wholemapHide();
+    return false;
+}
+
 void MapGui::UpdateMe(float dt) {
     if (Step != stateGrowing && Step != stateShrinking) return;
     const float to = Step == stateGrowing ? wWholeMap : wMiniMap;

@@ -88,6 +88,10 @@ public:
     // while inactive.
     bool wholemapShow();
     bool wholemapHide();
+    // A show (b true) or hide request from the map button: the whole map opens only while driving
+    // or waiting to drive (Config.Step 1 or 5); any other request takes the hide path, so the
+    // sound still answers the press. True when the map grows.
+    bool ShowRequest(bool b);
     // The animation; runs whatever isActive is, so a started animation always completes.
     void UpdateMe(float dt);
 

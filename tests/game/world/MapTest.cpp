@@ -1,3 +1,4 @@
+#include "game/core/Config.h"
 #include "game/world/GenerateMap.h"
 #include "game/world/MapGui.h"
 #include "game/world/MapImage.h"
@@ -132,6 +133,28 @@ TEST(MapGuiTest, ShowHideAnimationAndInactiveMap) {
     map.UpdateMe(0.2f);
     EXPECT_EQ(map.Step, MapGui::stateWhole);
     EXPECT_FLOAT_EQ(map.currentW, map.wWholeMap);
+}
+
+// The map opens only while driving or waiting to drive; elsewhere (a briefing, the pause) the
+// press takes the hide path: the sound answers, the size stays.
+TEST(MapGuiTest, ShowRequestOpensOnlyInDrivingSteps) {
+    for (int step : {0, 1, 3, 5, 6, 8, 9, 10, 11}) {
+        Config = ConfigState{};
+        Config.Step = step;
+        MapGui map;
+        start(map);
+        int sounds = 0;
+        map.playSound = [&] { ++sounds; };
+        const bool opens = step == 1 || step == 5;
+        EXPECT_EQ(map.ShowRequest(true), opens) << step;
+        map.UpdateMe(1.0f);
+        EXPECT_EQ(map.Step, opens ? MapGui::stateWhole : MapGui::stateMini) << step;
+        EXPECT_EQ(sounds, 1) << step;
+        map.ShowRequest(false);
+        map.UpdateMe(1.0f);
+        EXPECT_EQ(map.Step, MapGui::stateMini) << step;
+    }
+    Config = ConfigState{};
 }
 
 // Spots on the picture get a marker centred on their projection with the number below its top;
