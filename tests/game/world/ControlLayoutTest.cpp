@@ -184,3 +184,32 @@ TEST(ControlLayoutTest, SizesFollowWidthDensityAndSmallScreenRules) {
     EXPECT_NEAR(map.y, 0.0f, 1e-3f);
     EXPECT_NEAR(map.width, 138.6f, 1e-3f);
 }
+
+// The rectangles themselves on an 800 x 480 phone (pads 198, buttons 96, margin 32), both hands,
+// in touch pixels from the bottom left.
+TEST(ControlLayoutTest, KnownRectanglesOnAPlainPhone) {
+    struct Row {
+        bool leftHand;
+        ScreenRect ControlLayout::*member;
+        ScreenRect expected;
+    };
+    const std::vector<Row> rows = {
+        {false, &ControlLayout::LeftPad, {40.0f, 32.0f, 99.0f, 237.6f}},
+        {false, &ControlLayout::RightPad, {500.7f, 40.0f, 267.3f, 99.0f}},
+        {false, &ControlLayout::SteerPad, {550.2f, 32.0f, 217.8f, 217.8f}},
+        {false, &ControlLayout::BreakButton, {171.0f, 32.0f, 96.0f, 96.0f}},
+        {false, &ControlLayout::MapButton, {661.4f, 341.4f, 138.6f, 138.6f}},
+        {false, &ControlLayout::CenterPad, {265.8f, 168.0f, 268.4f, 240.0f}},
+        {true, &ControlLayout::LeftPad, {661.0f, 32.0f, 99.0f, 237.6f}},
+        {true, &ControlLayout::RightPad, {32.0f, 40.0f, 267.3f, 99.0f}},
+        {true, &ControlLayout::SteerPad, {32.0f, 32.0f, 217.8f, 217.8f}},
+        {true, &ControlLayout::BreakButton, {533.0f, 32.0f, 96.0f, 96.0f}},
+        {true, &ControlLayout::MapButton, {661.4f, 341.4f, 138.6f, 138.6f}},
+        {true, &ControlLayout::CenterPad, {265.8f, 168.0f, 268.4f, 240.0f}},
+    };
+    for (const Row& row : rows) {
+        const ControlLayout l = ControlLayout::Compute(inputFor({800, 480, 240.0f, Class::None}, row.leftHand, 1));
+        EXPECT_TRUE(near(l.*row.member, row.expected)) << "left=" << row.leftHand << " " << str(l.*row.member)
+                                                       << " expected " << str(row.expected);
+    }
+}
