@@ -4,7 +4,10 @@
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
 
+#include "engine/app/Engine.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +162,28 @@ TEST_F(ToolBoardTest, TextsAndLayout) {
     EXPECT_EQ(l.tailleTexte, 16);
     EXPECT_NEAR(l.rectTextureFill.x, 115.2f * 0.2265625f, 1e-4f);
 
+}
+
+// In the scene the board reads the car's speed each frame; a dry tank starts the refuel break only
+// while advertisements are on (with them off the tank simply refills).
+TEST_F(ToolBoardTest, DryTankInTheSceneStartsTheRefuelBreakOnlyWithAdvertisements) {
+    for (bool noAds : {false, true}) {
+        Config = ConfigState{};
+        Config.NOADS = noAds;
+        engine::Engine eng;
+        int breaks = 0;
+        eng.scenes().add("FreeFlight", [&breaks](engine::Scene& sc) {
+            auto& board = sc.createObject("Dashboard").addComponent<ToolBoard>();
+            board.carSpeed = [] { return 30.0f; };
+            board.loadingRefuel = [&breaks] { ++breaks; };
+        });
+        eng.scenes().load("FreeFlight");
+        auto* board = eng.scene()->find("Dashboard")->getComponent<ToolBoard>();
+        Config.Step = ConfigState::stepInGame;
+        board->FillFuelCL = 0.0001f;
+        eng.frame(0.1);
+        EXPECT_EQ(board->FillFuelCL, 1.0f) << noAds;
+        EXPECT_EQ(breaks, noAds ? 0 : 1) << noAds;
+        EXPECT_NEAR(Config.DistanceKM, 30.0f * 0.1f * 0.003f, 1e-6f);
+    }
 }
