@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -14,11 +14,19 @@ namespace {
 #endif
 
 bool parseResolution(const std::string& s, int& w, int& h) {
-    static const std::regex re(R"((\d{2,5})[xX](\d{2,5}))");
-    std::smatch m;
-    if (!std::regex_match(s, m, re)) return false;
-    w = std::stoi(m[1].str());
-    h = std::stoi(m[2].str());
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view part, int& out) {
+        if (part.empty() || part.size() > 5) return false;
+        out = 0;
+        for (char c : part) {
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + (c - '0');
+        }
+        return true;
+    };
+    std::string_view all(s);
+    if (!number(all.substr(0, x), w) || !number(all.substr(x + 1), h)) return false;
     return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
