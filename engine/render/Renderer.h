@@ -1,0 +1,75 @@
+// Draws the current scene every frame: each camera (by depth; cameras with a target texture first)
+// clears with sky or colour, then opaque meshes (static batches and single renderers, frustum- and
+// distance-culled), then transparent ones, particles and blob shadows back to front, then the 2D
+// overlays (GUI, canvases, lens flares). Offscreen runs get their own EGL context and framebuffer;
+// windowed runs use the platform's context and copy the frame to the window.
+// An EngineModule: add it after the GUI module so the GUI's lists are drawn in the same frame.
+#pragma once
+
+#include "engine/app/EngineModule.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Texture.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+class Scene;
+}  // namespace engine
+
+namespace engine::render {
+
+class Camera;
+
+struct RendererDef {
+    bool offscreen = true;           // own surfaceless context; false: the window's current context
+    float staticCellSize = 100.0f;   // m, grid of the static batches
+};
+
+struct RenderStats {
+    int drawCalls = 0;      // 3D and 2D
+    int triangles = 0;
+    int staticBatches = 0;  // built for the scene
+    int culled = 0;         // renderers and batches skipped by the frustum or distance
+    int cameras = 0;
+};
+
+class Renderer : public EngineModule {
+public:
+    explicit Renderer(const RendererDef& def = {});
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool ok() const;
+    const std::string& error() const;
+    // "llvmpipe ..." under Mesa's software driver.
+    std::string glRendererName() const;
+
+    void render(Engine& engine, Scene& scene, float alpha) override;
+    void endGui(Engine& engine) override;
+    void sceneUnloading(Engine& engine, Scene& scene) override;
+
+    // Drawn over the 3D picture this frame, in the order submitted.
+    void submitOverlay(DrawList2D list);
+    // Draws one camera now (into its target texture, or the frame); render() does this for all.
+    void drawCamera(Engine& engine, Scene& scene, Camera& camera);
+
+    // The last finished frame, top row first (in a window: read back from the window).
+    TexturePtr readFrame();
+    bool saveScreenshot(const std::string& path);
+    // Windowed: read the window back after each frame so readFrame() shows what the window showed.
+    void setCaptureWindow(bool on);
+    // Figures of the last frame.
+    const RenderStats& stats() const;
+    glm::ivec2 frameSize() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine::render
