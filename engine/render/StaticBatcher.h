@@ -1,5 +1,5 @@
-// Merges static renderers into world-space meshes, one per material, layer and grid cell, so a
-// city of thousands of static objects is a few dozen draw calls that still cull by cell.
+// Merges static renderers into world-space meshes, one per look (equal material values), layer and
+// grid cell, so a city of thousands of static objects is a few dozen draw calls that still cull.
 // Pure CPU work (no GL); the Renderer owns the batches it builds.
 #pragma once
 

@@ -1,0 +1,160 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/app/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine::render;
+
+namespace {
+
+// A 64x48 offscreen picture: camera at the origin looking +z, no fog unless a test turns it on.
+struct RenderFixture {
+    engine::Engine eng{[] {
+        engine::EngineDef d;
+        d.screenWidth = 64;
+        d.screenHeight = 48;
+        return d;
+    }()};
+    Renderer* renderer = nullptr;
+    engine::Scene* scene = nullptr;
+    Camera* camera = nullptr;
+    SceneLighting* lighting = nullptr;
+
+    explicit RenderFixture(std::function<void(engine::Scene&)> build = {}) {
+        auto r = std::make_unique<Renderer>();
+        if (!r->ok()) return;
+        renderer = &eng.addModule(std::move(r));
+        eng.scenes().add("R", [this, build](engine::Scene& s) {
+            camera = &s.createObject("Camera").addComponent<Camera>();
+            lighting = &s.createObject("Light").addComponent<SceneLighting>();
+            lighting->def.fog = false;
+            if (build) build(s);
+        });
+        eng.scenes().load("R");
+        scene = eng.scene();
+    }
+    glm::vec4 pixel(int x, int y) {
+        eng.frame(1.0 / 60.0);
+        return renderer->readFrame()->getPixel(x, y);
+    }
+};
+
+engine::Object& box(engine::Scene& s, const char* name, const glm::vec3& pos, const glm::vec4& color, bool lit = false) {
+    auto mat = Material::create(color);
+    mat->lit = lit;
+    engine::Object& o = s.createObject(name);
+    o.transform().setPosition(pos);
+    o.addComponent<MeshRenderer>(Mesh::cube(), mat);
+    return o;
+}
+
+#define REQUIRE_GL(f) \
+    if (!(f).renderer) GTEST_SKIP() << "no offscreen GL on this machine"
+
+}  // namespace
+
+TEST(Camera, ScreenRaysAndScreenPointsAreInverse) {
+    engine::Engine eng;
+    engine::Scene scene(eng, "C");
+    engine::Object& o = scene.createObject("Cam");
+    o.transform().setPosition({3, 2, 1});
+    o.transform().setEulerAngles({10, 40, 0});
+    auto& cam = o.addComponent<Camera>();
+    glm::vec2 screen(800, 600);
+    Ray centre = cam.screenPointToRay({400, 300}, screen);
+    EXPECT_NEAR(glm::dot(centre.direction, o.transform().forward()), 1.0f, 1e-5f);
+    cam.viewport = {0.5f, 0.0f, 0.5f, 1.0f};  // right half of the screen
+    for (glm::vec2 px : {glm::vec2(410, 20), glm::vec2(600, 300), glm::vec2(790, 590)}) {
+        Ray r = cam.screenPointToRay(px, screen);
+        glm::vec3 back = cam.worldToScreenPoint(r.at(37.0f), screen);
+        EXPECT_NEAR(back.x, px.x, 0.01f);
+        EXPECT_NEAR(back.y, px.y, 0.01f);
+        EXPECT_GT(back.z, 0.0f);
+    }
+    EXPECT_LT(cam.worldToScreenPoint(o.transform().position() - o.transform().forward() * 5.0f, screen).z, 0.0f);
+}
+
+TEST(Renderer, DrawsWhatTheCameraSeesAndCullsByMaskAndDistance) {
+    engine::Object* target = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        target = &box(s, "Red", {0, 0, 5}, {1, 0, 0, 1});
+        target->setLayer(5);
+    });
+    REQUIRE_GL(f);
+    glm::vec4 centre = f.pixel(32, 24);
+    EXPECT_GT(centre.x, 0.95f);
+    EXPECT_LT(centre.y + centre.z, 0.1f);
+    glm::vec4 sky = f.pixel(2, 2);
+    EXPECT_GT(sky.z, sky.x);  // the sky gradient is bluish
+    EXPECT_GE(f.renderer->stats().drawCalls, 2);
+
+    f.camera->cullingMask = ~(1u << 5);
+    EXPECT_LT(f.pixel(32, 24).x, 0.9f);
+    f.camera->cullingMask = ~0u;
+    f.camera->layerCullDistances[5] = 3.0f;
+    EXPECT_LT(f.pixel(32, 24).x, 0.9f);
+    EXPECT_GE(f.renderer->stats().culled, 1);
+    f.camera->layerCullDistances[5] = 10.0f;
+    EXPECT_GT(f.pixel(32, 24).x, 0.95f);
+}
+
+TEST(Renderer, StaticObjectsAreBatchedAndSwitchingOneOffRemovesIt) {
+    std::vector<engine::Object*> boxes;
+    RenderFixture f([&](engine::Scene& s) {
+        for (int i = 0; i < 200; ++i) {
+            auto& o = box(s, "Wall", {(i % 20) * 1.0f - 9.5f, (i / 20) * 1.0f - 4.5f, 12.0f}, {0, 1, 0, 1});
+            o.setStatic(true);
+            boxes.push_back(&o);
+        }
+        box(s, "Behind", {0, 0, 20}, {1, 0, 0, 1}).setStatic(true);
+    });
+    REQUIRE_GL(f);
+    EXPECT_GT(f.pixel(32, 24).y, 0.95f);
+    // Two looks; the wall straddles the cell border at x = 0.
+    EXPECT_EQ(f.renderer->stats().staticBatches, 3);
+    EXPECT_LE(f.renderer->stats().drawCalls, 4);  // sky + batches
+    // The wall's boxes in front of the centre go away: the red box behind shows.
+    for (auto* o : boxes) o->setActive(false);
+    glm::vec4 c = f.pixel(32, 24);
+    EXPECT_GT(c.x, 0.95f);
+    EXPECT_LT(c.y, 0.05f);
+}
+
+TEST(Renderer, LightingAndFogChangeTheColour) {
+    engine::Object* lit = nullptr;
+    RenderFixture f([&](engine::Scene& s) { lit = &box(s, "Lit", {0, 0, 5}, {1, 1, 1, 1}, true); });
+    REQUIRE_GL(f);
+    f.lighting->def.sunDirection = {0, 0, 1};  // straight onto the face we see
+    f.lighting->def.ambient = glm::vec3(0.0f);
+    f.lighting->def.sunColor = {1.0f, 0.5f, 0.25f};
+    glm::vec4 sunlit = f.pixel(32, 24);
+    EXPECT_NEAR(sunlit.x, 1.0f, 0.02f);
+    EXPECT_NEAR(sunlit.y, 0.5f, 0.02f);
+    EXPECT_NEAR(sunlit.z, 0.25f, 0.02f);
+    f.lighting->def.sunDirection = {0, 0, -1};  // from behind: ambient only
+    EXPECT_LT(f.pixel(32, 24).x, 0.02f);
+    f.lighting->def.fog = true;
+    f.lighting->def.fogColor = {0.0f, 1.0f, 0.0f};
+    f.lighting->def.fogStart = 0.0f;
+    f.lighting->def.fogEnd = 9.0f;  // the face is 4.5 m away: half fog
+    glm::vec4 fogged = f.pixel(32, 24);
+    EXPECT_NEAR(fogged.y, 0.5f, 0.03f);
+}
+
+TEST(Renderer, CameraDrawsIntoARenderTextureThatReadsBack) {
+    RenderFixture f([&](engine::Scene& s) { box(s, "Blue", {0, 0, 5}, {0, 0, 1, 1}); });
+    REQUIRE_GL(f);
+    auto rt = RenderTexture::create(16, 8);
+    f.camera->targetTexture = rt;
+    f.eng.frame(1.0 / 60.0);
+    EXPECT_EQ(rt->drawCount(), 1u);
+    glm::vec4 c = rt->texture()->getPixel(8, 4);
+    EXPECT_GT(c.z, 0.95f);
+    EXPECT_LT(c.x, 0.05f);
+}
