@@ -8,6 +8,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Gui.h"
 #include "engine/scene/Scene.h"
 
 #include <chrono>
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
         eng.addModule(std::move(platform));
     }
     if (script) eng.addModule(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
+
+    // The GUI runs headless too (its buttons work without a picture); before the renderer so that
+    // the renderer draws the GUI of the same frame.
+    eng.addModule(std::make_unique<engine::ui::Gui>());
 
     // Windows always draw; a headless run draws (offscreen) only when it must leave a picture.
     engine::render::Renderer* renderer = nullptr;

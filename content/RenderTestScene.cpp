@@ -8,6 +8,10 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 
 #include <fmt/format.h>
 
@@ -52,7 +56,66 @@ void addCamera(engine::Scene& scene, const glm::vec3& pos, const glm::vec3& targ
     c.farClip = 800.0f;
 }
 
+// A GUI pass in an 800x480 virtual space, like the game's: a title in Chinese and a button.
+class TestOverlay : public engine::Component {
+public:
+    int rows = 1;
+    void onGui() override {
+        auto* gui = engine().module<engine::ui::Gui>();
+        if (!gui) return;
+        const auto& s = engine().screen();
+        gui->matrix = glm::mat4(1.0f);
+        gui->matrix[0][0] = static_cast<float>(s.width) / 800.0f;
+        gui->matrix[1][1] = static_cast<float>(s.height) / 480.0f;
+        for (int i = 0; i < rows; ++i) {
+            float y = 12.0f + static_cast<float>(i % 12) * 36.0f;
+            gui->box({12.0f, y, 260.0f, 32.0f});
+            gui->label({20.0f, y + 4.0f, 250.0f, 28.0f}, "漂移积分 12345  金币 +50");
+            gui->button({600.0f, y, 180.0f, 32.0f}, "开始任务");
+        }
+    }
+};
+
+// A gauge that fills and empties, in the canvas.
+class GaugeSweep : public engine::Component {
+public:
+    engine::ui::UiImage* radial = nullptr;
+    engine::ui::UiImage* bar = nullptr;
+    void onUpdate() override {
+        float t = static_cast<float>(engine().time().time());
+        if (radial) radial->fillAmount = std::fmod(0.2f + t * 0.5f, 1.0f);
+        if (bar) bar->fillAmount = std::fmod(0.1f + t * 0.3f, 1.0f);
+    }
+};
+
+void addCanvas(engine::Scene& scene) {
+    engine::Object& o = scene.createObject("Canvas");
+    auto& canvas = o.addComponent<engine::ui::UiCanvas>();
+    auto& frame = canvas.root().add<engine::ui::UiImage>("GaugeFrame");
+    frame.anchorMin = frame.anchorMax = {1.0f, 1.0f};
+    frame.offsetMin = {-150.0f, -150.0f};
+    frame.offsetMax = {-20.0f, -20.0f};
+    frame.color = {0.0f, 0.0f, 0.0f, 0.45f};
+    auto& radial = frame.add<engine::ui::UiImage>("Gauge");
+    radial.stretch(10, 10, 10, 10);
+    radial.fillMethod = engine::ui::FillMethod::Radial360;
+    radial.color = {1.0f, 0.55f, 0.1f, 0.95f};
+    auto& text = frame.add<engine::ui::UiText>("GaugeText", "速度");
+    text.stretch();
+    text.fontSize = 22.0f;
+    auto& bar = canvas.root().add<engine::ui::UiImage>("Bar");
+    bar.anchorMin = bar.anchorMax = {0.0f, 1.0f};
+    bar.offsetMin = {20.0f, -40.0f};
+    bar.offsetMax = {320.0f, -20.0f};
+    bar.color = {0.2f, 0.85f, 0.3f, 0.9f};
+    auto& sweep = o.addComponent<GaugeSweep>();
+    sweep.radial = &radial;
+    sweep.bar = &bar;
+}
+
 void buildRenderTest(engine::Scene& scene) {
+    scene.createObject("Overlay").addComponent<TestOverlay>();
+    addCanvas(scene);
     auto& light = scene.createObject("Sun").addComponent<SceneLighting>();
     light.def.sunDirection = {0.45f, -0.22f, -0.86f};
     light.def.fogStart = 25.0f;
@@ -112,6 +175,8 @@ void buildRenderTest(engine::Scene& scene) {
 }
 
 void buildRenderBench(engine::Scene& scene) {
+    scene.createObject("Overlay").addComponent<TestOverlay>().rows = 12;
+    addCanvas(scene);
     scene.createObject("Sun").addComponent<SceneLighting>().def.fogEnd = 500.0f;
     addCamera(scene, {0.0f, 25.0f, -30.0f}, {0.0f, 0.0f, 120.0f});
     auto ground = Material::create({0.45f, 0.47f, 0.45f, 1});
