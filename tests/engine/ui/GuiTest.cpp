@@ -1,0 +1,157 @@
+#include "engine/ui/Gui.h"
+
+#include "engine/LogCapture.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/GuiFixture.h"
+
+#include <gtest/gtest.h>
+
+using engine::ui::Rect;
+
+namespace {
+
+// The game lays its GUI out in an 800x480 virtual space; this screen is twice that.
+glm::mat4 virtualSpace() {
+    glm::mat4 m(1.0f);
+    m[0][0] = 2.0f;
+    m[1][1] = 2.0f;
+    return m;
+}
+
+}  // namespace
+
+TEST(Gui, ButtonIsTrueOnReleaseInsideAfterAPressOnIt) {
+    struct Case {
+        const char* name;
+        glm::vec2 press, release;  // screen pixels; the button covers (200..400, 200..300)
+        bool clicked;
+    };
+    for (const Case& c : {Case{"press and release inside", {300, 250}, {310, 260}, true},
+                          Case{"released outside", {300, 250}, {500, 250}, false},
+                          Case{"pressed outside, released inside", {500, 250}, {300, 250}, false},
+                          Case{"edge just inside", {200, 200}, {399, 299}, true}}) {
+        test::GuiFixture f(1600, 960);
+        int clicks = 0;
+        std::vector<bool> perFrame;
+        f.pass->fn = [&](engine::ui::Gui& g) {
+            g.matrix = virtualSpace();
+            bool b = g.button({100, 100, 100, 50}, "开始");
+            perFrame.push_back(b);
+            clicks += b;
+        };
+        f.frame();
+        f.down(c.press.x, c.press.y);
+        f.move(c.release.x, c.release.y);
+        EXPECT_EQ(clicks, 0) << c.name << ": nothing before the release";
+        f.up(c.release.x, c.release.y);
+        f.frame();
+        EXPECT_EQ(clicks, c.clicked ? 1 : 0) << c.name;
+    }
+}
+
+TEST(Gui, DisabledButtonsIgnoreThePointerAndLowerDepthWins) {
+    test::GuiFixture f;
+    int back = 0, front = 0, disabled = 0;
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        g.depth = 5;
+        back += g.button({0, 0, 200, 200}, "back");
+        g.depth = 1;
+        front += g.button({50, 50, 100, 100}, "front");
+        g.depth = 0;
+        g.enabled = false;
+        disabled += g.button({300, 0, 100, 100}, "off");
+    };
+    f.frame();
+    f.down(100, 100);
+    f.up(100, 100);
+    EXPECT_EQ(front, 1);
+    EXPECT_EQ(back, 0);
+    f.down(20, 20);  // only the back one there
+    f.up(20, 20);
+    EXPECT_EQ(back, 1);
+    f.down(350, 50);
+    f.up(350, 50);
+    EXPECT_EQ(disabled, 0);
+}
+
+TEST(Gui, RepeatButtonFiresWhileHeldAndControlsTakeTheirTouches) {
+    test::GuiFixture f;
+    int repeats = 0;
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        repeats += g.repeatButton({10, 10, 100, 100}, "+");
+        g.label({300, 300, 100, 30}, "标签");  // not interactive: does not take touches
+    };
+    f.frame();
+    EXPECT_TRUE(f.gui->takesPoint({50, 50}));
+    EXPECT_FALSE(f.gui->takesPoint({320, 310}));
+    EXPECT_FALSE(f.gui->takesPoint({500, 400}));
+    f.down(50, 50);
+    for (int i = 0; i < 5; ++i) f.frame();
+    EXPECT_GE(repeats, 5);
+    EXPECT_TRUE(f.gui->pointerHeld());
+    int held = repeats;
+    f.move(200, 200);  // slid off: stops repeating but keeps the pointer
+    f.frame();
+    EXPECT_EQ(repeats, held);
+    EXPECT_TRUE(f.gui->takesPoint({600, 400}));
+    f.up(200, 200);
+    f.frame();
+    EXPECT_FALSE(f.gui->pointerHeld());
+}
+
+TEST(Gui, ToggleFlipsOnClick) {
+    test::GuiFixture f;
+    bool on = false;
+    f.pass->fn = [&](engine::ui::Gui& g) { on = g.toggle({0, 0, 100, 40}, on, "声音"); };
+    f.frame();
+    f.down(10, 10);
+    f.up(10, 10);
+    EXPECT_TRUE(on);
+    f.down(10, 10);
+    f.up(10, 10);
+    EXPECT_FALSE(on);
+}
+
+TEST(GuiSkin, UnknownStyleFallsBackToDefaultWithOneLogLine) {
+    test::GuiFixture f;
+    auto skin = engine::ui::GuiSkin::create("MainGui");
+    engine::ui::GuiStyle big;
+    big.name = "Title";
+    big.fontSize = 40.0f;
+    big.alignment = engine::ui::TextAnchor::MiddleCenter;
+    skin->add(big);
+    f.gui->registerSkin(skin);
+    f.gui->setSkin(f.gui->loadSkin("MainGui"));
+    test::LogCapture logs;
+    EXPECT_EQ(f.gui->loadSkin("NoSuchSkin"), nullptr);
+    EXPECT_EQ(logs.lines.size(), 1u);
+    logs.lines.clear();
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        g.label({0, 0, 100, 30}, "a", "Title");
+        g.label({0, 0, 100, 30}, "b", "NoSuchStyle");
+    };
+    for (int i = 0; i < 5; ++i) f.frame();
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find("NoSuchStyle"), std::string::npos);
+    EXPECT_EQ(f.gui->skin().style("NoSuchStyle").fontSize, f.gui->skin().defaultStyle().fontSize);
+    EXPECT_EQ(f.gui->skin().style("Title").fontSize, 40.0f);
+}
+
+TEST(Gui, TextIsBakedAtTheDrawnPixelSizeWithItsGlyphs) {
+    test::GuiFixture f(1600, 960);
+    f.gui->registerText("任务完成");
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        g.matrix = virtualSpace();
+        g.label({0, 0, 300, 40}, "漂移");
+    };
+    f.frame();
+    f.frame();  // the atlas is rebuilt between passes
+    auto sizes = f.gui->fonts().sizes();
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end()) << "16 units at 2x must be baked at 32 px";
+    EXPECT_GE(f.gui->fonts().glyphCount(), 95u + 6u);
+    // The label made triangles with the atlas texture.
+    const auto& list = f.gui->drawList();
+    ASSERT_FALSE(list.commands.empty());
+    EXPECT_EQ(list.commands.back().texture, f.gui->fonts().texture());
+    EXPECT_GE(list.commands.back().indexCount, 12u);
+}
