@@ -4,6 +4,7 @@
 #include "content/Content.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SdlPlatform.h"
@@ -69,6 +70,11 @@ int main(int argc, char** argv) {
         eng.addModule(std::move(platform));
     }
     if (script) eng.addModule(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
+
+    // Headless runs mix on SDL's dummy driver: the same code path, no device.
+    engine::audio::AudioMixerDef mix;
+    mix.soundDir = def.dataDir.empty() ? std::string() : def.dataDir + "/sounds";
+    eng.addModule(std::make_unique<engine::audio::AudioMixer>(mix));
 
     // The GUI runs headless too (its buttons work without a picture); before the renderer so that
     // the renderer draws the GUI of the same frame.
