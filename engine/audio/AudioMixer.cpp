@@ -39,8 +39,11 @@ AudioMixer::AudioMixer(const AudioMixerDef& def) : m_def(def) {
     want.userdata = this;
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
+        // No sound card is no error: mix on the dummy driver so sources still advance.
         logf(LogLevel::Info, "audio: no device ({}); running silent", SDL_GetError());
-        return;
+        SDL_AudioQuit();
+        if (SDL_AudioInit("dummy") == 0) m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (m_device == 0) return;
     }
     SDL_PauseAudioDevice(m_device, 0);
     logf(LogLevel::Debug, "audio: {} Hz on '{}'", have.freq, SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");

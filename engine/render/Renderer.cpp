@@ -198,6 +198,7 @@ struct Renderer::Impl {
         batchScene = &scene;
         std::vector<BatchItem> items;
         std::vector<MeshRenderer*> renderers;
+        if (!def.staticBatching) return;
         for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
             if (!r->object().isStatic() || !r->mesh || !r->material || r->material->transparent) continue;
             items.push_back({r->mesh, r->material, r->transform().localToWorld(), r->object().layer(), renderers.size()});

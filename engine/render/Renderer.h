@@ -27,6 +27,7 @@ class Camera;
 struct RendererDef {
     bool offscreen = true;           // own surfaceless context; false: the window's current context
     float staticCellSize = 100.0f;   // m, grid of the static batches
+    bool staticBatching = true;      // off: every static renderer is its own draw (for comparison)
 };
 
 struct RenderStats {
