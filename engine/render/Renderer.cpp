@@ -72,14 +72,15 @@ void ensureTarget(Target& t, int w, int h, bool colorTexture) {
 }
 
 // Reads the bound read framebuffer into a texture, turning GL's bottom-up rows top-first.
-TexturePtr readPixels(int w, int h) {
+TexturePtr readPixels(int w, int h, bool opaque = true) {
     std::vector<std::uint8_t> raw(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     std::vector<std::uint8_t> flipped(raw.size());
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y) std::copy_n(&raw[static_cast<size_t>(h - 1 - y) * row], row, &flipped[y * row]);
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;  // a screenshot is opaque
+    if (opaque)
+        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;  // a screenshot is opaque
     return Texture::fromRgba(w, h, std::move(flipped));
 }
 
@@ -607,6 +608,28 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
         glDisable(GL_SCISSOR_TEST);
     }
     ++im.stats.cameras;
+}
+
+void Renderer::drawToTexture(RenderTexture& rt, const DrawList2D& list, const glm::vec4& clearColor) {
+    Impl& im = *m_impl;
+    if (!im.ok) return;
+    if (im.context) im.context->makeCurrent();
+    Target& t = im.targets[rt.id()];
+    ensureTarget(t, rt.width(), rt.height(), true);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, rt.width(), rt.height());
+    if (clearColor.w > 0.0f) {
+        glClearColor(clearColor.x, clearColor.y, clearColor.z, clearColor.w);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    im.draw2D(list, rt.width(), rt.height());
+    rt.markDrawn();
+    if (rt.readBack) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+        TexturePtr pixels = readPixels(rt.width(), rt.height(), false);
+        rt.texture()->setPixels(rt.width(), rt.height(), pixels->pixels());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::render(Engine& engine, Scene& scene, float) {

@@ -11,6 +11,7 @@
 #include "engine/render/Texture.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class Scene;
 namespace engine::render {
 
 class Camera;
+class RenderTexture;
 
 struct RendererDef {
     bool offscreen = true;           // own surfaceless context; false: the window's current context
@@ -58,6 +60,10 @@ public:
     void submitOverlay(DrawList2D list);
     // Draws one camera now (into its target texture, or the frame); render() does this for all.
     void drawCamera(Engine& engine, Scene& scene, Camera& camera);
+
+    // Draws 2D triangles (sprites, a paint preview) into a render texture now, over clearColor
+    // (alpha 0: keep what is there), and reads it back when the target asks for that.
+    void drawToTexture(RenderTexture& target, const DrawList2D& list, const glm::vec4& clearColor);
 
     // The last finished frame, top row first (in a window: read back from the window).
     TexturePtr readFrame();

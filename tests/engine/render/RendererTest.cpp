@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
@@ -157,4 +158,21 @@ TEST(Renderer, CameraDrawsIntoARenderTextureThatReadsBack) {
     glm::vec4 c = rt->texture()->getPixel(8, 4);
     EXPECT_GT(c.z, 0.95f);
     EXPECT_LT(c.x, 0.05f);
+}
+
+TEST(Renderer, SpritesDrawIntoARenderTextureTopRowFirst) {
+    RenderFixture f;
+    REQUIRE_GL(f);
+    auto rt = RenderTexture::create(32, 16);
+    DrawList2D list;
+    auto sprite = Texture::solid({1, 1, 1, 1});
+    list.addQuad({0, 0}, {32, 4}, {1, 0, 0, 1});           // a red strip along the top
+    list.addQuad({16, 8}, {32, 16}, {0, 0, 1, 0.5f}, sprite);  // half-transparent blue, bottom right
+    f.renderer->drawToTexture(*rt, list, {0, 0, 0, 1});
+    const auto& t = *rt->texture();
+    EXPECT_EQ(t.getPixel(5, 1), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(t.getPixel(5, 10), glm::vec4(0, 0, 0, 1));
+    glm::vec4 blended = t.getPixel(20, 12);
+    EXPECT_NEAR(blended.z, 0.5f, 0.01f);
+    EXPECT_NEAR(blended.x, 0.0f, 0.01f);
 }
