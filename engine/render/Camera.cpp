@@ -18,6 +18,10 @@ glm::mat4 Camera::viewMatrix() const {
 glm::mat4 Camera::projectionMatrix(float aspect) const {
     float n = std::max(nearClip, 1e-4f);
     float f = std::max(farClip, n * 1.001f);
+    if (orthographic) {
+        float h = std::max(orthographicSize, 1e-4f), w = h * std::max(aspect, 1e-4f);
+        return glm::orthoLH_NO(-w, w, -h, h, n, f);
+    }
     float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
     return glm::perspectiveLH_NO(glm::radians(fov), std::max(aspect, 1e-4f), n, f);
 }

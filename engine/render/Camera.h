@@ -23,6 +23,8 @@ enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;    // degrees, vertical
+    bool orthographic = false;    // parallel projection (the paint shop's canvas camera)
+    float orthographicSize = 5.0f;  // m, half the height of an orthographic view
     float nearClip = 0.3f;        // m
     float farClip = 1000.0f;      // m
     std::uint32_t cullingMask = 0xffffffffu;  // bit per layer

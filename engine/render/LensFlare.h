@@ -20,7 +20,8 @@ struct FlareElement {
 class LensFlare : public Component {
 public:
     bool followSun = true;
-    float brightness = 1.0f;  // 0..1
+    float brightness = 1.0f;  // 0: off; 1: as authored; above 1 the sprites grow (police beacons use 6)
+    glm::vec4 color{1.0f};    // tints every element
     std::vector<FlareElement> elements = {
         {0.0f, 0.35f, {1.0f, 0.95f, 0.8f, 0.35f}},
         {0.6f, 0.06f, {0.6f, 0.8f, 1.0f, 0.25f}},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/render/CubeMap.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 
 #include <glm/vec2.hpp>
@@ -18,6 +19,8 @@ struct Material {
     std::string name;
     glm::vec4 color{1.0f};            // base colour, multiplied with texture and vertex colour
     TexturePtr texture;               // null: white
+    // Shown instead of texture when set: the live picture of a render texture (no read back).
+    std::shared_ptr<RenderTexture> renderTexture;
     glm::vec2 textureScale{1.0f};     // uv tiling
     glm::vec2 textureOffset{0.0f};
     bool vertexColor = false;         // multiply by the mesh's vertex colours

@@ -36,7 +36,7 @@ void ParticleEmitter::spawn() {
     p.lifetime = std::max(0.01f, lifetime * (1.0f - mathf::clamp01(lifetimeRandom) * random01()));
     p.size = startSize * (1.0f - mathf::clamp01(sizeRandom) * random01());
     p.rotationDeg = random01() * 360.0f;
-    p.color = startColor;
+    p.color = randomBetweenColors ? startColor + (startColor2 - startColor) * random01() : startColor;
     if (worldSpace) {
         p.position = transform().position();
         p.velocity = transform().transformDirection(p.velocity);

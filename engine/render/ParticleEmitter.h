@@ -40,6 +40,9 @@ public:
     float startSize = 0.5f;        // m
     float sizeRandom = 0.2f;       // 0..1
     glm::vec4 startColor{1.0f};
+    // With randomBetweenColors each particle starts at a random mix of startColor and startColor2.
+    bool randomBetweenColors = false;
+    glm::vec4 startColor2{1.0f};
     // Over normalised age 0..1: size factor and colour factor (alpha included).
     AnimationCurve sizeOverLife = AnimationCurve::linear(0.0f, 1.0f, 1.0f, 2.0f);
     AnimationCurve alphaOverLife = AnimationCurve::linear(0.0f, 1.0f, 1.0f, 0.0f);

@@ -269,9 +269,16 @@ struct Renderer::Impl {
         surface.set("uVertexColor", m.vertexColor ? 1.0f : 0.0f);
         surface.set("uFog", m.fog && lighting.fog ? 1.0f : 0.0f);
         surface.set("uSpecular", m.specular);
-        surface.set("uUvScaleOffset", glm::vec4(m.textureScale, m.textureOffset));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gpu->texture(m.texture));
+        auto live = m.renderTexture ? targets.find(m.renderTexture->id()) : targets.end();
+        if (live != targets.end()) {
+            // GL keeps a framebuffer's rows bottom-up; flip v so uv (0, 0) stays the picture's top left.
+            surface.set("uUvScaleOffset", glm::vec4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
+            glBindTexture(GL_TEXTURE_2D, live->second.color);
+        } else {
+            surface.set("uUvScaleOffset", glm::vec4(m.textureScale, m.textureOffset));
+            glBindTexture(GL_TEXTURE_2D, gpu->texture(m.renderTexture ? m.renderTexture->texture() : m.texture));
+        }
         float strength = 0.0f;
         if (m.reflection && m.reflectionStrength > 0.0f) {
             glActiveTexture(GL_TEXTURE1);
@@ -490,11 +497,13 @@ struct Renderer::Impl {
             glm::vec2 off = (light - centre) / centre;
             float fade = 1.0f - std::clamp(std::max(std::abs(off.x), std::abs(off.y)) - 0.6f, 0.0f, 0.6f) / 0.6f;
             if (fade <= 0.0f) continue;
+            float bright = std::max(f->brightness, 0.0f);
+            if (bright <= 0.0f) continue;
             for (const auto& el : f->elements) {
                 glm::vec2 pos = light + (centre - light) * el.position;
-                float half = el.size * static_cast<float>(h) * 0.5f;
-                glm::vec4 c = el.color;
-                c.w *= fade * std::clamp(f->brightness, 0.0f, 1.0f);
+                float half = el.size * static_cast<float>(h) * 0.5f * std::sqrt(std::max(bright, 1.0f));
+                glm::vec4 c = el.color * f->color;
+                c.w *= fade * std::min(bright, 1.0f);
                 out.addQuad(pos - half, pos + half, c, flareTexture, true);
             }
         }

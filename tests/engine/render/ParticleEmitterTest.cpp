@@ -60,3 +60,21 @@ TEST(ParticleEmitter, CurvesShapeColourAndSizeAndTheSeedRepeats) {
     EXPECT_NEAR(c.y, 0.5f, 1e-5f);
     EXPECT_NEAR(c.w, 0.4f, 1e-5f);
 }
+
+TEST(ParticleEmitter, StartColourCanBeARandomMixOfTwo) {
+    EmitterFixture f;
+    auto& e = f.emitter;
+    e.randomBetweenColors = true;
+    e.startColor = {1, 0, 0, 1};
+    e.startColor2 = {0.35f, 0, 0, 1};  // the darker shade of the same smoke
+    e.burst(50);
+    float lo = 1, hi = 0;
+    for (const auto& p : e.particles()) {
+        lo = std::min(lo, p.color.x);
+        hi = std::max(hi, p.color.x);
+        EXPECT_EQ(p.color.y, 0.0f);
+    }
+    EXPECT_GE(lo, 0.35f);
+    EXPECT_LE(hi, 1.0f);
+    EXPECT_GT(hi - lo, 0.4f);  // spread over the range, not one colour
+}

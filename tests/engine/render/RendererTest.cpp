@@ -176,3 +176,54 @@ TEST(Renderer, SpritesDrawIntoARenderTextureTopRowFirst) {
     EXPECT_NEAR(blended.z, 0.5f, 0.01f);
     EXPECT_NEAR(blended.x, 0.0f, 0.01f);
 }
+
+TEST(Camera, OrthographicRaysAreParallel) {
+    engine::Engine eng;
+    engine::Scene scene(eng, "C");
+    engine::Object& o = scene.createObject("Cam");
+    auto& cam = o.addComponent<Camera>();
+    cam.orthographic = true;
+    cam.orthographicSize = 2.0f;
+    glm::vec2 screen(400, 200);  // aspect 2: the view is 8 x 4 m
+    Ray a = cam.screenPointToRay({0, 0}, screen), b = cam.screenPointToRay({400, 200}, screen);
+    EXPECT_NEAR(glm::dot(a.direction, glm::vec3(0, 0, 1)), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(b.direction, glm::vec3(0, 0, 1)), 1.0f, 1e-5f);
+    EXPECT_NEAR(a.origin.x, -4.0f, 1e-4f);
+    EXPECT_NEAR(a.origin.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(b.origin.x, 4.0f, 1e-4f);
+}
+
+TEST(Renderer, AMaterialShowsALiveRenderTextureTheRightWayUp) {
+    // An orthographic camera looks at a red box filling the top half of its view; its picture is
+    // shown on a quad in front of the main camera, like the paint shop's canvas on the car.
+    auto rt = RenderTexture::create(64, 64);
+    rt->readBack = false;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& canvasCam = s.createObject("CanvasCam");
+        canvasCam.transform().setPosition({100, 0, 0});
+        auto& c = canvasCam.addComponent<Camera>();
+        c.orthographic = true;
+        c.orthographicSize = 1.0f;
+        c.clear = CameraClear::SolidColor;
+        c.backgroundColor = {0, 1, 0, 1};
+        c.targetTexture = rt;
+        engine::Object& red = box(s, "Top", {100, 0.5f, 5}, {1, 0, 0, 1});
+        red.transform().setLocalScale({2, 1, 0.1f});
+        auto shown = Material::create();
+        shown->lit = false;
+        shown->renderTexture = rt;
+        engine::Object& quad = s.createObject("Quad");
+        quad.transform().setPosition({0, 0, 3});
+        quad.transform().setLocalScale({3, 3, 1});
+        quad.addComponent<MeshRenderer>(Mesh::quad(), shown);
+    });
+    REQUIRE_GL(f);
+    f.eng.frame(1.0 / 60.0);
+    auto frame = f.renderer->readFrame();
+    glm::vec4 upper = frame->getPixel(32, 16), lower = frame->getPixel(32, 32);
+    EXPECT_GT(upper.x, 0.9f);
+    EXPECT_LT(upper.y, 0.1f);
+    EXPECT_GT(lower.y, 0.9f);
+    EXPECT_LT(lower.x, 0.1f);
+    EXPECT_EQ(rt->drawCount(), 1u);
+}
