@@ -81,6 +81,15 @@ void FontLibrary::rebuild() {
     m_texture->name = "gui font atlas";
     m_atlas->SetTexID(static_cast<ImTextureID>(m_texture.get()));
     m_dirty = false;
+    if (!m_fonts.empty() && fontLoaded()) {
+        ImFont* f = m_fonts.front().second;
+        for (char32_t c : m_codepoints) {
+            if (c == ' ' || m_missing.count(c) || f->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+            m_missing.insert(c);
+            logf(LogLevel::Warning, "gui: the font has no glyph for U+{:04X} '{}'", static_cast<unsigned>(c),
+                 GlyphCheck::encodeUtf8(c));
+        }
+    }
     logf(LogLevel::Debug, "gui: font atlas {}x{} with {} glyphs at {} sizes", w, h, m_codepoints.size(), m_sizes.size());
 }
 

@@ -36,6 +36,8 @@ public:
     const render::TexturePtr& texture() const { return m_texture; }
     std::size_t glyphCount() const { return m_codepoints.size(); }
     std::vector<int> sizes() const { return {m_sizes.begin(), m_sizes.end()}; }
+    // Characters registered or drawn so far that the font has no glyph for (logged once each).
+    const std::set<char32_t>& missingGlyphs() const { return m_missing; }
 
     static constexpr int kMaxSizes = 8;  // beyond this, requests use the nearest baked size
 
@@ -49,6 +51,7 @@ private:
     std::vector<unsigned short> m_ranges;  // kept alive for the atlas
     std::vector<std::pair<int, ImFont*>> m_fonts;
     render::TexturePtr m_texture;
+    std::set<char32_t> m_missing;
     bool m_dirty = true;
 };
 

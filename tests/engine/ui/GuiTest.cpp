@@ -149,6 +149,12 @@ TEST(Gui, TextIsBakedAtTheDrawnPixelSizeWithItsGlyphs) {
     auto sizes = f.gui->fonts().sizes();
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end()) << "16 units at 2x must be baked at 32 px";
     EXPECT_GE(f.gui->fonts().glyphCount(), 95u + 6u);
+    EXPECT_TRUE(f.gui->fonts().missingGlyphs().empty());
+    test::LogCapture logs;
+    f.gui->registerText("\xEE\x80\x81");  // U+E001: not in the font
+    f.frame();
+    EXPECT_EQ(f.gui->fonts().missingGlyphs().count(U'\uE001'), 1u);
+    EXPECT_EQ(logs.lines.size(), 1u);
     // The label made triangles with the atlas texture.
     const auto& list = f.gui->drawList();
     ASSERT_FALSE(list.commands.empty());
