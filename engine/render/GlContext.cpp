@@ -55,7 +55,8 @@ GlContext::~GlContext() {
     if (m_impl->display != EGL_NO_DISPLAY) {
         eglMakeCurrent(m_impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_impl->context != EGL_NO_CONTEXT) eglDestroyContext(m_impl->display, m_impl->context);
-        eglTerminate(m_impl->display);
+        // The display is the process's one surfaceless display and stays initialised: terminating it
+        // unloads Mesa's driver with its one-time allocations still in place (leak checkers see them).
     }
 }
 

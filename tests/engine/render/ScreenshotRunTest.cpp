@@ -12,9 +12,8 @@ using namespace engine::render;
 TEST(ScreenshotRun, HeadlessRunWritesThePicture) {
     auto path = (std::filesystem::temp_directory_path() / "vantorra_screenshot_run.png").string();
     std::filesystem::remove(path);
-    // No DISPLAY: the offscreen path must not need one. In sanitizer builds the child skips the leak
-    // check: Mesa's driver keeps a one-time allocation made under pthread_once after it is unloaded.
-    std::string cmd = std::string("env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 ") + VANTORRA_BINARY +
+    // No DISPLAY: the offscreen path must not need one.
+    std::string cmd = std::string("env -u DISPLAY ") + VANTORRA_BINARY +
                       " --headless --scene RenderTest --frames 5 --resolution 320x180 --screenshot " + path + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto shot = ImageCodec::load(path);
