@@ -113,6 +113,13 @@ struct Transparent {
     const MeshRenderer* renderer;
 };
 
+struct Opaque {
+    float distance;
+    const Material* material;
+    const MeshPtr* mesh;
+    glm::mat4 model;
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -137,6 +144,7 @@ struct Renderer::Impl {
     const Scene* batchScene = nullptr;
     std::vector<BatchState> batches;
     std::unordered_map<const MeshRenderer*, std::pair<std::size_t, std::size_t>> batchedIndex;
+    std::vector<Opaque> opaque;
     std::vector<GpuVertex> streamVertices;
     std::vector<std::uint32_t> streamIndices;
     std::int64_t frameCounter = 0;
@@ -343,10 +351,13 @@ struct Renderer::Impl {
         return true;
     }
 
+    // After the opaque pass: at the far plane, it shades only the pixels nothing covered.
     void drawSky(const glm::mat4& viewProj, const glm::vec3& camPos) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         sky.use();
         sky.set("uInverseViewProj", glm::inverse(viewProj));
         sky.set("uCameraPosition", camPos);
@@ -359,7 +370,7 @@ struct Renderer::Impl {
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
-        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
     }
 
@@ -376,10 +387,7 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);  // left-handed frame: front faces wind clockwise on screen
         glCullFace(GL_BACK);
         switch (cam.clear) {
-            case CameraClear::Sky:
-                glClear(GL_DEPTH_BUFFER_BIT);
-                drawSky(viewProj, camPos);
-                break;
+            case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills what stays empty
             case CameraClear::SolidColor:
                 glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, cam.backgroundColor.w);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -389,14 +397,11 @@ struct Renderer::Impl {
         }
         setLighting(viewProj, camPos);
 
-        const Material* bound = nullptr;
+        // Opaque things front to back: the software rasteriser then skips hidden pixels early.
+        opaque.clear();
         for (const auto& s : batches) {
             if (!visible(cam, frustum, s.bounds, s.batch.layer, camPos)) continue;
-            if (bound != s.batch.material.get()) {
-                setMaterial(*s.batch.material);
-                bound = s.batch.material.get();
-            }
-            drawMesh(s.batch.mesh, glm::mat4(1.0f));
+            opaque.push_back({glm::length(s.bounds.center() - camPos), s.batch.material.get(), &s.batch.mesh, glm::mat4(1.0f)});
         }
         std::vector<Transparent> transparent;
         for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
@@ -407,11 +412,21 @@ struct Renderer::Impl {
                 transparent.push_back({glm::length(b.center() - camPos), r});
                 continue;
             }
-            if (bound != r->material.get()) {
-                setMaterial(*r->material);
-                bound = r->material.get();
+            opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh, r->transform().localToWorld()});
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
+        const Material* bound = nullptr;
+        for (const auto& o : opaque) {
+            if (bound != o.material) {
+                setMaterial(*o.material);
+                bound = o.material;
             }
-            drawMesh(r->mesh, r->transform().localToWorld());
+            drawMesh(*o.mesh, o.model);
+        }
+        if (cam.clear == CameraClear::Sky) {
+            drawSky(viewProj, camPos);
+            setLighting(viewProj, camPos);
+            bound = nullptr;
         }
 
         // Shadows lie on the ground under everything else that is see-through.

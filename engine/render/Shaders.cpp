@@ -55,9 +55,11 @@ void main() {
     if (uLit > 0.5) {
         float diffuse = max(dot(n, -uSunDirection), 0.0);
         vec3 light = uAmbient + uSunColor * diffuse;
-        vec3 h = normalize(toEye - uSunDirection);
-        float spec = uSpecular * pow(max(dot(n, h), 0.0), 48.0) * step(0.0, diffuse);
-        c.rgb = c.rgb * light + uSunColor * spec;
+        c.rgb *= light;
+        if (uSpecular > 0.0) {
+            vec3 h = normalize(toEye - uSunDirection);
+            c.rgb += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * step(0.0, diffuse);
+        }
     }
     if (uReflectionStrength > 0.0) {
         vec3 r = reflect(-toEye, n);
@@ -75,10 +77,10 @@ void main() {
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
-    // One triangle covering the screen, at the far plane.
+    // One triangle covering the screen, just inside the far plane (exactly on it, rounding may clip it).
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 0.99999, 1.0);
 }
 )";
 
