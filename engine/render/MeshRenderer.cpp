@@ -9,4 +9,9 @@ Bounds MeshRenderer::worldBounds() const {
     return mesh->bounds().transformed(transform().localToWorld());
 }
 
+std::optional<MeshHit> MeshRenderer::raycast(const Ray& worldRay, float maxDistance) const {
+    if (!mesh) return std::nullopt;
+    return mesh->raycast(worldRay, transform().localToWorld(), maxDistance);
+}
+
 }  // namespace engine::render

@@ -7,6 +7,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 
+#include <optional>
+
 namespace engine::render {
 
 class MeshRenderer : public Component {
@@ -20,6 +22,9 @@ public:
 
     // World-space bounds of the mesh at the object's current pose.
     Bounds worldBounds() const;
+    // The nearest hit of a world ray on the mesh as placed now, with its texture coordinate
+    // (the paint shop turns a touch into a point on the body texture this way).
+    std::optional<MeshHit> raycast(const Ray& worldRay, float maxDistance = 1e30f) const;
 };
 
 }  // namespace engine::render

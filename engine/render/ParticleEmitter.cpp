@@ -81,6 +81,10 @@ glm::vec4 ParticleEmitter::colorOf(const Particle& p) const {
     return c;
 }
 
+glm::vec3 ParticleEmitter::worldPosition(const Particle& p) const {
+    return worldSpace ? p.position : transform().transformPoint(p.position);
+}
+
 void ParticleEmitter::onUpdate() { simulate(engine().time().deltaTime()); }
 
 }  // namespace engine::render

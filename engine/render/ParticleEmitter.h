@@ -64,6 +64,8 @@ public:
     // Current size and colour of a particle after the curves.
     float sizeOf(const Particle& p) const;
     glm::vec4 colorOf(const Particle& p) const;
+    // Where a particle is in the world now (local particles ride with the emitter).
+    glm::vec3 worldPosition(const Particle& p) const;
 
     void onUpdate() override;
 

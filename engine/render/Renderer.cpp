@@ -483,9 +483,8 @@ struct Renderer::Impl {
             if (!cam.layerVisible(e->object().layer()) || e->particles().empty()) continue;
             streamVertices.clear();
             streamIndices.clear();
-            glm::mat4 local = e->transform().localToWorld();
             for (const Particle& p : e->particles()) {
-                glm::vec3 pos = e->worldSpace ? p.position : glm::vec3(local * glm::vec4(p.position, 1.0f));
+                glm::vec3 pos = e->worldPosition(p);
                 float h = e->sizeOf(p) * 0.5f;
                 float a = glm::radians(p.rotationDeg);
                 glm::vec3 rx = (right * std::cos(a) + up * std::sin(a)) * h;

@@ -78,3 +78,18 @@ TEST(ParticleEmitter, StartColourCanBeARandomMixOfTwo) {
     EXPECT_LE(hi, 1.0f);
     EXPECT_GT(hi - lo, 0.4f);  // spread over the range, not one colour
 }
+
+TEST(ParticleEmitter, WorldSpaceParticlesStayBehindAndLocalOnesFollow) {
+    for (bool world : {true, false}) {
+        EmitterFixture f;
+        auto& e = f.emitter;
+        e.worldSpace = world;
+        e.startSpeed = 0.0f;
+        e.transform().setPosition({10, 0, 0});
+        e.burst(1);
+        e.transform().setPosition({20, 0, 0});  // the car drives on
+        e.simulate(0.1f);
+        glm::vec3 at = e.worldPosition(e.particles()[0]);
+        EXPECT_EQ(at, world ? glm::vec3(10, 0, 0) : glm::vec3(20, 0, 0)) << (world ? "world" : "local");
+    }
+}

@@ -227,3 +227,26 @@ TEST(Renderer, AMaterialShowsALiveRenderTextureTheRightWayUp) {
     EXPECT_LT(lower.x, 0.1f);
     EXPECT_EQ(rt->drawCount(), 1u);
 }
+
+TEST(Camera, AScreenPointOnAMeshGivesTheTextureCoordinateUnderIt) {
+    engine::Engine eng;
+    engine::Scene scene(eng, "Paint");
+    engine::Object& camObj = scene.createObject("Cam");
+    camObj.transform().setPosition({0, 5, 0});
+    camObj.transform().setEulerAngles({90, 0, 0});  // looking straight down, +z up the screen
+    auto& cam = camObj.addComponent<Camera>();
+    engine::Object& body = scene.createObject("Body");
+    auto& mr = body.addComponent<MeshRenderer>(Mesh::plane(4.0f, 2), Material::create());
+    glm::vec2 screen(400, 400);
+    auto hit = mr.raycast(cam.screenPointToRay({200, 200}, screen));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->uv.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit->uv.y, 0.5f, 1e-4f);
+    // A point on the plane's far edge (+z) is v = 0, the top of its texture.
+    glm::vec3 edge = cam.worldToScreenPoint({1.0f, 0.0f, 1.9f}, screen);
+    hit = mr.raycast(cam.screenPointToRay(glm::vec2(edge), screen));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->uv.x, 0.75f, 1e-3f);
+    EXPECT_NEAR(hit->uv.y, 0.025f, 1e-3f);
+    EXPECT_FALSE(mr.raycast(cam.screenPointToRay({2, 2}, screen)));  // beyond the plane
+}

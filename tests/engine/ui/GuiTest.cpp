@@ -161,3 +161,46 @@ TEST(Gui, TextIsBakedAtTheDrawnPixelSizeWithItsGlyphs) {
     EXPECT_EQ(list.commands.back().texture, f.gui->fonts().texture());
     EXPECT_GE(list.commands.back().indexCount, 12u);
 }
+
+TEST(Gui, LabelsAlignAndWrapInsideTheirRectangles) {
+    test::GuiFixture f;
+    auto skin = engine::ui::GuiSkin::create("Layout");
+    engine::ui::GuiStyle centred;
+    centred.name = "centred";
+    centred.alignment = engine::ui::TextAnchor::MiddleCenter;
+    centred.fontSize = 20.0f;
+    skin->add(centred);
+    engine::ui::GuiStyle wrapped = centred;
+    wrapped.name = "wrapped";
+    wrapped.alignment = engine::ui::TextAnchor::UpperLeft;
+    wrapped.wordWrap = true;
+    wrapped.clipping = false;
+    skin->add(wrapped);
+    f.gui->setSkin(skin);
+    const Rect box{100, 100, 300, 80};
+    std::string which;
+    f.pass->fn = [&](engine::ui::Gui& g) { g.label(box, which == "centred" ? "漂移积分" : "漂移 积分 金币 任务 完成 开始 漂移 积分 金币 任务 完成 开始", which); };
+    auto textBounds = [&] {
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const auto& v : f.gui->drawList().vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        return std::pair{lo, hi};
+    };
+    which = "centred";
+    f.frame();
+    f.frame();  // glyphs baked at 20 px after the first pass
+    auto [lo, hi] = textBounds();
+    EXPECT_NEAR((lo.x + hi.x) * 0.5f, box.center().x, 2.0f);
+    EXPECT_NEAR((lo.y + hi.y) * 0.5f, box.center().y, 4.0f);
+    EXPECT_NEAR(hi.x - lo.x, 72.0f, 12.0f);  // four full-width glyphs of about 20 px
+
+    which = "wrapped";
+    f.frame();
+    f.frame();
+    auto [wlo, whi] = textBounds();
+    EXPECT_GE(wlo.x, box.x - 0.5f);
+    EXPECT_LE(whi.x, box.x + box.width + 0.5f);
+    EXPECT_GT(whi.y - wlo.y, 30.0f) << "the text needs two lines; width " << whi.x - wlo.x;
+}
