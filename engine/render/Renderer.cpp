@@ -25,6 +25,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -112,6 +113,40 @@ struct Transparent {
     float distance;
     const MeshRenderer* renderer;
 };
+
+// What one pass draws from: a camera's settings, or one face of a cube-map capture.
+struct View {
+    glm::mat4 view{1.0f};
+    glm::mat4 proj{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 right{1, 0, 0};
+    glm::vec3 up{0, 1, 0};
+    CameraClear clear = CameraClear::Sky;
+    glm::vec4 background{0, 0, 0, 1};
+    std::uint32_t mask = ~0u;
+    std::array<float, 32> cull{};
+    float farClip = 1000.0f;
+    bool layerVisible(int layer) const { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; }
+    float cullDistance(int layer) const {
+        float d = layer >= 0 && layer < 32 ? cull[static_cast<size_t>(layer)] : 0.0f;
+        return d > 0.0f ? std::min(d, farClip) : farClip;
+    }
+};
+
+View viewOf(const Camera& cam, float aspect) {
+    View v;
+    v.view = cam.viewMatrix();
+    v.proj = cam.projectionMatrix(aspect);
+    v.position = cam.transform().position();
+    v.right = cam.transform().right();
+    v.up = cam.transform().up();
+    v.clear = cam.clear;
+    v.background = cam.backgroundColor;
+    v.mask = cam.cullingMask;
+    v.cull = cam.layerCullDistances;
+    v.farClip = cam.farClip;
+    return v;
+}
 
 struct Opaque {
     float distance;
@@ -340,7 +375,7 @@ struct Renderer::Impl {
         for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) streamIndices.push_back(base + k);
     }
 
-    bool visible(const Camera& cam, const Frustum& frustum, const Bounds& b, int layer, const glm::vec3& camPos) {
+    bool visible(const View& cam, const Frustum& frustum, const Bounds& b, int layer, const glm::vec3& camPos) {
         if (!cam.layerVisible(layer)) return false;
         glm::vec3 c = b.center();
         float radius = glm::length(b.extents());
@@ -374,11 +409,9 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
-    void drawScene(Scene& scene, Camera& cam, int width, int height) {
-        glm::mat4 view = cam.viewMatrix();
-        glm::mat4 proj = cam.projectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
-        glm::mat4 viewProj = proj * view;
-        glm::vec3 camPos = cam.transform().position();
+    void drawScene(Scene& scene, const View& cam) {
+        glm::mat4 viewProj = cam.proj * cam.view;
+        glm::vec3 camPos = cam.position;
         Frustum frustum(viewProj);
 
         glEnable(GL_DEPTH_TEST);
@@ -389,7 +422,7 @@ struct Renderer::Impl {
         switch (cam.clear) {
             case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills what stays empty
             case CameraClear::SolidColor:
-                glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, cam.backgroundColor.w);
+                glClearColor(cam.background.x, cam.background.y, cam.background.z, cam.background.w);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
             case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
@@ -468,12 +501,12 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
-    void drawParticles(Scene& scene, Camera& cam, const glm::vec3& camPos) {
+    void drawParticles(Scene& scene, const View& cam, const glm::vec3& camPos) {
         auto emitters = scene.findObjectsOfType<ParticleEmitter>();
         std::sort(emitters.begin(), emitters.end(), [&](ParticleEmitter* a, ParticleEmitter* b) {
             return glm::length(a->transform().position() - camPos) > glm::length(b->transform().position() - camPos);
         });
-        glm::vec3 right = cam.transform().right(), up = cam.transform().up();
+        glm::vec3 right = cam.right, up = cam.up;
         Material m;
         m.lit = false;
         m.vertexColor = true;
@@ -611,7 +644,7 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
         int vw = std::max(1, static_cast<int>(cam.viewport.z * rt.width()));
         int vh = std::max(1, static_cast<int>(cam.viewport.w * rt.height()));
         glViewport(vx, vy, vw, vh);
-        im.drawScene(scene, cam, vw, vh);
+        im.drawScene(scene, viewOf(cam, static_cast<float>(vw) / static_cast<float>(vh)));
         rt.markDrawn();
         if (rt.readBack) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
@@ -627,7 +660,7 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
-        im.drawScene(scene, cam, vw, vh);
+        im.drawScene(scene, viewOf(cam, static_cast<float>(vw) / static_cast<float>(vh)));
         glDisable(GL_SCISSOR_TEST);
     }
     ++im.stats.cameras;
@@ -653,6 +686,42 @@ void Renderer::drawToTexture(RenderTexture& rt, const DrawList2D& list, const gl
         rt.texture()->setPixels(rt.width(), rt.height(), pixels->pixels());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::captureCubeMap(Scene& scene, const glm::vec3& position, CubeMap& cube, std::uint32_t cullingMask,
+                              float nearClip, float farClip) {
+    Impl& im = *m_impl;
+    if (!im.ok) return false;
+    if (im.context) im.context->makeCurrent();
+    if (im.batchScene != &scene) im.rebuildBatches(scene);
+    if (auto* l = scene.findObjectOfType<SceneLighting>()) im.lighting = l->resolved();
+    else im.lighting = LightingDef{};
+    // Each face looks along its axis with the up vector of GL's cube-map layout (see CubeMap).
+    const glm::vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+    Target& t = im.targets[0];  // id 0 is never a render texture's
+    int size = cube.size();
+    ensureTarget(t, size, size, true);
+    for (int f = 0; f < 6; ++f) {
+        View v;
+        quat::Quat rot = quat::lookRotation(forward[f], up[f]);
+        v.view = glm::inverse(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rot));
+        v.proj = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, std::max(nearClip, 1e-3f), std::max(farClip, nearClip * 2));
+        v.position = position;
+        v.right = rot * glm::vec3(1, 0, 0);
+        v.up = rot * glm::vec3(0, 1, 0);
+        v.mask = cullingMask;
+        v.farClip = farClip;
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(0, 0, size, size);
+        im.drawScene(scene, v);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+        TexturePtr pixels = readPixels(size, size);
+        cube.face(f).setPixels(size, size, pixels->pixels());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    cube.apply();
+    return true;
 }
 
 void Renderer::render(Engine& engine, Scene& scene, float) {

@@ -7,12 +7,14 @@
 #pragma once
 
 #include "engine/app/EngineModule.h"
+#include "engine/render/CubeMap.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Texture.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,6 +62,11 @@ public:
     void submitOverlay(DrawList2D list);
     // Draws one camera now (into its target texture, or the frame); render() does this for all.
     void drawCamera(Engine& engine, Scene& scene, Camera& camera);
+
+    // Renders the scene around a point into the six faces of a cube map (reflection cubes);
+    // false without GL. The cube's size is the resolution of each face.
+    bool captureCubeMap(Scene& scene, const glm::vec3& position, CubeMap& cube, std::uint32_t cullingMask = ~0u,
+                        float nearClip = 0.1f, float farClip = 500.0f);
 
     // Draws 2D triangles (sprites, a paint preview) into a render texture now, over clearColor
     // (alpha 0: keep what is there), and reads it back when the target asks for that.

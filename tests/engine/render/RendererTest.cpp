@@ -250,3 +250,28 @@ TEST(Camera, AScreenPointOnAMeshGivesTheTextureCoordinateUnderIt) {
     EXPECT_NEAR(hit->uv.y, 0.025f, 1e-3f);
     EXPECT_FALSE(mr.raycast(cam.screenPointToRay({2, 2}, screen)));  // beyond the plane
 }
+
+TEST(Renderer, CubeMapCaptureSeesEachDirectionTheWayTheCubeLaysItOut) {
+    RenderFixture f([&](engine::Scene& s) {
+        box(s, "East", {10, 0, 0}, {1, 0, 0, 1}).transform().setLocalScale(glm::vec3(6.0f));
+        box(s, "West", {-10, 0, 0}, {0, 1, 0, 1}).transform().setLocalScale(glm::vec3(6.0f));
+        box(s, "AheadHigh", {0, 3, 10}, {0, 0, 1, 1}).transform().setLocalScale(glm::vec3(2.0f));
+        box(s, "AboveAhead", {0, 10, 3}, {1, 1, 0, 1}).transform().setLocalScale(glm::vec3(2.0f));
+    });
+    REQUIRE_GL(f);
+    auto cube = CubeMap::create(32);
+    ASSERT_TRUE(f.renderer->captureCubeMap(*f.scene, {0, 0, 0}, *cube));
+    auto isColour = [](glm::vec4 c, glm::vec3 want) { return glm::length(glm::vec3(c) - want) < 0.1f; };
+    EXPECT_TRUE(isColour(cube->face(0).getPixel(16, 16), {1, 0, 0}));  // +x
+    EXPECT_TRUE(isColour(cube->face(1).getPixel(16, 16), {0, 1, 0}));  // -x
+    // +z face: the box above the horizon is in the upper half of the picture.
+    // (3 m up at 10 m ahead: tan = 0.3 of the half-face, row 16 - 0.3 x 16 = 11.)
+    EXPECT_TRUE(isColour(cube->face(4).getPixel(16, 11), {0, 0, 1}));
+    EXPECT_FALSE(isColour(cube->face(4).getPixel(16, 21), {0, 0, 1}));
+    // +y face: rows run towards +z, so the box above and ahead is in the lower half.
+    EXPECT_TRUE(isColour(cube->face(2).getPixel(16, 21), {1, 1, 0}));
+    EXPECT_FALSE(isColour(cube->face(2).getPixel(16, 11), {1, 1, 0}));
+    // Each texel's direction agrees with what the capture saw there.
+    EXPECT_NEAR(cube->direction(4, 16, 11).y / cube->direction(4, 16, 11).z, 0.3f, 0.05f);
+    EXPECT_NEAR(cube->direction(2, 16, 21).z / cube->direction(2, 16, 21).y, 0.3f, 0.05f);
+}
