@@ -204,3 +204,39 @@ TEST(Gui, LabelsAlignAndWrapInsideTheirRectangles) {
     EXPECT_LE(whi.x, box.x + box.width + 0.5f);
     EXPECT_GT(whi.y - wlo.y, 30.0f) << "the text needs two lines; width " << whi.x - wlo.x;
 }
+
+TEST(Gui, DrawTextureScaleModesKeepTheAspect) {
+    test::GuiFixture f;
+    auto wide = engine::render::Texture::create(200, 100);
+    engine::ui::ScaleMode mode = engine::ui::ScaleMode::StretchToFill;
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        g.color = {1, 1, 1, 0.5f};
+        g.drawTexture({0, 0, 100, 100}, wide, mode);
+    };
+    struct Case {
+        engine::ui::ScaleMode mode;
+        glm::vec2 lo, hi;    // on screen
+        glm::vec2 uv0, uv1;  // of the texture
+    };
+    for (const Case& c : {Case{engine::ui::ScaleMode::StretchToFill, {0, 0}, {100, 100}, {0, 0}, {1, 1}},
+                          Case{engine::ui::ScaleMode::ScaleToFit, {0, 25}, {100, 75}, {0, 0}, {1, 1}},
+                          Case{engine::ui::ScaleMode::ScaleAndCrop, {0, 0}, {100, 100}, {0.25f, 0}, {0.75f, 1}}}) {
+        mode = c.mode;
+        f.frame();
+        const auto& l = f.gui->drawList();
+        ASSERT_EQ(l.vertices.size(), 4u);
+        glm::vec2 lo(1e9f), hi(-1e9f), uvLo(1e9f), uvHi(-1e9f);
+        for (const auto& v : l.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+            uvLo = glm::min(uvLo, v.uv);
+            uvHi = glm::max(uvHi, v.uv);
+            EXPECT_EQ(v.color >> 24, 128u);  // GUI colour tints the image
+        }
+        EXPECT_EQ(lo, c.lo) << static_cast<int>(c.mode);
+        EXPECT_EQ(hi, c.hi) << static_cast<int>(c.mode);
+        EXPECT_EQ(uvLo, c.uv0) << static_cast<int>(c.mode);
+        EXPECT_EQ(uvHi, c.uv1) << static_cast<int>(c.mode);
+        EXPECT_EQ(l.commands.back().texture, wide);
+    }
+}
