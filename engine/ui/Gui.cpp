@@ -101,6 +101,8 @@ void Gui::readPointer(Engine& engine) {
 void Gui::beginLists() {
     auto reset = [this](ImDrawList& l) {
         l._ResetForNewFrame();
+        // Past 64k vertices a list goes on in a new command with a vertex offset (16-bit indices).
+        l.Flags = ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
         l.PushClipRect(ImVec2(0, 0), ImVec2(m_screen.x, m_screen.y));
         l.PushTextureID(static_cast<ImTextureID>(m_fonts->texture().get()));
     };
@@ -115,6 +117,7 @@ ImDrawList& Gui::list() {
     if (!slot) {
         slot = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
         slot->_ResetForNewFrame();
+        slot->Flags = ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
         slot->PushClipRect(ImVec2(0, 0), ImVec2(m_screen.x, m_screen.y));
         slot->PushTextureID(static_cast<ImTextureID>(m_fonts->texture().get()));
     }

@@ -240,3 +240,18 @@ TEST(Gui, DrawTextureScaleModesKeepTheAspect) {
         EXPECT_EQ(l.commands.back().texture, wide);
     }
 }
+
+TEST(Gui, AHugeGuiPassKeepsEveryVertex) {
+    test::GuiFixture f;
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        for (int i = 0; i < 2500; ++i) g.label({float(i % 50) * 16, float(i / 50) * 9, 200, 20}, "漂移积分12345");
+    };
+    f.frame();
+    f.frame();
+    const auto& l = f.gui->drawList();
+    EXPECT_GT(l.vertices.size(), 70000u);  // past what 16-bit indices reach (glyphs off screen are culled)
+    std::uint32_t maxIndex = 0;
+    for (auto i : l.indices) maxIndex = std::max(maxIndex, i);
+    EXPECT_LT(maxIndex, l.vertices.size());
+    EXPECT_GT(maxIndex, 65535u);
+}
