@@ -184,6 +184,7 @@ void Gui::endGui(Engine& engine) {
     collect(m_output, *m_canvasList);
     for (auto it = m_lists.rbegin(); it != m_lists.rend(); ++it) collect(m_output, *it->second);
     m_takenLast.swap(m_takenNow);
+    m_takenNow.clear();
     if (auto* r = engine.module<render::Renderer>()) r->submitOverlay(m_output);
 }
 

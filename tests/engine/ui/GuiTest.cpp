@@ -255,3 +255,24 @@ TEST(Gui, AHugeGuiPassKeepsEveryVertex) {
     EXPECT_LT(maxIndex, l.vertices.size());
     EXPECT_GT(maxIndex, 65535u);
 }
+
+TEST(Gui, AControlThatIsGoneNoLongerTakesTouches) {
+    test::GuiFixture f;
+    bool shown = true;
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        if (shown) g.button({0, 0, 100, 100}, "x");
+    };
+    f.frame();
+    EXPECT_TRUE(f.gui->takesPoint({50, 50}));
+    shown = false;
+    f.frame();
+    EXPECT_FALSE(f.gui->takesPoint({50, 50}));
+    // Bottom-left touch coordinates, as Input reports them: (50, 430) is (50, 50) from the top.
+    shown = true;
+    f.frame();
+    engine::Touch t;
+    t.position = {50, 430};
+    EXPECT_TRUE(f.gui->takesTouch(t));
+    t.position = {50, 50};
+    EXPECT_FALSE(f.gui->takesTouch(t));
+}
