@@ -330,7 +330,7 @@ void Gui::paintImage(const Rect& s, const render::TexturePtr& texture, const glm
 }
 
 void Gui::paintText(const Rect& s, std::string_view text, float fontPx, const glm::vec4& c, TextAnchor anchor,
-                    bool wordWrap) {
+                    bool wordWrap, float drawScale) {
     if (text.empty() || c.w <= 0.0f) return;
     int px = std::max(1, static_cast<int>(std::lround(fontPx)));
     m_fonts->addText(text);
@@ -341,13 +341,14 @@ void Gui::paintText(const Rect& s, std::string_view text, float fontPx, const gl
     float wrap = wordWrap ? std::max(s.width, 1.0f) : 0.0f;
     const char* b = text.data();
     const char* e = text.data() + text.size();
-    ImVec2 size = font->CalcTextSizeA(static_cast<float>(px), 1e9f, wrap, b, e);
+    const float drawPx = static_cast<float>(px) * std::max(drawScale, 0.01f);
+    ImVec2 size = font->CalcTextSizeA(drawPx, 1e9f, wrap, b, e);
     glm::vec2 f = anchorFactor(anchor);
     // Whole pixels keep glyphs baked at this size sharp.
     float x = std::floor(s.x + (s.width - size.x) * f.x);
     float y = std::floor(s.y + (s.height - size.y) * f.y);
     l.PushTextureID(static_cast<ImTextureID>(m_fonts->texture().get()));
-    l.AddText(font, static_cast<float>(px), ImVec2(x, y), packColor(c), b, e, wrap);
+    l.AddText(font, drawPx, ImVec2(x, y), packColor(c), b, e, wrap);
     l.PopTextureID();
 }
 

@@ -103,8 +103,9 @@ public:
     void paintRect(const Rect& screen, const glm::vec4& color);
     void paintImage(const Rect& screen, const render::TexturePtr& texture, const glm::vec4& color,
                     FillMethod fill = FillMethod::Horizontal, float fillAmount = 1.0f, bool clockwise = true);
+    // drawScale enlarges text baked at fontPx (animated text must not bake a size per frame).
     void paintText(const Rect& screen, std::string_view text, float fontPx, const glm::vec4& color,
-                   TextAnchor anchor = TextAnchor::UpperLeft, bool wordWrap = false);
+                   TextAnchor anchor = TextAnchor::UpperLeft, bool wordWrap = false, float drawScale = 1.0f);
     void pushClip(const Rect& screen);
     void popClip();
 

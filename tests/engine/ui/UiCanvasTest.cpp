@@ -2,11 +2,13 @@
 
 #include "engine/LogCapture.h"
 #include "engine/ui/GuiFixture.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiScrollView.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiStateAnimator.h"
+#include "engine/ui/UiText.h"
 #include "engine/ui/UiToggle.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +158,19 @@ TEST(UiStateAnimator, TweensToNamedStatesAndChains) {
     anim.play("Nope");
     EXPECT_EQ(logs.lines.size(), 1u);
     EXPECT_EQ(anim.current(), "Idle");
+}
+
+TEST(UiStateAnimator, AnimatedTextDoesNotBakeAFontSizePerFrame) {
+    CanvasFixture f;
+    auto& text = f.canvas.root().add<engine::ui::UiText>("Score", "+500");
+    text.place(0, 0, 200, 60);
+    text.fontSize = 24.0f;
+    text.animator().addState("Pop", {glm::vec4(1.0f), 2.0f, {0, 0}, 0.5f, ""});
+    f.frame();
+    f.frame();
+    auto before = f.gui->fonts().sizes();
+    text.animator().play("Pop");
+    for (int i = 0; i < 40; ++i) f.frame();
+    EXPECT_EQ(f.gui->fonts().sizes(), before);
+    EXPECT_FLOAT_EQ(text.scale, 2.0f);
 }
