@@ -22,6 +22,7 @@ public:
     bool followSun = true;
     float brightness = 1.0f;  // 0: off; 1: as authored; above 1 the sprites grow (police beacons use 6)
     glm::vec4 color{1.0f};    // tints every element
+    bool occlusion = true;    // hidden while opaque things (by their bounds) stand in front of the light
     std::vector<FlareElement> elements = {
         {0.0f, 0.35f, {1.0f, 0.95f, 0.8f, 0.35f}},
         {0.6f, 0.06f, {0.6f, 0.8f, 1.0f, 0.25f}},

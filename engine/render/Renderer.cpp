@@ -532,6 +532,36 @@ struct Renderer::Impl {
         }
     }
 
+    // Whether opaque geometry (by its bounds) lies between the eye and the light; the light's own
+    // object tree (the car a beacon sits on) does not hide it.
+    static bool occluded(Scene& scene, const LensFlare& flare, const glm::vec3& eye, const glm::vec3& light) {
+        glm::vec3 d = light - eye;
+        float len = glm::length(d);
+        if (len < 1e-4f) return false;
+        d /= len;
+        const Object* root = &flare.object();
+        while (root->parent()) root = root->parent();
+        for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
+            if (!r->mesh || !r->material || r->material->transparent) continue;
+            if (&r->object() == root || r->object().isChildOf(*root)) continue;
+            Bounds b = r->worldBounds();
+            float t0 = 0.0f, t1 = len;
+            bool hit = true;
+            for (int i = 0; i < 3 && hit; ++i) {
+                if (std::abs(d[i]) < 1e-8f) {
+                    hit = eye[i] >= b.min[i] && eye[i] <= b.max[i];
+                    continue;
+                }
+                float a = (b.min[i] - eye[i]) / d[i], c = (b.max[i] - eye[i]) / d[i];
+                t0 = std::max(t0, std::min(a, c));
+                t1 = std::min(t1, std::max(a, c));
+                hit = t0 <= t1;
+            }
+            if (hit) return true;
+        }
+        return false;
+    }
+
     void addFlares(Scene& scene, Camera* cam, int w, int h, DrawList2D& out) {
         if (!cam) return;
         for (LensFlare* f : scene.findObjectsOfType<LensFlare>()) {
@@ -546,6 +576,8 @@ struct Renderer::Impl {
             if (fade <= 0.0f) continue;
             float bright = std::max(f->brightness, 0.0f);
             if (bright <= 0.0f) continue;
+            if (f->occlusion && occluded(scene, *f, cam->transform().position(), source)) continue;
+            stats.flareSprites += static_cast<int>(f->elements.size());
             for (const auto& el : f->elements) {
                 glm::vec2 pos = light + (centre - light) * el.position;
                 float half = el.size * static_cast<float>(h) * 0.5f * std::sqrt(std::max(bright, 1.0f));

@@ -40,6 +40,7 @@ struct RenderStats {
     int staticBatches = 0;  // built for the scene
     int culled = 0;         // renderers and batches skipped by the frustum or distance
     int cameras = 0;
+    int flareSprites = 0;   // lens-flare sprites drawn
 };
 
 class Renderer : public EngineModule {

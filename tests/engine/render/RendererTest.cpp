@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/LensFlare.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
@@ -274,4 +275,26 @@ TEST(Renderer, CubeMapCaptureSeesEachDirectionTheWayTheCubeLaysItOut) {
     // Each texel's direction agrees with what the capture saw there.
     EXPECT_NEAR(cube->direction(4, 16, 11).y / cube->direction(4, 16, 11).z, 0.3f, 0.05f);
     EXPECT_NEAR(cube->direction(2, 16, 21).z / cube->direction(2, 16, 21).y, 0.3f, 0.05f);
+}
+
+TEST(Renderer, LensFlaresShowTheLightUnlessSomethingStandsInFront) {
+    engine::Object* wall = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& car = s.createObject("Car");
+        car.transform().setPosition({0, 0, 20});
+        box(s, "Body", {0, 0, 20}, {1, 1, 1, 1}).setParent(&car);  // the beacon sits inside its car's bounds
+        engine::Object& beacon = s.createObject("Beacon", &car);
+        beacon.transform().setLocalPosition({0, 0.2f, 0});
+        auto& flare = beacon.addComponent<LensFlare>();
+        flare.followSun = false;
+        wall = &box(s, "Wall", {0, 0, 10}, {0.5f, 0.5f, 0.5f, 1});
+        wall->transform().setLocalScale({4, 4, 0.5f});
+        wall->setActive(false);
+    });
+    REQUIRE_GL(f);
+    f.eng.frame(1.0 / 60.0);
+    EXPECT_EQ(f.renderer->stats().flareSprites, 4);
+    wall->setActive(true);
+    f.eng.frame(1.0 / 60.0);
+    EXPECT_EQ(f.renderer->stats().flareSprites, 0);
 }
