@@ -1,7 +1,6 @@
-// The engine's mixer on the SDL2 audio callback: voices with clip, volume, pitch (resampled), loop,
-// pause and stereo gains, a master volume and a global pause (the game's mute). With no device
-// (none present, or openDevice off) it still runs and tests mix into buffers themselves. Clips
-// come from SoundSynth, or from "<soundDir>/<name>.wav" when that file exists.
+// The mixer on the SDL2 audio callback: voices with clip, volume, pitch, loop, pause and stereo gains,
+// a master volume and a global pause (the game's mute). Without a device it still runs (tests call
+// mix()). Clips come from SoundSynth, or "<soundDir>/<name>.wav" when that file exists.
 // An EngineModule; AudioSource components own voices through it.
 #pragma once
 

@@ -1,9 +1,6 @@
 // A sound on an object: clip, volume, pitch, loop, play/stop/pause, and optional fading with
 // distance to the AudioListener. Settings are read every frame, so a car sets pitch from rpm each
 // update. Without an AudioMixer module it keeps its state and stays silent. A Component.
-//
-// Typical use (engine note): src.clip = mixer->clip("engine"); src.loop = true; src.play();
-//                            then each frame src.pitch = 0.6f + rpm / maxRpm * 1.6f;
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -17,6 +14,8 @@ namespace engine::audio {
 
 class AudioMixer;
 
+// Typical use (engine note): src.clip = mixer->clip("engine"); src.loop = true; src.play();
+//                            then each frame src.pitch = 0.6f + rpm / maxRpm * 1.6f;
 class AudioSource : public Component {
 public:
     AudioClipPtr clip;

@@ -2,8 +2,6 @@
 // bursts, start colour/size/speed, colour, size and alpha curves over each particle's life, world
 // or local space. Simulated on frame time in onUpdate (deterministic from seed); drawn by the
 // renderer, so it also runs headless. A Component.
-//
-// Typical use (tyre smoke): emitter.startColor = smokeColour; emitter.emit = sliding;
 #pragma once
 
 #include "engine/app/AnimationCurve.h"
@@ -28,6 +26,7 @@ struct Particle {
     glm::vec4 color{1.0f};     // at birth
 };
 
+// Typical use (tyre smoke): emitter.startColor = smokeColour; emitter.emit = sliding;
 class ParticleEmitter : public Component {
 public:
     bool emit = true;              // continuous emission on/off; live particles finish their lives

@@ -1,9 +1,7 @@
-// Draws the current scene every frame: each camera (by depth; cameras with a target texture first)
-// clears with sky or colour, then opaque meshes (static batches and single renderers, frustum- and
-// distance-culled), then transparent ones, particles and blob shadows back to front, then the 2D
-// overlays (GUI, canvases, lens flares). Offscreen runs get their own EGL context and framebuffer;
-// windowed runs use the platform's context and copy the frame to the window.
-// An EngineModule: add it after the GUI module so the GUI's lists are drawn in the same frame.
+// Draws each camera of the current scene (target-texture cameras first): opaque meshes front to back
+// (static batches, frustum/distance culled), sky, shadows, transparent meshes, particles, 2D overlays.
+// Offscreen: its own EGL context and framebuffer; windowed: the platform's context, copied over.
+// An EngineModule added after the Gui; headless runs have one only for screenshots (may be null).
 #pragma once
 
 #include "engine/app/EngineModule.h"

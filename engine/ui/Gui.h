@@ -1,10 +1,7 @@
-// The immediate-mode GUI of the game's GUI passes, on Dear ImGui's draw lists and font atlas:
-// label, box, button (true on release inside), repeat button, toggle, draw texture, with a GUI
-// matrix (virtual space to pixels), colours, depth and an enabled flag, styled by a skin. Positions
-// are GUI units from the top left. Runs with no renderer (headless tests drive it with touches);
-// with one, its picture is handed to the Renderer at the end of each GUI pass. Also draws the
-// scene's UI canvases (under the GUI) and says which screen points the GUI and canvases take.
-// An EngineModule; components reach it with engine().module<engine::ui::Gui>().
+// The immediate-mode GUI of the game's GUI passes on Dear ImGui's draw lists: label, box, button,
+// repeat button, toggle, draw texture; GUI matrix, colours, depth, enabled; skins of named styles.
+// GUI units from the top left. Runs headless (tests press buttons with touches); draws canvases too.
+// An EngineModule (engine().module<engine::ui::Gui>()); hands its picture to the Renderer if any.
 #pragma once
 
 #include "engine/app/EngineModule.h"

@@ -1,7 +1,6 @@
-// A retained UI canvas on a scene object: a tree of UiElements laid out over the screen in canvas
-// units (referenceResolution's height maps to the screen height), painted under the immediate GUI
-// by sortingOrder, and given the pointer top canvas first. An element that takes a press keeps the
-// pointer until release, and every raycast target is reported to the Gui as taking touches there.
+// A retained UI canvas: a tree of UiElements laid out in canvas units (referenceResolution's height
+// is the screen's), painted under the GUI by sortingOrder; the top canvas hears the pointer first, a
+// pressed element keeps it until release, and raycast targets are reported to the Gui as taken.
 // A Component; disabled canvases neither draw nor take touches.
 #pragma once
 
