@@ -4,10 +4,13 @@
 #include "content/Content.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Gui.h"
 #include "engine/scene/Scene.h"
 
 #include <chrono>
@@ -70,15 +73,33 @@ int main(int argc, char** argv) {
     if (script) eng.addModule(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
 
     engine::physics::installPhysics(eng);
+
+    // Headless runs mix on SDL's dummy driver: the same code path, no device.
+    engine::audio::AudioMixerDef mix;
+    mix.soundDir = def.dataDir.empty() ? std::string() : def.dataDir + "/sounds";
+    eng.addModule(std::make_unique<engine::audio::AudioMixer>(mix));
+
+    // The GUI runs headless too (its buttons work without a picture); before the renderer so that
+    // the renderer draws the GUI of the same frame.
+    eng.addModule(std::make_unique<engine::ui::Gui>());
+
+    // Windows always draw; a headless run draws (offscreen) only when it must leave a picture.
+    engine::render::Renderer* renderer = nullptr;
+    if (!o.headless || !o.screenshot.empty()) {
+        engine::render::RendererDef rdef;
+        rdef.offscreen = o.headless;
+        auto r = std::make_unique<engine::render::Renderer>(rdef);
+        if (!r->ok()) return fail("cannot render (" + r->error() + ")");
+        r->setCaptureWindow(!o.headless && !o.screenshot.empty());
+        renderer = &eng.addModule(std::move(r));
+    }
+
     content::registerContent(eng);
     std::string first = o.scene.empty() ? content::firstSceneName() : o.scene;
     if (!eng.scenes().has(first)) {
         std::string known;
         for (const auto& n : eng.scenes().names()) known += (known.empty() ? "" : ", ") + n;
         return fail("unknown scene '" + first + "' (known: " + known + ")");
-    }
-    if (!o.screenshot.empty()) {
-        return fail("--screenshot needs the renderer, which this build does not have yet");
     }
 
     auto wallStart = std::chrono::steady_clock::now();
@@ -96,6 +117,18 @@ int main(int argc, char** argv) {
         .add("wall_time", wall)
         .add("exit_code", code);
     if (o.bench) summary.addRaw("phases", eng.stats().json());
+    if (renderer) {
+        summary.add("draw_calls", static_cast<std::int64_t>(renderer->stats().drawCalls))
+            .add("triangles", static_cast<std::int64_t>(renderer->stats().triangles))
+            .add("static_batches", static_cast<std::int64_t>(renderer->stats().staticBatches));
+    }
+    if (!o.screenshot.empty()) {
+        if (!renderer->saveScreenshot(o.screenshot)) {
+            std::fprintf(stderr, "vantorra: cannot write the screenshot '%s'\n", o.screenshot.c_str());
+            if (code == 0) code = 1;
+        }
+        summary.add("screenshot", o.screenshot);
+    }
     eng.emit("summary", summary);
     return code;
 }

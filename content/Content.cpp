@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/DriveTestScene.h"
+#include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
 #include "game/core/StartUp.h"
 
@@ -11,6 +12,7 @@ const char* firstSceneName() { return "Sandbox"; }
 void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
     registerDriveTestScene(engine);
+    registerRenderTestScenes(engine);
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }

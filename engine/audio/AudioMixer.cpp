@@ -1,0 +1,192 @@
+#include "engine/audio/AudioMixer.h"
+
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace engine::audio {
+namespace {
+
+void callback(void* user, Uint8* stream, int len) {
+    static_cast<AudioMixer*>(user)->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace
+
+AudioMixer::AudioMixer(const AudioMixerDef& def) : m_def(def) {
+    if (!def.openDevice) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logf(LogLevel::Info, "audio: no audio ({}); running silent", SDL_GetError());
+        return;
+    }
+    m_sdlAudio = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = def.sampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = callback;
+    want.userdata = this;
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (m_device == 0) {
+        // No sound card is no error: mix on the dummy driver so sources still advance.
+        logf(LogLevel::Info, "audio: no device ({}); running silent", SDL_GetError());
+        SDL_AudioQuit();
+        if (SDL_AudioInit("dummy") == 0) m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (m_device == 0) return;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+    logf(LogLevel::Debug, "audio: {} Hz on '{}'", have.freq, SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+}
+
+AudioMixer::~AudioMixer() {
+    if (m_device) SDL_CloseAudioDevice(m_device);
+    if (m_sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    for (AudioSource* s : m_sources) s->mixerGone();
+}
+
+AudioClipPtr AudioMixer::clip(std::string_view name) {
+    auto it = m_clips.find(name);
+    if (it != m_clips.end()) return it->second;
+    AudioClipPtr c;
+    if (!m_def.soundDir.empty()) {
+        std::string path = m_def.soundDir + "/" + std::string(name) + ".wav";
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) c = AudioClip::loadWav(path, m_def.sampleRate);
+    }
+    if (!c) c = SoundSynth::make(name);
+    if (!c) logf(LogLevel::Warning, "audio: no sound named '{}'", name);
+    m_clips.emplace(std::string(name), c);
+    return c;
+}
+
+std::uint64_t AudioMixer::createVoice() {
+    std::lock_guard lock(m_mutex);
+    std::uint64_t id = m_nextId++;
+    m_voices.emplace(id, Voice{});
+    return id;
+}
+
+void AudioMixer::destroyVoice(std::uint64_t id) {
+    std::lock_guard lock(m_mutex);
+    m_voices.erase(id);
+}
+
+void AudioMixer::playOneShot(const AudioClipPtr& c, float volume, float pitch) {
+    if (!c) return;
+    std::lock_guard lock(m_mutex);
+    std::uint64_t id = m_nextId++;
+    Voice v;
+    v.clip = c;
+    v.volume = volume;
+    v.pitch = pitch;
+    v.playing = true;
+    m_voices.emplace(id, v);
+    m_oneShots.push_back(id);
+}
+
+void AudioMixer::setPaused(bool p) {
+    std::lock_guard lock(m_mutex);
+    m_paused = p;
+}
+
+bool AudioMixer::paused() const {
+    std::lock_guard lock(m_mutex);
+    return m_paused;
+}
+
+void AudioMixer::setMasterVolume(float v) {
+    std::lock_guard lock(m_mutex);
+    m_master = std::clamp(v, 0.0f, 1.0f);
+}
+
+float AudioMixer::masterVolume() const {
+    std::lock_guard lock(m_mutex);
+    return m_master;
+}
+
+std::size_t AudioMixer::activeVoices() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count_if(m_voices.begin(), m_voices.end(), [](const auto& kv) {
+        return kv.second.playing && !kv.second.paused;
+    }));
+}
+
+void AudioMixer::mix(float* out, int frames) {
+    std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
+    std::lock_guard lock(m_mutex);
+    if (m_paused || frames <= 0) return;
+    for (auto& [id, v] : m_voices) {
+        if (!v.playing || v.paused || !v.clip || v.clip->frames() == 0) continue;
+        const auto& s = v.clip->samples();
+        const double n = static_cast<double>(s.size());
+        const double step = std::max(0.0f, v.pitch) * v.clip->sampleRate() / m_def.sampleRate;
+        const float l = v.volume * v.gainLeft * m_master, r = v.volume * v.gainRight * m_master;
+        for (int i = 0; i < frames; ++i) {
+            if (v.position >= n) {
+                if (!v.loop) {
+                    v.playing = false;
+                    v.position = 0.0;
+                    break;
+                }
+                v.position = std::fmod(v.position, n);
+            }
+            auto i0 = static_cast<size_t>(v.position);
+            size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
+            auto frac = static_cast<float>(v.position - static_cast<double>(i0));
+            float x = s[i0] + (s[i1] - s[i0]) * frac;
+            out[2 * i] += x * l;
+            out[2 * i + 1] += x * r;
+            v.position += step;
+        }
+    }
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void AudioMixer::attach(AudioSource* s) {
+    if (std::find(m_sources.begin(), m_sources.end(), s) == m_sources.end()) m_sources.push_back(s);
+}
+
+void AudioMixer::detach(AudioSource* s) { m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), s), m_sources.end()); }
+
+void AudioMixer::endFrame(Engine& engine) {
+    glm::vec3 ear(0.0f), right(1.0f, 0.0f, 0.0f);
+    bool hasListener = false;
+    if (Scene* scene = engine.scene()) {
+        if (auto* l = scene->findObjectOfType<AudioListener>()) {
+            ear = l->transform().position();
+            right = l->transform().right();
+            hasListener = true;
+        }
+    }
+    for (AudioSource* s : m_sources) s->pushToMixer(ear, right, hasListener);
+    // Finished one-shots give their voices back.
+    std::lock_guard lock(m_mutex);
+    m_oneShots.erase(std::remove_if(m_oneShots.begin(), m_oneShots.end(),
+                                    [this](std::uint64_t id) {
+                                        auto it = m_voices.find(id);
+                                        if (it == m_voices.end()) return true;
+                                        if (it->second.playing) return false;
+                                        m_voices.erase(it);
+                                        return true;
+                                    }),
+                     m_oneShots.end());
+}
+
+void AudioMixer::sceneUnloading(Engine&, Scene&) {
+    std::lock_guard lock(m_mutex);
+    for (std::uint64_t id : m_oneShots) m_voices.erase(id);
+    m_oneShots.clear();
+}
+
+}  // namespace engine::audio

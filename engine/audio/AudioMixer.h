@@ -1,0 +1,100 @@
+// The mixer on the SDL2 audio callback: voices with clip, volume, pitch, loop, pause and stereo gains,
+// a master volume and a global pause (the game's mute). Without a device it still runs (tests call
+// mix()). Clips come from SoundSynth, or "<soundDir>/<name>.wav" when that file exists.
+// An EngineModule; AudioSource components own voices through it.
+#pragma once
+
+#include "engine/app/EngineModule.h"
+#include "engine/audio/AudioClip.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::audio {
+
+class AudioSource;
+
+struct AudioMixerDef {
+    int sampleRate = 48000;
+    bool openDevice = true;   // false: no SDL device; mix() is called by hand (tests)
+    std::string soundDir;     // WAV overrides; empty: synthesised sounds only
+};
+
+// What the mixer plays for one source; changed under the mixer's lock.
+struct Voice {
+    AudioClipPtr clip;
+    double position = 0.0;  // frames into the clip
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    float gainLeft = 1.0f;
+    float gainRight = 1.0f;
+    bool loop = false;
+    bool playing = false;
+    bool paused = false;
+};
+
+class AudioMixer : public EngineModule {
+public:
+    explicit AudioMixer(const AudioMixerDef& def = {});
+    ~AudioMixer() override;
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    bool hasDevice() const { return m_device != 0; }
+    int sampleRate() const { return m_def.sampleRate; }
+
+    // A named clip (cached): a WAV override or the synthesised sound; null for unknown names.
+    AudioClipPtr clip(std::string_view name);
+
+    // Voices (AudioSource uses these; ids are never reused).
+    std::uint64_t createVoice();
+    void destroyVoice(std::uint64_t id);
+    // Runs f on the voice under the lock (no-op for unknown ids).
+    template <class F>
+    void withVoice(std::uint64_t id, F&& f) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_voices.find(id);
+        if (it != m_voices.end()) f(it->second);
+    }
+    // One-shot: plays a clip to its end on a voice of its own.
+    void playOneShot(const AudioClipPtr& clip, float volume = 1.0f, float pitch = 1.0f);
+
+    // Global pause: every voice holds its place and the output is silent until resumed.
+    void setPaused(bool paused);
+    bool paused() const;
+    void setMasterVolume(float volume);
+    float masterVolume() const;
+
+    // Mixes frames of interleaved stereo float into out (overwrites). Called by the device.
+    void mix(float* out, int frames);
+    std::size_t activeVoices() const;
+
+    void endFrame(Engine& engine) override;
+    void sceneUnloading(Engine& engine, Scene& scene) override;
+
+    // Sources register themselves while enabled (the mixer pushes their settings each frame).
+    void attach(AudioSource* source);
+    void detach(AudioSource* source);
+
+private:
+    AudioMixerDef m_def;
+    std::uint32_t m_device = 0;
+    mutable std::mutex m_mutex;
+    std::map<std::uint64_t, Voice> m_voices;
+    std::vector<std::uint64_t> m_oneShots;
+    std::uint64_t m_nextId = 1;
+    bool m_paused = false;
+    float m_master = 1.0f;
+    std::map<std::string, AudioClipPtr, std::less<>> m_clips;
+    std::vector<AudioSource*> m_sources;
+    bool m_sdlAudio = false;
+};
+
+}  // namespace engine::audio

@@ -1,0 +1,175 @@
+#include "engine/render/GpuResources.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+namespace engine::render {
+namespace {
+
+void setupVertexLayout() {
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+}
+
+void freeMesh(GpuResources::MeshBuffers& b) {
+    if (b.vao) glDeleteVertexArrays(1, &b.vao);
+    if (b.vbo) glDeleteBuffers(1, &b.vbo);
+    if (b.ibo) glDeleteBuffers(1, &b.ibo);
+    b = {};
+}
+
+void uploadTexture(unsigned name, const Texture& t) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+    GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    GLint mag = t.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    GLint min = t.filter == TextureFilter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    if (t.filter == TextureFilter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+GpuResources::GpuResources() : m_white(Texture::solid({1, 1, 1, 1})) {}
+
+GpuResources::~GpuResources() { releaseAll(); }
+
+void GpuResources::fillVertices(const Mesh& m, std::vector<GpuVertex>& out) {
+    out.resize(m.positions.size());
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        GpuVertex& v = out[i];
+        const glm::vec3& p = m.positions[i];
+        glm::vec3 n = i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0);
+        glm::vec2 uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0.0f);
+        glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1.0f);
+        v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.x, c.y, c.z, c.w}};
+    }
+}
+
+const GpuResources::MeshBuffers& GpuResources::mesh(const MeshPtr& mesh) {
+    MeshBuffers& b = m_meshes[mesh->id()];
+    if (b.vao && b.version == mesh->version()) return b;
+    if (mesh->normals.size() != mesh->positions.size()) mesh->recalculateNormals();
+    bool fresh = b.vao == 0;
+    if (fresh) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+    }
+    glBindVertexArray(b.vao);
+    fillVertices(*mesh, m_scratch);
+    GLenum usage = mesh->dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_scratch.size() * sizeof(GpuVertex)), m_scratch.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), usage);
+    if (fresh) setupVertexLayout();
+    glBindVertexArray(0);
+    b.indexCount = static_cast<int>(mesh->indices.size());
+    b.version = mesh->version();
+    b.owner = mesh;
+    return b;
+}
+
+unsigned GpuResources::texture(const TexturePtr& tex) {
+    const TexturePtr& t = tex ? tex : m_white;
+    TextureEntry& e = m_textures[t->id()];
+    if (e.name && e.version == t->version()) return e.name;
+    if (!e.name) glGenTextures(1, &e.name);
+    uploadTexture(e.name, *t);
+    e.version = t->version();
+    e.owner = t;
+    return e.name;
+}
+
+unsigned GpuResources::cubeMap(const CubeMapPtr& cube) {
+    if (!cube) return 0;
+    TextureEntry& e = m_cubes[cube->id()];
+    if (e.name && e.version == cube->version()) return e.name;
+    if (!e.name) glGenTextures(1, &e.name);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, e.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int f = 0; f < 6; ++f) {
+        const Texture& t = cube->face(f);
+        glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA8, t.width(), t.height(), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    e.version = cube->version();
+    e.owner = cube;
+    return e.name;
+}
+
+unsigned GpuResources::stream(const GpuVertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
+                              std::size_t indexCount) {
+    MeshBuffers& b = m_stream;
+    bool fresh = b.vao == 0;
+    if (fresh) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+    }
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    std::size_t vb = vertexCount * sizeof(GpuVertex), ib = indexCount * sizeof(std::uint32_t);
+    // Orphan and refill: the driver need not wait for the previous draw.
+    if (vb > m_streamVboBytes) m_streamVboBytes = vb * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamVboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    if (ib > m_streamIboBytes) m_streamIboBytes = ib * 2;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamIboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices);
+    if (fresh) setupVertexLayout();
+    return b.vao;
+}
+
+void GpuResources::sweep() {
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (it->second.owner.expired()) {
+            freeMesh(it->second);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto* map : {&m_textures, &m_cubes}) {
+        for (auto it = map->begin(); it != map->end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.name);
+                it = map->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void GpuResources::releaseAll() {
+    for (auto& [id, b] : m_meshes) freeMesh(b);
+    m_meshes.clear();
+    for (auto* map : {&m_textures, &m_cubes}) {
+        for (auto& [id, e] : *map) glDeleteTextures(1, &e.name);
+        map->clear();
+    }
+    freeMesh(m_stream);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,30 @@
+// Draws a mesh with a material at its object's transform; static objects' renderers are merged into
+// batches by the renderer at the scene's first frame (later changes to them are not seen).
+// A Component; the renderer finds it through the scene.
+#pragma once
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+
+#include <optional>
+
+namespace engine::render {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(mesh)), material(std::move(material)) {}
+
+    MeshPtr mesh;
+    MaterialPtr material;
+    bool castShadows = false;  // reserved for blob/plane shadows; no shadow maps
+
+    // World-space bounds of the mesh at the object's current pose.
+    Bounds worldBounds() const;
+    // The nearest hit of a world ray on the mesh as placed now, with its texture coordinate
+    // (the paint shop turns a touch into a point on the body texture this way).
+    std::optional<MeshHit> raycast(const Ray& worldRay, float maxDistance = 1e30f) const;
+};
+
+}  // namespace engine::render

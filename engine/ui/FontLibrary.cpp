@@ -1,0 +1,109 @@
+#include "engine/ui/FontLibrary.h"
+
+#include "engine/app/Log.h"
+#include "engine/ui/GlyphCheck.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace engine::ui {
+
+FontLibrary::FontLibrary(std::string fontPath, int faceIndex)
+    : m_path(std::move(fontPath)), m_face(faceIndex), m_atlas(std::make_unique<ImFontAtlas>()) {
+    std::ifstream in(m_path, std::ios::binary);
+    m_fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (m_fontData.empty()) logf(LogLevel::Warning, "gui: cannot read font '{}'; text falls back to ASCII", m_path);
+    for (char32_t c = 0x20; c < 0x7f; ++c) m_codepoints.insert(c);
+    m_sizes.insert(16);
+}
+
+FontLibrary::~FontLibrary() = default;
+
+void FontLibrary::addText(std::string_view utf8) {
+    for (char32_t c : GlyphCheck::decodeUtf8(utf8)) {
+        if (c < 0x20 || c > 0xffff) continue;  // the atlas holds the basic plane
+        if (m_codepoints.insert(c).second) m_dirty = true;
+    }
+}
+
+void FontLibrary::requestSize(int pixels) {
+    pixels = std::clamp(pixels, 6, 200);
+    if (m_sizes.count(pixels) || static_cast<int>(m_sizes.size()) >= kMaxSizes) return;
+    m_sizes.insert(pixels);
+    m_dirty = true;
+}
+
+void FontLibrary::rebuild() {
+    m_atlas->Clear();
+    m_fonts.clear();
+    m_ranges.clear();
+    // Ranges of consecutive codepoints, zero-terminated.
+    for (auto it = m_codepoints.begin(); it != m_codepoints.end();) {
+        char32_t first = *it, last = *it;
+        for (++it; it != m_codepoints.end() && *it == last + 1; ++it) last = *it;
+        m_ranges.push_back(static_cast<unsigned short>(first));
+        m_ranges.push_back(static_cast<unsigned short>(last));
+    }
+    m_ranges.push_back(0);
+    for (int px : m_sizes) {
+        ImFont* f = nullptr;
+        if (!m_fontData.empty()) {
+            ImFontConfig cfg;
+            cfg.FontDataOwnedByAtlas = false;
+            cfg.FontNo = m_face;
+            // Baked at the exact size it is drawn at: no oversampling needed, glyphs on whole pixels.
+            cfg.OversampleH = 1;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = true;
+            f = m_atlas->AddFontFromMemoryTTF(m_fontData.data(), static_cast<int>(m_fontData.size()),
+                                              static_cast<float>(px), &cfg, m_ranges.data());
+        } else {
+            ImFontConfig cfg;
+            cfg.SizePixels = static_cast<float>(px);
+            f = m_atlas->AddFontDefault(&cfg);
+        }
+        if (f) m_fonts.emplace_back(px, f);
+    }
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    if (!m_atlas->Build()) {
+        log(LogLevel::Error, "gui: the font atlas could not be built");
+    }
+    m_atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    m_texture = render::Texture::fromRgba(w, h, std::move(rgba));
+    m_texture->filter = render::TextureFilter::Linear;
+    m_texture->wrap = render::TextureWrap::Clamp;
+    m_texture->name = "gui font atlas";
+    m_atlas->SetTexID(static_cast<ImTextureID>(m_texture.get()));
+    m_dirty = false;
+    if (!m_fonts.empty() && fontLoaded()) {
+        ImFont* f = m_fonts.front().second;
+        for (char32_t c : m_codepoints) {
+            if (c == ' ' || m_missing.count(c) || f->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+            m_missing.insert(c);
+            logf(LogLevel::Warning, "gui: the font has no glyph for U+{:04X} '{}'", static_cast<unsigned>(c),
+                 GlyphCheck::encodeUtf8(c));
+        }
+    }
+    logf(LogLevel::Debug, "gui: font atlas {}x{} with {} glyphs at {} sizes", w, h, m_codepoints.size(), m_sizes.size());
+}
+
+ImFont* FontLibrary::font(int pixels) const {
+    ImFont* best = nullptr;
+    int bestDiff = 1 << 30;
+    for (const auto& [px, f] : m_fonts) {
+        int d = std::abs(px - pixels);
+        if (d < bestDiff) {
+            bestDiff = d;
+            best = f;
+        }
+    }
+    return best;
+}
+
+}  // namespace engine::ui

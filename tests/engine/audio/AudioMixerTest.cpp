@@ -1,0 +1,215 @@
+#include "engine/audio/AudioMixer.h"
+
+#include "engine/LogCapture.h"
+#include "engine/app/Engine.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace engine::audio;
+
+namespace {
+
+AudioClipPtr ramp(int frames) {
+    std::vector<float> s(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = static_cast<float>(i) / 1000.0f;
+    return AudioClip::create("ramp", 48000, std::move(s));
+}
+
+AudioClipPtr constant(int frames, float v) {
+    return AudioClip::create("dc", 48000, std::vector<float>(static_cast<size_t>(frames), v));
+}
+
+// An engine with a device-less mixer and one source; tests pull samples with mix().
+struct MixFixture {
+    engine::Engine eng;
+    AudioMixer* mixer;
+    AudioSource* sourcePtr = nullptr;
+    engine::Scene& scene;
+    AudioSource& source;
+    explicit MixFixture(AudioMixerDef def = {.sampleRate = 48000, .openDevice = false, .soundDir = {}})
+        : mixer(&eng.addModule(std::make_unique<AudioMixer>(def))), scene(load()), source(*sourcePtr) {}
+    engine::Scene& load() {
+        eng.scenes().add("A", [this](engine::Scene& s) { sourcePtr = &s.createObject("Car").addComponent<AudioSource>(); });
+        eng.scenes().load("A");
+        return *eng.scene();
+    }
+    std::vector<float> pull(int frames) {
+        eng.frame(1.0 / 60.0);  // pushes the sources' settings
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        mixer->mix(out.data(), frames);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(AudioMixer, VolumeAndMasterVolumeScaleTheSignalAndTheSumIsClamped) {
+    MixFixture f;
+    f.source.clip = constant(48000, 0.5f);
+    f.source.volume = 0.5f;
+    f.source.play();
+    auto out = f.pull(64);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[1], 0.25f);
+    f.mixer->setMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(f.pull(8)[0], 0.125f);
+    f.mixer->setMasterVolume(1.0f);
+    f.source.volume = 1.0f;
+    auto& other = f.scene.createObject("Other").addComponent<AudioSource>();
+    other.clip = constant(48000, 0.9f);
+    other.play();
+    EXPECT_FLOAT_EQ(f.pull(8)[0], 1.0f);  // 0.5 + 0.9, clamped
+}
+
+TEST(AudioMixer, PitchResamplesTheClip) {
+    for (float pitch : {1.0f, 2.0f, 0.5f, 1.5f}) {
+        MixFixture f;
+        f.source.clip = ramp(48000);
+        f.source.pitch = pitch;
+        f.source.play();
+        auto out = f.pull(100);
+        for (int i = 0; i < 100; ++i) EXPECT_NEAR(out[static_cast<size_t>(2 * i)], pitch * i / 1000.0f, 1e-5f) << pitch;
+        EXPECT_NEAR(f.source.time(), pitch * 100.0 / 48000.0, 1e-9) << pitch;
+    }
+}
+
+TEST(AudioMixer, LoopingWrapsAndOneOffPlaysStop) {
+    MixFixture f;
+    f.source.clip = ramp(100);
+    f.source.loop = true;
+    f.source.play();
+    auto out = f.pull(250);
+    EXPECT_NEAR(out[2 * 120], 20 / 1000.0f, 1e-6f);  // wrapped once
+    EXPECT_TRUE(f.source.isPlaying());
+    f.source.loop = false;
+    f.source.play();
+    out = f.pull(250);
+    EXPECT_NEAR(out[2 * 99], 99 / 1000.0f, 1e-6f);
+    EXPECT_EQ(out[2 * 100], 0.0f);
+    EXPECT_EQ(out[2 * 249], 0.0f);
+    EXPECT_FALSE(f.source.isPlaying());
+}
+
+TEST(AudioMixer, SourcePauseAndGlobalPauseHoldThePlace) {
+    MixFixture f;
+    f.source.clip = ramp(48000);
+    f.source.play();
+    f.pull(100);
+    f.source.pause();
+    auto out = f.pull(50);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_FALSE(f.source.isPlaying());
+    f.source.unPause();
+    out = f.pull(10);
+    EXPECT_NEAR(out[0], 100 / 1000.0f, 1e-6f);  // carries on where it stopped
+    f.mixer->setPaused(true);
+    out = f.pull(10);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    f.mixer->setPaused(false);
+    EXPECT_NEAR(f.pull(1)[0], 110 / 1000.0f, 1e-6f);
+    f.source.stop();
+    EXPECT_EQ(f.pull(4)[0], 0.0f);
+}
+
+TEST(AudioMixer, SpatialSourcesFadeWithDistanceAndPan) {
+    MixFixture f;
+    f.scene.createObject("Ears").addComponent<AudioListener>();
+    f.source.clip = constant(48000, 1.0f);
+    f.source.spatial = true;
+    f.source.minDistance = 10.0f;
+    f.source.maxDistance = 110.0f;
+    f.source.play();
+    struct Case {
+        glm::vec3 at;
+        float mono;  // expected gain before panning
+    };
+    for (const Case& c : {Case{{0, 0, 5}, 1.0f}, Case{{0, 0, 60}, 0.5f}, Case{{0, 0, 200}, 0.0f}}) {
+        f.source.transform().setPosition(c.at);
+        auto out = f.pull(4);
+        EXPECT_NEAR(out[0], c.mono, 1e-4f) << c.at.z;
+        EXPECT_NEAR(out[1], c.mono, 1e-4f) << c.at.z;
+    }
+    f.source.transform().setPosition({8, 0, 0});  // to the right
+    auto out = f.pull(4);
+    EXPECT_GT(out[1], out[0] + 0.3f);
+}
+
+TEST(SoundSynth, EverySoundIsDeterministicInRangeAndLoopsJoinSmoothly) {
+    for (auto name : SoundSynth::names()) {
+        auto a = SoundSynth::make(name), b = SoundSynth::make(name);
+        ASSERT_TRUE(a) << name;
+        ASSERT_GT(a->frames(), 1000u) << name;
+        EXPECT_EQ(a->samples(), b->samples()) << name;
+        float peak = 0.0f, maxStep = 0.0f;
+        const auto& s = a->samples();
+        for (size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::abs(s[i]));
+            if (i) maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
+        }
+        EXPECT_LE(peak, 1.0f) << name;
+        EXPECT_GT(peak, 0.1f) << name << " is audible";
+        if (name == "engine" || name == "siren" || name == "squeal" || name == "music") {
+            EXPECT_LE(std::abs(s.front() - s.back()), maxStep * 1.5f) << name << " clicks at its loop point";
+        }
+    }
+    EXPECT_EQ(SoundSynth::make("nope"), nullptr);
+}
+
+TEST(AudioMixer, WavFilesInTheSoundFolderOverrideSynthesisedSounds) {
+    auto dir = std::filesystem::temp_directory_path() / "vantorra_sounds";
+    std::filesystem::create_directories(dir);
+    {
+        // 0.25 s of 16-bit mono silence at 24 kHz.
+        std::ofstream w(dir / "click.wav", std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { w.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { w.write(reinterpret_cast<const char*>(&v), 2); };
+        const std::uint32_t frames = 6000;
+        w << "RIFF";
+        u32(36 + frames * 2);
+        w << "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(24000);
+        u32(48000);
+        u16(2);
+        u16(16);
+        w << "data";
+        u32(frames * 2);
+        for (std::uint32_t i = 0; i < frames; ++i) u16(0);
+        std::ofstream bad(dir / "coins.wav", std::ios::binary);
+        bad << "RIFF junk";
+    }
+    test::LogCapture logs;
+    MixFixture f({.sampleRate = 48000, .openDevice = false, .soundDir = dir.string()});
+    auto click = f.mixer->clip("click");
+    ASSERT_TRUE(click);
+    EXPECT_NEAR(click->lengthSeconds(), 0.25, 0.01);  // resampled to the mixer's rate
+    auto coins = f.mixer->clip("coins");              // unreadable file: the synthesised one
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(coins->samples(), SoundSynth::make("coins")->samples());
+    EXPECT_FALSE(logs.lines.empty());
+    EXPECT_EQ(f.mixer->clip("click"), click);  // cached
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AudioMixer, TheDummyDriverIsADeviceAndOneShotsFreeTheirVoices) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Engine eng;
+    auto& mixer = eng.addModule(std::make_unique<AudioMixer>());
+    EXPECT_TRUE(mixer.hasDevice());
+    mixer.playOneShot(mixer.clip("click"));
+    EXPECT_EQ(mixer.activeVoices(), 1u);
+    std::vector<float> out(2 * 4800);
+    mixer.mix(out.data(), 4800);  // 0.1 s: longer than the click
+    eng.frame(1.0 / 60.0);
+    EXPECT_EQ(mixer.activeVoices(), 0u);
+}

@@ -1,0 +1,300 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/app/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine::render;
+
+namespace {
+
+// A 64x48 offscreen picture: camera at the origin looking +z, no fog unless a test turns it on.
+struct RenderFixture {
+    engine::Engine eng{[] {
+        engine::EngineDef d;
+        d.screenWidth = 64;
+        d.screenHeight = 48;
+        return d;
+    }()};
+    Renderer* renderer = nullptr;
+    engine::Scene* scene = nullptr;
+    Camera* camera = nullptr;
+    SceneLighting* lighting = nullptr;
+
+    explicit RenderFixture(std::function<void(engine::Scene&)> build = {}) {
+        auto r = std::make_unique<Renderer>();
+        if (!r->ok()) return;
+        renderer = &eng.addModule(std::move(r));
+        eng.scenes().add("R", [this, build](engine::Scene& s) {
+            camera = &s.createObject("Camera").addComponent<Camera>();
+            lighting = &s.createObject("Light").addComponent<SceneLighting>();
+            lighting->def.fog = false;
+            if (build) build(s);
+        });
+        eng.scenes().load("R");
+        scene = eng.scene();
+    }
+    glm::vec4 pixel(int x, int y) {
+        eng.frame(1.0 / 60.0);
+        return renderer->readFrame()->getPixel(x, y);
+    }
+};
+
+engine::Object& box(engine::Scene& s, const char* name, const glm::vec3& pos, const glm::vec4& color, bool lit = false) {
+    auto mat = Material::create(color);
+    mat->lit = lit;
+    engine::Object& o = s.createObject(name);
+    o.transform().setPosition(pos);
+    o.addComponent<MeshRenderer>(Mesh::cube(), mat);
+    return o;
+}
+
+#define REQUIRE_GL(f) \
+    if (!(f).renderer) GTEST_SKIP() << "no offscreen GL on this machine"
+
+}  // namespace
+
+TEST(Camera, ScreenRaysAndScreenPointsAreInverse) {
+    engine::Engine eng;
+    engine::Scene scene(eng, "C");
+    engine::Object& o = scene.createObject("Cam");
+    o.transform().setPosition({3, 2, 1});
+    o.transform().setEulerAngles({10, 40, 0});
+    auto& cam = o.addComponent<Camera>();
+    glm::vec2 screen(800, 600);
+    Ray centre = cam.screenPointToRay({400, 300}, screen);
+    EXPECT_NEAR(glm::dot(centre.direction, o.transform().forward()), 1.0f, 1e-5f);
+    cam.viewport = {0.5f, 0.0f, 0.5f, 1.0f};  // right half of the screen
+    for (glm::vec2 px : {glm::vec2(410, 20), glm::vec2(600, 300), glm::vec2(790, 590)}) {
+        Ray r = cam.screenPointToRay(px, screen);
+        glm::vec3 back = cam.worldToScreenPoint(r.at(37.0f), screen);
+        EXPECT_NEAR(back.x, px.x, 0.01f);
+        EXPECT_NEAR(back.y, px.y, 0.01f);
+        EXPECT_GT(back.z, 0.0f);
+    }
+    EXPECT_LT(cam.worldToScreenPoint(o.transform().position() - o.transform().forward() * 5.0f, screen).z, 0.0f);
+}
+
+TEST(Renderer, DrawsWhatTheCameraSeesAndCullsByMaskAndDistance) {
+    engine::Object* target = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        target = &box(s, "Red", {0, 0, 5}, {1, 0, 0, 1});
+        target->setLayer(5);
+    });
+    REQUIRE_GL(f);
+    glm::vec4 centre = f.pixel(32, 24);
+    EXPECT_GT(centre.x, 0.95f);
+    EXPECT_LT(centre.y + centre.z, 0.1f);
+    glm::vec4 sky = f.pixel(2, 2);
+    EXPECT_GT(sky.z, sky.x);  // the sky gradient is bluish
+    EXPECT_GE(f.renderer->stats().drawCalls, 2);
+
+    f.camera->cullingMask = ~(1u << 5);
+    EXPECT_LT(f.pixel(32, 24).x, 0.9f);
+    f.camera->cullingMask = ~0u;
+    f.camera->layerCullDistances[5] = 3.0f;
+    EXPECT_LT(f.pixel(32, 24).x, 0.9f);
+    EXPECT_GE(f.renderer->stats().culled, 1);
+    f.camera->layerCullDistances[5] = 10.0f;
+    EXPECT_GT(f.pixel(32, 24).x, 0.95f);
+}
+
+TEST(Renderer, StaticObjectsAreBatchedAndSwitchingOneOffRemovesIt) {
+    std::vector<engine::Object*> boxes;
+    RenderFixture f([&](engine::Scene& s) {
+        for (int i = 0; i < 200; ++i) {
+            auto& o = box(s, "Wall", {(i % 20) * 1.0f - 9.5f, (i / 20) * 1.0f - 4.5f, 12.0f}, {0, 1, 0, 1});
+            o.setStatic(true);
+            boxes.push_back(&o);
+        }
+        box(s, "Behind", {0, 0, 20}, {1, 0, 0, 1}).setStatic(true);
+    });
+    REQUIRE_GL(f);
+    EXPECT_GT(f.pixel(32, 24).y, 0.95f);
+    // Two looks; the wall straddles the cell border at x = 0.
+    EXPECT_EQ(f.renderer->stats().staticBatches, 3);
+    EXPECT_LE(f.renderer->stats().drawCalls, 4);  // sky + batches
+    // The wall's boxes in front of the centre go away: the red box behind shows.
+    for (auto* o : boxes) o->setActive(false);
+    glm::vec4 c = f.pixel(32, 24);
+    EXPECT_GT(c.x, 0.95f);
+    EXPECT_LT(c.y, 0.05f);
+}
+
+TEST(Renderer, LightingAndFogChangeTheColour) {
+    engine::Object* lit = nullptr;
+    RenderFixture f([&](engine::Scene& s) { lit = &box(s, "Lit", {0, 0, 5}, {1, 1, 1, 1}, true); });
+    REQUIRE_GL(f);
+    f.lighting->def.sunDirection = {0, 0, 1};  // straight onto the face we see
+    f.lighting->def.ambient = glm::vec3(0.0f);
+    f.lighting->def.sunColor = {1.0f, 0.5f, 0.25f};
+    glm::vec4 sunlit = f.pixel(32, 24);
+    EXPECT_NEAR(sunlit.x, 1.0f, 0.02f);
+    EXPECT_NEAR(sunlit.y, 0.5f, 0.02f);
+    EXPECT_NEAR(sunlit.z, 0.25f, 0.02f);
+    f.lighting->def.sunDirection = {0, 0, -1};  // from behind: ambient only
+    EXPECT_LT(f.pixel(32, 24).x, 0.02f);
+    f.lighting->def.fog = true;
+    f.lighting->def.fogColor = {0.0f, 1.0f, 0.0f};
+    f.lighting->def.fogStart = 0.0f;
+    f.lighting->def.fogEnd = 9.0f;  // the face is 4.5 m away: half fog
+    glm::vec4 fogged = f.pixel(32, 24);
+    EXPECT_NEAR(fogged.y, 0.5f, 0.03f);
+}
+
+TEST(Renderer, CameraDrawsIntoARenderTextureThatReadsBack) {
+    RenderFixture f([&](engine::Scene& s) { box(s, "Blue", {0, 0, 5}, {0, 0, 1, 1}); });
+    REQUIRE_GL(f);
+    auto rt = RenderTexture::create(16, 8);
+    f.camera->targetTexture = rt;
+    f.eng.frame(1.0 / 60.0);
+    EXPECT_EQ(rt->drawCount(), 1u);
+    glm::vec4 c = rt->texture()->getPixel(8, 4);
+    EXPECT_GT(c.z, 0.95f);
+    EXPECT_LT(c.x, 0.05f);
+}
+
+TEST(Renderer, SpritesDrawIntoARenderTextureTopRowFirst) {
+    RenderFixture f;
+    REQUIRE_GL(f);
+    auto rt = RenderTexture::create(32, 16);
+    DrawList2D list;
+    auto sprite = Texture::solid({1, 1, 1, 1});
+    list.addQuad({0, 0}, {32, 4}, {1, 0, 0, 1});           // a red strip along the top
+    list.addQuad({16, 8}, {32, 16}, {0, 0, 1, 0.5f}, sprite);  // half-transparent blue, bottom right
+    f.renderer->drawToTexture(*rt, list, {0, 0, 0, 1});
+    const auto& t = *rt->texture();
+    EXPECT_EQ(t.getPixel(5, 1), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(t.getPixel(5, 10), glm::vec4(0, 0, 0, 1));
+    glm::vec4 blended = t.getPixel(20, 12);
+    EXPECT_NEAR(blended.z, 0.5f, 0.01f);
+    EXPECT_NEAR(blended.x, 0.0f, 0.01f);
+}
+
+TEST(Camera, OrthographicRaysAreParallel) {
+    engine::Engine eng;
+    engine::Scene scene(eng, "C");
+    engine::Object& o = scene.createObject("Cam");
+    auto& cam = o.addComponent<Camera>();
+    cam.orthographic = true;
+    cam.orthographicSize = 2.0f;
+    glm::vec2 screen(400, 200);  // aspect 2: the view is 8 x 4 m
+    Ray a = cam.screenPointToRay({0, 0}, screen), b = cam.screenPointToRay({400, 200}, screen);
+    EXPECT_NEAR(glm::dot(a.direction, glm::vec3(0, 0, 1)), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(b.direction, glm::vec3(0, 0, 1)), 1.0f, 1e-5f);
+    EXPECT_NEAR(a.origin.x, -4.0f, 1e-4f);
+    EXPECT_NEAR(a.origin.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(b.origin.x, 4.0f, 1e-4f);
+}
+
+TEST(Renderer, AMaterialShowsALiveRenderTextureTheRightWayUp) {
+    // An orthographic camera looks at a red box filling the top half of its view; its picture is
+    // shown on a quad in front of the main camera, like the paint shop's canvas on the car.
+    auto rt = RenderTexture::create(64, 64);
+    rt->readBack = false;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& canvasCam = s.createObject("CanvasCam");
+        canvasCam.transform().setPosition({100, 0, 0});
+        auto& c = canvasCam.addComponent<Camera>();
+        c.orthographic = true;
+        c.orthographicSize = 1.0f;
+        c.clear = CameraClear::SolidColor;
+        c.backgroundColor = {0, 1, 0, 1};
+        c.targetTexture = rt;
+        engine::Object& red = box(s, "Top", {100, 0.5f, 5}, {1, 0, 0, 1});
+        red.transform().setLocalScale({2, 1, 0.1f});
+        auto shown = Material::create();
+        shown->lit = false;
+        shown->renderTexture = rt;
+        engine::Object& quad = s.createObject("Quad");
+        quad.transform().setPosition({0, 0, 3});
+        quad.transform().setLocalScale({3, 3, 1});
+        quad.addComponent<MeshRenderer>(Mesh::quad(), shown);
+    });
+    REQUIRE_GL(f);
+    f.eng.frame(1.0 / 60.0);
+    auto frame = f.renderer->readFrame();
+    glm::vec4 upper = frame->getPixel(32, 16), lower = frame->getPixel(32, 32);
+    EXPECT_GT(upper.x, 0.9f);
+    EXPECT_LT(upper.y, 0.1f);
+    EXPECT_GT(lower.y, 0.9f);
+    EXPECT_LT(lower.x, 0.1f);
+    EXPECT_EQ(rt->drawCount(), 1u);
+}
+
+TEST(Camera, AScreenPointOnAMeshGivesTheTextureCoordinateUnderIt) {
+    engine::Engine eng;
+    engine::Scene scene(eng, "Paint");
+    engine::Object& camObj = scene.createObject("Cam");
+    camObj.transform().setPosition({0, 5, 0});
+    camObj.transform().setEulerAngles({90, 0, 0});  // looking straight down, +z up the screen
+    auto& cam = camObj.addComponent<Camera>();
+    engine::Object& body = scene.createObject("Body");
+    auto& mr = body.addComponent<MeshRenderer>(Mesh::plane(4.0f, 2), Material::create());
+    glm::vec2 screen(400, 400);
+    auto hit = mr.raycast(cam.screenPointToRay({200, 200}, screen));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->uv.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit->uv.y, 0.5f, 1e-4f);
+    // A point on the plane's far edge (+z) is v = 0, the top of its texture.
+    glm::vec3 edge = cam.worldToScreenPoint({1.0f, 0.0f, 1.9f}, screen);
+    hit = mr.raycast(cam.screenPointToRay(glm::vec2(edge), screen));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->uv.x, 0.75f, 1e-3f);
+    EXPECT_NEAR(hit->uv.y, 0.025f, 1e-3f);
+    EXPECT_FALSE(mr.raycast(cam.screenPointToRay({2, 2}, screen)));  // beyond the plane
+}
+
+TEST(Renderer, CubeMapCaptureSeesEachDirectionTheWayTheCubeLaysItOut) {
+    RenderFixture f([&](engine::Scene& s) {
+        box(s, "East", {10, 0, 0}, {1, 0, 0, 1}).transform().setLocalScale(glm::vec3(6.0f));
+        box(s, "West", {-10, 0, 0}, {0, 1, 0, 1}).transform().setLocalScale(glm::vec3(6.0f));
+        box(s, "AheadHigh", {0, 3, 10}, {0, 0, 1, 1}).transform().setLocalScale(glm::vec3(2.0f));
+        box(s, "AboveAhead", {0, 10, 3}, {1, 1, 0, 1}).transform().setLocalScale(glm::vec3(2.0f));
+    });
+    REQUIRE_GL(f);
+    auto cube = CubeMap::create(32);
+    ASSERT_TRUE(f.renderer->captureCubeMap(*f.scene, {0, 0, 0}, *cube));
+    auto isColour = [](glm::vec4 c, glm::vec3 want) { return glm::length(glm::vec3(c) - want) < 0.1f; };
+    EXPECT_TRUE(isColour(cube->face(0).getPixel(16, 16), {1, 0, 0}));  // +x
+    EXPECT_TRUE(isColour(cube->face(1).getPixel(16, 16), {0, 1, 0}));  // -x
+    // +z face: the box above the horizon is in the upper half of the picture.
+    // (3 m up at 10 m ahead: tan = 0.3 of the half-face, row 16 - 0.3 x 16 = 11.)
+    EXPECT_TRUE(isColour(cube->face(4).getPixel(16, 11), {0, 0, 1}));
+    EXPECT_FALSE(isColour(cube->face(4).getPixel(16, 21), {0, 0, 1}));
+    // +y face: rows run towards +z, so the box above and ahead is in the lower half.
+    EXPECT_TRUE(isColour(cube->face(2).getPixel(16, 21), {1, 1, 0}));
+    EXPECT_FALSE(isColour(cube->face(2).getPixel(16, 11), {1, 1, 0}));
+    // Each texel's direction agrees with what the capture saw there.
+    EXPECT_NEAR(cube->direction(4, 16, 11).y / cube->direction(4, 16, 11).z, 0.3f, 0.05f);
+    EXPECT_NEAR(cube->direction(2, 16, 21).z / cube->direction(2, 16, 21).y, 0.3f, 0.05f);
+}
+
+TEST(Renderer, LensFlaresShowTheLightUnlessSomethingStandsInFront) {
+    engine::Object* wall = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& car = s.createObject("Car");
+        car.transform().setPosition({0, 0, 20});
+        box(s, "Body", {0, 0, 20}, {1, 1, 1, 1}).setParent(&car);  // the beacon sits inside its car's bounds
+        engine::Object& beacon = s.createObject("Beacon", &car);
+        beacon.transform().setLocalPosition({0, 0.2f, 0});
+        auto& flare = beacon.addComponent<LensFlare>();
+        flare.followSun = false;
+        wall = &box(s, "Wall", {0, 0, 10}, {0.5f, 0.5f, 0.5f, 1});
+        wall->transform().setLocalScale({4, 4, 0.5f});
+        wall->setActive(false);
+    });
+    REQUIRE_GL(f);
+    f.eng.frame(1.0 / 60.0);
+    EXPECT_EQ(f.renderer->stats().flareSprites, 4);
+    wall->setActive(true);
+    f.eng.frame(1.0 / 60.0);
+    EXPECT_EQ(f.renderer->stats().flareSprites, 0);
+}
