@@ -53,6 +53,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Render the last frame to this PNG file");
     cli.add_flag("--verbose", o.verbose, "Log debug lines too");
+    cli.add_flag("--write-minimap", o.writeMinimap,
+                 "Development tool: write Minimap.png (mission spots on the map) next to the data folder, then exit");
 
     ParseOutcome out;
     try {

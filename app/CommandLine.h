@@ -25,6 +25,7 @@ struct Options {
     std::string inputScript;
     std::string screenshot;
     bool verbose = false;
+    bool writeMinimap = false;    // development tool: write Minimap.png and exit
 };
 
 struct ParseOutcome {

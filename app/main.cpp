@@ -1,6 +1,7 @@
 // build/vantorra: parses the command line, sets up the engine for a window or a headless run,
 // registers the game, runs it and prints the run's summary.
 #include "app/CommandLine.h"
+#include "app/MinimapTool.h"
 #include "content/Content.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     def.screenHeight = o.height;
     def.screenDpi = o.dpi;
     def.touch = o.touch;
+    if (o.writeMinimap) return app::writeMinimap(def.dataDir);
     engine::Engine eng(def);
     eng.events().setPrint(o.json);
     eng.stats().setEnabled(o.bench);

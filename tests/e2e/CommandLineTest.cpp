@@ -107,4 +107,18 @@ TEST_F(Cli, InputScriptDrivesTheRunAndCanEndIt) {
     EXPECT_NE(last.find("\"game_time\":2.0"), std::string::npos) << "quit at 2 s, not 30: " << last;
 }
 
+TEST_F(Cli, MinimapIsWrittenOnlyByItsDevelopmentFlag) {
+    fs::path minimap = dir / "Minimap.png";
+    ProcessResult play = run("--headless --scene Sandbox --frames 30 " + data());
+    ASSERT_EQ(play.code, 0) << play.out;
+    EXPECT_FALSE(fs::exists(minimap)) << "never during play";
+    ProcessResult tool = run("--write-minimap " + data());
+    ASSERT_EQ(tool.code, 0) << tool.out;
+    ASSERT_TRUE(fs::exists(minimap));
+    std::ifstream png(minimap, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
 }  // namespace
