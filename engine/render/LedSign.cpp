@@ -60,7 +60,7 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
 void LedSign::setText(std::string_view utf8) {
     if (utf8 == m_text && !m_bits.empty()) return;
     m_text = std::string(utf8);
-    m_scroll = 0.0f;
+    m_scroll = 0.0;
     rasterise();
     m_drawnOffset = -1;
     if (m_texture) redraw(currentOffset());
@@ -117,7 +117,7 @@ int LedSign::currentOffset() const {
     if (m_textWidth <= columns) return -1;  // fits: centred, still
     int period = m_textWidth + gapColumns;
     // A hair of slack: frame times summed in floats land just short of whole dots.
-    return static_cast<int>(std::floor(m_scroll + 1e-3f)) % period;
+    return static_cast<int>(std::floor(m_scroll + 1e-3)) % period;
 }
 
 bool LedSign::dotLit(int column, int row) const {

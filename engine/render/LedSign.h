@@ -44,7 +44,7 @@ private:
     std::string m_text;
     std::vector<unsigned char> m_bits;  // rows x m_textWidth, 1 = lit
     int m_textWidth = 0;
-    float m_scroll = 0.0f;
+    double m_scroll = 0.0;  // dots; double, or a minute of float sums drifts by a dot
     int m_drawnOffset = -1;
     TexturePtr m_texture;
 };

@@ -73,7 +73,7 @@ TEST_F(LedFixture, LongChineseTextScrollsAndComesRound) {
     double seconds = period / t.scrollSpeed;
     int frames = static_cast<int>(seconds * 60.0 + 0.5);
     for (int i = 0; i < frames; ++i) eng.frame(seconds / frames);
-    EXPECT_EQ(picture(t), t0);
+    EXPECT_EQ(picture(t), t0) << "after " << period << " dots";
 }
 
 TEST_F(LedFixture, MissingFontOrBrokenTextLeavesTheSignDark) {
