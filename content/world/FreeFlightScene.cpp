@@ -1,0 +1,33 @@
+#include "content/world/FreeFlightScene.h"
+
+#include "content/world/CityCache.h"
+#include "content/world/WorldMissions.h"
+#include "content/world/WorldPhysics.h"
+#include "content/world/WorldRendering.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Scene.h"
+
+namespace content::world {
+
+void registerFreeFlightScene(engine::Engine& engine) {
+    registerCourseAssets(engine);
+    engine.scenes().add("FreeFlight", {
+        // The city's data on its own stage: the one slow step, done once per process.
+        [](engine::Scene&) { cityData(); },
+        [](engine::Scene& scene) { addCityRenderers(scene, cityData()); },
+        [](engine::Scene& scene) { addCityColliders(scene, cityData()); },
+        [](engine::Scene& scene) {
+            const CityData& data = cityData();
+            addSkyAndViews(scene, data);
+            addPropGroups(scene, data);
+            addMissionSpots(scene, data);
+            addBonusStars(scene, data);
+            addTraffic(scene, data);
+            // Last: it makes the player's car, which lands on everything above.
+            addStartUp(scene);
+        },
+    });
+}
+
+}  // namespace content::world
