@@ -62,9 +62,9 @@ TexturePtr facadeTexture() {
             const float g = 0.93f + 0.07f * grain(x / 2, y / 2, 5);
             return glm::vec4(g, g, g, 1.0f);
         }
-        // Most panes dark with a sky sheen towards the top; a few lit.
+        // Dark panes with a sky sheen towards the top, some with the blinds down.
         const float r = grain(bx, by, 6);
-        if (r > 0.86f) return glm::vec4(0.95f, 0.85f, 0.55f, 1.0f);
+        if (r > 0.8f && ly < 7 + static_cast<int>(18.0f * (r - 0.8f) * 4.0f)) return glm::vec4(0.82f, 0.8f, 0.74f, 1.0f);
         const float sheen = 0.55f - 0.25f * static_cast<float>(ly - 7) / 18.0f;
         const bool frame = lx == 16;
         if (frame) return glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);

@@ -102,6 +102,8 @@ MaterialPtr cityMaterial(const std::string& name) {
     m->vertexColor = true;
     if (name == "terrain") {
         m->texture = groundTexture();
+        // The splat colours are pure; a little grey keeps the grass from glowing.
+        m->color = {0.86f, 0.9f, 0.84f, 1.0f};
     } else if (name == "asphalt") {
         m->texture = roadTexture();
         m->specular = 0.05f;
