@@ -22,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -56,7 +57,8 @@ struct SceneHash {
         str(o.tag());
         pod(o.layer());
         pod(o.activeSelf());
-        pod(o.transform().position());
+        // Cameras move once running; the rest of the city stands still.
+        if (!o.getComponent<engine::render::Camera>()) pod(o.transform().position());
         if (auto* r = o.getComponent<engine::render::MeshRenderer>(); r && r->mesh) {
             for (const glm::vec3& p : r->mesh->positions) pod(p);
             for (std::uint32_t i : r->mesh->indices) pod(i);
@@ -255,12 +257,45 @@ TEST_F(FreeFlightSceneTest, EveryCourseSceneryIsANumberedLinkedPath) {
     }
 }
 
-// The same build makes the same scene, object for object.
-TEST_F(FreeFlightSceneTest, TheBuildIsRepeatable) {
-    const std::uint64_t first = hashOf(scene());
-    auto second = buildCity();
-    EXPECT_EQ(hashOf(*second->scene()), first);
-    EXPECT_EQ(second->scene()->objectCount(), scene().objectCount());
+// The same build makes the same scene, object for object; a background load builds it in stages
+// that move its progress.
+TEST_F(FreeFlightSceneTest, ABackgroundLoadBuildsTheSameSceneInStages) {
+    engine::Engine other;
+    engine::physics::installPhysics(other);
+    content::registerContent(other);
+    auto load = other.scenes().loadAsync("FreeFlight");
+    ASSERT_TRUE(load);
+    load->allowActivation = false;
+    std::vector<float> progress;
+    for (int i = 0; i < 10 && load->progress() < 0.9f; ++i) {
+        other.frame(engine::Time::kFixedDt);
+        progress.push_back(load->progress());
+    }
+    EXPECT_GE(progress.size(), 3u) << "a background load should take several frames";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FLOAT_EQ(progress.back(), 0.9f);
+    load->allowActivation = true;
+    for (int i = 0; i < 3 && !load->isDone(); ++i) other.frame(engine::Time::kFixedDt);
+    ASSERT_TRUE(load->isDone());
+    ASSERT_EQ(other.scene()->name(), "FreeFlight");
+    EXPECT_EQ(other.scene()->objectCount(), scene().objectCount());
+    EXPECT_EQ(hashOf(*other.scene()), hashOf(scene()));
+}
+
+// The free-view camera gives way to a camera of the car and comes back when it goes.
+TEST_F(FreeFlightSceneTest, TheFreeViewCameraStepsAsideForTheCarsCamera) {
+    auto* own = scene().find("Main Camera")->getComponent<engine::render::Camera>();
+    ASSERT_NE(own, nullptr);
+    eng->frame(engine::Time::kFixedDt);
+    EXPECT_TRUE(own->enabled());
+    engine::Object& chase = scene().createObject("ChaseCamera");
+    chase.addComponent<engine::render::Camera>();
+    eng->frame(engine::Time::kFixedDt);
+    EXPECT_FALSE(own->enabled());
+    scene().destroy(chase);
+    eng->frame(engine::Time::kFixedDt);
+    eng->frame(engine::Time::kFixedDt);
+    EXPECT_TRUE(own->enabled());
 }
 
 }  // namespace
