@@ -2,6 +2,7 @@
 // game finds, drivable ground under every place a car is put or must reach, the course sceneries,
 // trigger volumes, the ground collider against the drawn ground, and a repeatable build.
 #include "content/Content.h"
+#include "content/TestCar.h"
 #include "content/world/CityCache.h"
 
 #include "game/core/StartUp.h"
@@ -17,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/traffic/TrafficManager.h"
+#include "engine/vehicle/WheeledVehicle.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,33 @@ TEST_F(FreeFlightSceneTest, EveryPlaceTheCarMustReachIsOverDrivableGround) {
         EXPECT_LE(std::fabs(hit->point.y - pl.p.y), 2.0f) << pl.name;
     }
     hideAll(false);
+}
+
+// The test police car set down where the game puts a car settles on its wheels there: no collider
+// is missing, misplaced or in the way.
+TEST_F(FreeFlightSceneTest, ACarSetDownAtEveryStartSettlesOnTheRoad) {
+    const auto& city = cityData().layout;
+    struct Start {
+        std::string name;
+        content::city::Pose pose;
+    };
+    std::vector<Start> starts{{"default start", {content::city::kDefaultStart, 0.0f}}};
+    for (const auto& s : city.spots) {
+        starts.push_back({fmt::format("spot {} ReSpawn", s.ID), s.ReSpawn});
+        starts.push_back({fmt::format("spot {} SpawnStart", s.ID), s.SpawnStart});
+    }
+    // One at a time: some starts lie close together.
+    for (const Start& s : starts) {
+        engine::Object& car = content::buildTestCar(scene(), s.pose.position + glm::vec3(0, 0.3f, 0), s.pose.yawDeg);
+        for (int i = 0; i < 60; ++i) eng->frame(engine::Time::kFixedDt);
+        EXPECT_NEAR(car.transform().position().y, s.pose.position.y, 1.0f) << s.name;
+        EXPECT_GT(car.transform().up().y, 0.95f) << s.name;
+        auto* v = car.getComponent<engine::vehicle::WheeledVehicle>();
+        ASSERT_NE(v, nullptr);
+        for (const auto& w : v->wheels()) EXPECT_GT(w.compression, 0.0f) << s.name << ": a wheel hangs in the air";
+        scene().destroy(car);
+        eng->frame(engine::Time::kFixedDt);
+    }
 }
 
 // The height field's cells must split along the same diagonal as the drawn ground, or the car
