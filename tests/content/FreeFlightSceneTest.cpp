@@ -279,6 +279,25 @@ TEST_F(FreeFlightSceneTest, EveryCourseSceneryIsANumberedLinkedPath) {
                 EXPECT_GT(glm::dot(glm::normalize(d), glm::normalize(f)), 0.99f) << asset << " node " << i + 1;
             }
         }
+        // Between consecutive nodes, at a car's height, nothing solid stands (its own markers
+        // included) once the spot's scenery is hidden: only the ground may rise into the line.
+        StartMission* spotOf = nullptr;
+        for (StartMission* sm : scene().find("Missions")->getComponentsInChildren<StartMission>()) {
+            if (sm->ID == spot) spotOf = sm;
+        }
+        ASSERT_NE(spotOf, nullptr);
+        for (auto& h : spotOf->HideObject_M) h->setActive(false);
+        world().sync();
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+            const glm::vec3 a = nodes[i]->transform().position() + glm::vec3(0, 0.8f, 0);
+            const glm::vec3 b = nodes[i + 1]->transform().position() + glm::vec3(0, 0.8f, 0);
+            auto hit = world().raycast(a, b - a, glm::length(b - a));
+            if (!hit) continue;
+            const std::string& what = hit->object->name();
+            EXPECT_TRUE(what == "RoadSurface" || what == "Terrain")
+                << asset << ": " << what << " between nodes " << i + 1 << " and " << i + 2;
+        }
+        for (auto& h : spotOf->HideObject_M) h->setActive(true);
         for (const char* part : {"LedSign", "CrashedSmokes", "Markers"}) EXPECT_NE(root->findDescendant(part), nullptr) << asset << " " << part;
         EXPECT_FALSE(root->findDescendant("CrashedSmokes")->activeSelf());
         scene().destroy(*root);
