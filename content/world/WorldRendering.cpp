@@ -124,8 +124,7 @@ MaterialPtr cityMaterial(const std::string& name) {
         m->reflectionStrength = 0.45f;
         m->specular = 0.8f;
     } else if (name == "far") {
-        // Beyond the fog: tinted towards the horizon by hand instead.
-        m->color = {0.78f, 0.82f, 0.9f, 1.0f};
+        m->lit = false;
         m->fog = false;
     } else if (name == "boundary") {
         m->transparent = true;
@@ -176,7 +175,7 @@ void addSkyAndViews(engine::Scene& scene, const CityData& data) {
     light.def.ambient = {0.42f, 0.45f, 0.52f};
     light.def.fogColor = {0.74f, 0.8f, 0.88f};
     light.def.fogStart = 180.0f;
-    light.def.fogEnd = kFarClip;
+    light.def.fogEnd = kFarClip * 1.25f;  // the far clip cuts before the haze is complete: no white wall
     light.def.skyTop = {0.24f, 0.45f, 0.8f};
     light.def.skyHorizon = {0.74f, 0.8f, 0.88f};
 
@@ -185,7 +184,16 @@ void addSkyAndViews(engine::Scene& scene, const CityData& data) {
     engine::Object& far = scene.createObject("FarScenery");
     far.setStatic(true);
     far.setLayer(kLayerFarScenery);
-    far.addComponent<MeshRenderer>(toMesh(data.geometry.farScenery), cityMaterial("far"));
+    // Shaded by the sun and faded towards the horizon here, drawn unlit: past the fog, lit faces
+    // would go black on the shadow side.
+    MeshData farMesh = data.geometry.farScenery;
+    const glm::vec3 toSun = -sun.transform().forward();
+    for (std::size_t i = 0; i < farMesh.colours.size(); ++i) {
+        const float shade = 0.62f + 0.38f * std::max(0.0f, glm::dot(farMesh.normals[i], toSun));
+        const glm::vec3 c = glm::mix(glm::vec3(farMesh.colours[i]) * shade, light.def.skyHorizon, 0.35f);
+        farMesh.colours[i] = glm::vec4(c, 1.0f);
+    }
+    far.addComponent<MeshRenderer>(toMesh(farMesh), cityMaterial("far"));
     engine::Object& farCam = scene.createObject("FarCamera");
     auto& fc = farCam.addComponent<Camera>();
     fc.depth = -10.0f;
