@@ -6,7 +6,12 @@
 #include "content/world/WorldRendering.h"
 
 #include "engine/app/Engine.h"
+#include "engine/scene/AssetRegistry.h"
 #include "engine/scene/Scene.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
 
 namespace content::world {
 
@@ -26,6 +31,10 @@ void registerFreeFlightScene(engine::Engine& engine) {
             addTraffic(scene, data);
             // Last: it makes the player's car, which lands on everything above.
             addStartUp(scene);
+            // Looking at a course without running its mission: VANTORRA_COURSE=N lays out spot N's.
+            if (const char* course = std::getenv("VANTORRA_COURSE")) {
+                scene.engine().assets().instantiate(scene, fmt::format("mission/M{}-prefab", std::atoi(course)));
+            }
         },
     });
 }
