@@ -141,7 +141,10 @@ TEST_F(FreeFlightSceneTest, TheGameFindsItsObjectsByName) {
     auto* traffic = scene().find("TrafficCarsContainer")->getComponent<engine::traffic::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
     ASSERT_TRUE(traffic->lanes);
-    EXPECT_EQ(traffic->lanes->size(), static_cast<int>(city.roads().lanes().size()));
+    ASSERT_EQ(traffic->lanes->size(), static_cast<int>(city.roads().lanes().size()));
+    for (int i = 0; i < traffic->lanes->size(); ++i) {
+        EXPECT_EQ(traffic->lanes->lane(i).next, city.roads().lanes()[static_cast<std::size_t>(i)].next) << "lane " << i;
+    }
 }
 
 // Every place a car is put, must pass or collects something stands on road or ground: the first
