@@ -1,6 +1,7 @@
 #include "content/world/WorldRendering.h"
 
 #include "content/world/CityCache.h"
+#include "content/world/CityMarkings.h"
 #include "content/world/CityTextures.h"
 #include "content/world/WorldLayers.h"
 #include "content/world/FollowViewCamera.h"
@@ -126,6 +127,8 @@ MaterialPtr cityMaterial(const std::string& name) {
     } else if (name == "far") {
         m->lit = false;
         m->fog = false;
+    } else if (name == "zebra") {
+        m->doubleSided = true;
     } else if (name == "boundary") {
         m->transparent = true;
         m->doubleSided = true;
@@ -162,6 +165,10 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
             continue;
         }
         addRenderer(scene, root, base, b.mesh, layerOf(b.material));
+    }
+    static const MeshData zebras = zebraCrossings(data.layout);
+    for (const auto& [cell, piece] : splitByCell(zebras, kSceneryCell)) {
+        addRenderer(scene, root, fmt::format("zebra_{}_{}", cell.first, cell.second), piece, kLayerSmallScenery);
     }
 }
 
