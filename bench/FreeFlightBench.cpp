@@ -6,6 +6,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/AssetRegistry.h"
 #include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -38,5 +39,20 @@ void BM_FreeFlightPhysicsStep(benchmark::State& state) {
     for (auto _ : state) world->fixedStep(engine::Time::kFixedDt);
 }
 BENCHMARK(BM_FreeFlightPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The car park's course is the one with the most cones (each a kinematic body).
+void BM_FreeFlightPhysicsStepWithCourse4(benchmark::State& state) {
+    engine::Engine eng;
+    engine::physics::installPhysics(eng);
+    content::registerContent(eng);
+    eng.scenes().load("FreeFlight");
+    eng.frame(engine::Time::kFixedDt);
+    eng.assets().instantiate(*eng.scene(), "mission/M4-prefab");
+    eng.frame(engine::Time::kFixedDt);
+    auto* world = eng.scene()->system<engine::physics::PhysicsWorld>();
+    for (auto _ : state) world->fixedStep(engine::Time::kFixedDt);
+    state.counters["colliders"] = world->collisionObjectCount();
+}
+BENCHMARK(BM_FreeFlightPhysicsStepWithCourse4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

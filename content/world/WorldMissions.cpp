@@ -14,6 +14,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/AssetRegistry.h"
@@ -23,7 +24,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace content::world {
 namespace {
@@ -43,12 +46,51 @@ engine::Object& poseObject(engine::Scene& scene, engine::Object& parent, const c
     return o;
 }
 
+float massOf(city::PropKind kind, float scale) {
+    switch (kind) {
+        case city::PropKind::Cone: return 4.0f;
+        case city::PropKind::Container: return 2500.0f * std::max(1.0f, scale);
+        case city::PropKind::ParkedCar: return 1200.0f;
+        default: return 60.0f;
+    }
+}
+
+// A prop the car pushes aside ("RigidKine"): its own object with a kinematic body that the car
+// physics frees on a hit, drawn from its own mesh so that it can move.
+void addPushableProp(engine::Scene& scene, engine::Object& parent, const city::Placement& p, const char* material, int n,
+                     std::map<std::tuple<int, float, float, float, float>, engine::render::MeshPtr>& meshes) {
+    city::Placement local = p;
+    local.position = glm::vec3(0.0f);
+    local.yawDeg = 0.0f;
+    MeshData m;
+    m.material = material;
+    city::CityMeshes::addProp(m, local);
+    engine::Object& o = scene.createObject(fmt::format("{}{}", p.tag, n), &parent);
+    o.setTag(p.tag);
+    o.setLayer(kLayerSmallScenery);
+    o.transform().setPosition(p.position);
+    o.transform().setEulerAngles({0.0f, p.yawDeg, 0.0f});
+    auto& mesh = meshes[{static_cast<int>(p.kind), p.scale, p.colour.x, p.colour.y, p.colour.z}];
+    if (!mesh) mesh = toMesh(m);
+    o.addComponent<MeshRenderer>(mesh, cityMaterial(material));
+    o.addComponent<Collider>(ColliderDef::convexHull(m.positions));
+    auto& body = o.addComponent<RigidBody>();
+    body.isKinematic = true;
+    body.mass = massOf(p.kind, p.scale);
+}
+
 // Renderers and colliders of some props below `parent`: one mesh per material, one collider per
-// collision tag. Not static: spots hide these objects during their runs.
+// collision tag, and pushable props one by one. Not static: spots hide these objects during runs.
 void addLooseProps(engine::Scene& scene, engine::Object& parent, const std::vector<const city::Placement*>& props,
                    const char* meshMaterial) {
     std::map<std::string, MeshData> looks, shapes;
+    std::map<std::tuple<int, float, float, float, float>, engine::render::MeshPtr> pushMeshes;
+    int pushables = 0;
     for (const city::Placement* p : props) {
+        if (p->tag == "RigidKine") {
+            addPushableProp(scene, parent, *p, meshMaterial ? meshMaterial : "props", ++pushables, pushMeshes);
+            continue;
+        }
         const bool tree = p->kind == city::PropKind::Tree || p->kind == city::PropKind::Pine;
         MeshData& m = looks[meshMaterial ? meshMaterial : (tree ? "tree" : "props")];
         city::CityMeshes::addProp(m, *p);

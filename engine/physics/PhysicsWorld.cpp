@@ -102,7 +102,9 @@ public:
 }  // namespace
 
 namespace {
-// Layers, the collision matrix, static-static pairs and a body's own parts.
+// Layers, the collision matrix, pairs where neither side moves in response (static or kinematic
+// solids: a kinematic cone resting on the road mesh would otherwise pay the mesh test every step)
+// and a body's own parts.
 class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const std::uint32_t* matrix) : m_matrix(matrix) {}
@@ -110,7 +112,12 @@ public:
         Entry* a = entryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         Entry* b = entryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (!a || !b) return false;
-        if (a->isStatic() && b->isStatic()) return false;
+        auto fixedSolid = [](const Entry* e) {
+            if (e->isTrigger()) return false;
+            const btRigidBody* rb = e->rigid();
+            return rb ? rb->isKinematicObject() : e->isStatic();
+        };
+        if (fixedSolid(a) && fixedSolid(b)) return false;
         if (a->isTrigger() && b->isTrigger()) return false;
         if (a->bodyOwner && a->bodyOwner == b->bodyOwner) return false;
         return (m_matrix[a->layer] & layerBit(b->layer)) != 0;

@@ -14,6 +14,7 @@
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
@@ -82,6 +83,19 @@ std::uint64_t hashOf(engine::Scene& scene) {
     return h.h;
 }
 
+// Whatever the car pushes aside is a body of its own, kinematic until hit, drawn where it goes.
+void expectPushable(engine::Scene& scene, const std::string& where) {
+    const auto pushables = scene.findAllWithTag("RigidKine");
+    EXPECT_FALSE(pushables.empty()) << where;
+    for (engine::Object* o : pushables) {
+        auto* body = o->getComponent<engine::physics::RigidBody>();
+        ASSERT_NE(body, nullptr) << where << ": " << o->name();
+        EXPECT_TRUE(body->isKinematic) << where << ": " << o->name();
+        ASSERT_NE(o->getComponent<engine::render::MeshRenderer>(), nullptr) << where << ": " << o->name();
+        EXPECT_FALSE(o->isStatic());
+    }
+}
+
 class FreeFlightSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { eng = buildCity().release(); }
@@ -126,6 +140,8 @@ TEST_F(FreeFlightSceneTest, TheGameFindsItsObjectsByName) {
             }
         }
     }
+
+    expectPushable(scene(), "free ride");
 
     auto stars = scene().find("MainStars")->getComponentsInChildren<StarsOne>();
     ASSERT_EQ(stars.size(), 10u);
@@ -301,6 +317,7 @@ TEST_F(FreeFlightSceneTest, EveryCourseSceneryIsANumberedLinkedPath) {
                 << asset << ": " << what << " between nodes " << i + 1 << " and " << i + 2;
         }
         for (auto& h : spotOf->HideObject_M) h->setActive(true);
+        expectPushable(scene(), asset);
         for (const char* part : {"LedSign", "CrashedSmokes", "Markers"}) EXPECT_NE(root->findDescendant(part), nullptr) << asset << " " << part;
         EXPECT_FALSE(root->findDescendant("CrashedSmokes")->activeSelf());
         scene().destroy(*root);
