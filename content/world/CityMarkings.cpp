@@ -31,9 +31,38 @@ void crossingAt(city::MeshData& m, const glm::vec3& a, const glm::vec3& b, float
     }
 }
 
+bool inside(const std::vector<glm::vec2>& poly, glm::vec2 p) {
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const glm::vec2 a = poly[i], b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+// Rows of bays across a car park: 2.7 m wide, 5 m deep, facing each other over 6 m aisles.
+void bayLines(city::MeshData& m, const city::Plate& plate) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const glm::vec2& q : plate.polygon) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    const float y = plate.height + kLift, half = 0.06f;
+    const glm::vec4 white(0.92f, 0.92f, 0.9f, 1.0f);
+    for (float z0 = lo.y + 3.0f; z0 + 5.0f <= hi.y - 3.0f; z0 += 16.0f) {
+        for (float z : {z0, z0 + 5.0f + 6.0f}) {
+            for (float x = lo.x + 3.0f; x <= hi.x - 3.0f; x += 2.7f) {
+                if (!inside(plate.polygon, {x, z}) || !inside(plate.polygon, {x, z + 5.0f})) continue;
+                m.addQuad({x - half, y, z}, {x - half, y, z + 5.0f}, {x + half, y, z + 5.0f}, {x + half, y, z}, {0, 0}, {1, 1},
+                          white);
+            }
+        }
+    }
+}
+
 }  // namespace
 
-city::MeshData zebraCrossings(const city::CityLayout& city) {
+city::MeshData roadMarkings(const city::CityLayout& city) {
     city::MeshData m;
     m.material = "zebra";
     const city::RoadNetwork& roads = city.roads();
@@ -42,6 +71,9 @@ city::MeshData zebraCrossings(const city::CityLayout& city) {
         auto crossing = [&](int node) { const auto& n = roads.node(node); return n.plate && n.edges.size() >= 3; };
         if (crossing(e.from)) crossingAt(m, e.centre[0], e.centre[1], e.width);
         if (crossing(e.to)) crossingAt(m, e.centre.back(), e.centre[e.centre.size() - 2], e.width);
+    }
+    for (const city::Plate& p : roads.plates()) {
+        if (p.kind == city::PlateKind::CarPark && p.polygon.size() >= 3) bayLines(m, p);
     }
     return m;
 }

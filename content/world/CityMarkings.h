@@ -1,6 +1,6 @@
 // Road markings laid over the drawn roads: zebra crossings where streets and avenues meet a
-// crossing. One mesh (material "zebra"), a few centimetres above the road surface; drawn only
-// near the camera, where the depth buffer keeps them apart from the road.
+// crossing, and bay lines on the car parks. One mesh (material "zebra"), a few centimetres above
+// the surface; drawn only near the camera, where the depth buffer keeps them apart from it.
 #pragma once
 
 #include "content/city/MeshData.h"
@@ -11,6 +11,6 @@ class CityLayout;
 
 namespace content::world {
 
-city::MeshData zebraCrossings(const city::CityLayout& city);
+city::MeshData roadMarkings(const city::CityLayout& city);
 
 }  // namespace content::world

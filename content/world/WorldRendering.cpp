@@ -166,7 +166,7 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
         }
         addRenderer(scene, root, base, b.mesh, layerOf(b.material));
     }
-    static const MeshData zebras = zebraCrossings(data.layout);
+    static const MeshData zebras = roadMarkings(data.layout);
     for (const auto& [cell, piece] : splitByCell(zebras, kSceneryCell)) {
         addRenderer(scene, root, fmt::format("zebra_{}_{}", cell.first, cell.second), piece, kLayerSmallScenery);
     }
