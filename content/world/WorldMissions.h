@@ -1,9 +1,7 @@
-// The game's objects of "FreeFlight" that components find by name: "Missions" with the eight
-// StartMission spots (their free-ride and start poses as children), the prop groups that spots hide,
-// "MainStars" with the ten bonus stars, "CityCenter", the traffic container fed from the city's
-// lanes, and the start-up that makes the player's car. Also the course sceneries
-// "mission/M1-prefab" ... "mission/M8-prefab" (a TrackPath with numbered TrackNodes, markers,
-// the road sign, ForceRespawn and CrashedSmokes).
+// The objects of "FreeFlight" the game finds by name: "Missions" with the eight StartMission spots,
+// the prop groups spots hide, "MainStars", "CityCenter", the traffic on the city's lanes and the
+// start-up that makes the car; and the course sceneries "mission/M1-prefab" ... "M8-prefab"
+// (TrackPath with numbered TrackNodes, markers, road sign, ForceRespawn, CrashedSmokes).
 #pragma once
 
 #include <memory>

@@ -1,8 +1,6 @@
-// The free-view camera of "FreeFlight" ("Main Camera", tag "MainCamera"). It steps aside (its
-// Camera disabled) while any other screen camera is enabled in the scene, such as the player car's
-// chase camera, and takes over again when that one goes. Its first pose comes from the environment
-// variable VANTORRA_VIEW: "spot:N" (behind spot N's free-ride place), "start" (the car's first start,
-// the default) or "x,y,z,yawDeg,pitchDeg".
+// The free-view camera of "FreeFlight" ("Main Camera", tag "MainCamera"): disabled while any other
+// screen camera of equal or higher depth is enabled (the car's chase camera), back when it goes.
+// First pose from VANTORRA_VIEW: "start" (default), "spot:N" or "x,y,z,yawDeg,pitchDeg".
 #pragma once
 
 #include "engine/scene/Component.h"
