@@ -399,6 +399,8 @@ void farAndBoundary(const CityLayout& city, CityGeometry& g) {
 
 void scenery(const CityLayout& city, Batcher& out) {
     for (const Placement& p : city.props) {
+        // Grouped props are drawn by their group's object, which a mission spot hides.
+        if (!p.group.empty()) continue;
         const bool tree = p.kind == PropKind::Tree || p.kind == PropKind::Pine;
         addPropTo(out.at(tree ? "tree" : "props", {p.position.x, p.position.z}), p);
     }

@@ -153,9 +153,18 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
     spot.ID = shape.spot;
     spot.theme = shape.theme;
     spot.SpawnStart = poseAt(c.path, st, 0.0f);
-    // Free ride puts the car on the course's road a little before its start.
+    // Free ride puts the car on the course's road a little before its start, clear of the props
+    // that stand on the course outside its runs (the car park's parked cars).
     if (shape.closed) {
-        spot.ReSpawn = poseAt(c.path, st, length - 60.0f);
+        auto clear = [&](const Pose& pose) {
+            for (const Placement& p : city.props) {
+                if (!p.group.empty() && glm::length(flat(p.position) - flat(pose.position)) < 7.0f) return false;
+            }
+            return true;
+        };
+        float back = 60.0f;
+        spot.ReSpawn = poseAt(c.path, st, length - back);
+        while (!clear(spot.ReSpawn) && back < 160.0f) spot.ReSpawn = poseAt(c.path, st, length - (back += 5.0f));
     } else {
         spot.ReSpawn = poseAt(full, fst, std::max(0.0f, from - 40.0f));
     }

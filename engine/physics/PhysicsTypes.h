@@ -45,6 +45,9 @@ struct HeightField {
     int samplesZ = 0;
     std::vector<float> heights;  // samplesX * samplesZ, row by row along z: heights[z * samplesX + x]
     glm::vec3 size{100.0f, 10.0f, 100.0f};
+    // Which diagonal splits each cell: false (x, z+1)-(x+1, z); true (x, z)-(x+1, z+1). Match the
+    // drawn ground, or wheels float or sink by up to a cell's height change.
+    bool splitMainDiagonal = false;
 };
 
 enum class ShapeKind { Box, Sphere, Capsule, ConvexHull, Mesh, HeightField };

@@ -102,7 +102,9 @@ public:
 }  // namespace
 
 namespace {
-// Layers, the collision matrix, static-static pairs and a body's own parts.
+// Layers, the collision matrix, pairs where neither side moves in response (static or kinematic
+// solids: a kinematic cone resting on the road mesh would otherwise pay the mesh test every step)
+// and a body's own parts.
 class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const std::uint32_t* matrix) : m_matrix(matrix) {}
@@ -110,7 +112,12 @@ public:
         Entry* a = entryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         Entry* b = entryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (!a || !b) return false;
-        if (a->isStatic() && b->isStatic()) return false;
+        auto fixedSolid = [](const Entry* e) {
+            if (e->isTrigger()) return false;
+            const btRigidBody* rb = e->rigid();
+            return rb ? rb->isKinematicObject() : e->isStatic();
+        };
+        if (fixedSolid(a) && fixedSolid(b)) return false;
         if (a->isTrigger() && b->isTrigger()) return false;
         if (a->bodyOwner && a->bodyOwner == b->bodyOwner) return false;
         return (m_matrix[a->layer] & layerBit(b->layer)) != 0;
@@ -308,7 +315,7 @@ struct PhysicsWorld::Impl {
                 }
                 if (hi - lo < 1e-4f) hi = lo + 1e-4f;
                 auto hf = std::make_unique<btHeightfieldTerrainShape>(f->samplesX, f->samplesZ, e.fieldHeights.data(),
-                                                                      lo, hi, 1, false);
+                                                                      lo, hi, 1, f->splitMainDiagonal);
                 hf->setLocalScaling(btVector3(f->size.x / static_cast<float>(f->samplesX - 1), 1.0f,
                                               f->size.z / static_cast<float>(f->samplesZ - 1)));
                 // Bullet centres the grid on its bounds; ours starts at the corner.
@@ -775,7 +782,8 @@ struct PhysicsWorld::Impl {
             float cz = local.z / f.size.z * static_cast<float>(f.samplesZ - 1);
             int ix = std::clamp(static_cast<int>(cx), 0, f.samplesX - 2);
             int iz = std::clamp(static_cast<int>(cz), 0, f.samplesZ - 2);
-            int upper = (cx - static_cast<float>(ix)) + (cz - static_cast<float>(iz)) > 1.0f ? 1 : 0;
+            const float fx = cx - static_cast<float>(ix), fz = cz - static_cast<float>(iz);
+            int upper = f.splitMainDiagonal ? (fx < fz ? 0 : 1) : (fx + fz > 1.0f ? 1 : 0);
             h.triangleIndex = 2 * (iz * (f.samplesX - 1) + ix) + upper;
         }
         return h;

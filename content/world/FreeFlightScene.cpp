@@ -1,0 +1,42 @@
+#include "content/world/FreeFlightScene.h"
+
+#include "content/world/CityCache.h"
+#include "content/world/WorldMissions.h"
+#include "content/world/WorldPhysics.h"
+#include "content/world/WorldRendering.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/AssetRegistry.h"
+#include "engine/scene/Scene.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+namespace content::world {
+
+void registerFreeFlightScene(engine::Engine& engine) {
+    registerCourseAssets(engine);
+    engine.scenes().add("FreeFlight", {
+        // The city's data on its own stage: the one slow step, done once per process.
+        [](engine::Scene&) { cityData(); },
+        [](engine::Scene& scene) { addCityRenderers(scene, cityData()); },
+        [](engine::Scene& scene) { addCityColliders(scene, cityData()); },
+        [](engine::Scene& scene) {
+            const CityData& data = cityData();
+            addSkyAndViews(scene, data);
+            addPropGroups(scene, data);
+            addMissionSpots(scene, data);
+            addBonusStars(scene, data);
+            addTraffic(scene, data);
+            // Last: it makes the player's car, which lands on everything above.
+            addStartUp(scene);
+            // Looking at a course without running its mission: VANTORRA_COURSE=N lays out spot N's.
+            if (const char* course = std::getenv("VANTORRA_COURSE")) {
+                scene.engine().assets().instantiate(scene, fmt::format("mission/M{}-prefab", std::atoi(course)));
+            }
+        },
+    });
+}
+
+}  // namespace content::world

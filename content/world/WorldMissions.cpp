@@ -1,0 +1,265 @@
+#include "content/world/WorldMissions.h"
+
+#include "content/world/CityCache.h"
+#include "content/world/WorldLayers.h"
+#include "content/world/WorldRendering.h"
+
+#include "game/core/StartUp.h"
+#include "game/missions/StarsMain.h"
+#include "game/missions/StarsOne.h"
+#include "game/missions/StartMission.h"
+#include "game/missions/TrackNode.h"
+#include "game/missions/TrackPath.h"
+
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/scene/AssetRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/traffic/LaneGraph.h"
+#include "engine/traffic/TrafficManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace content::world {
+namespace {
+
+using namespace engine::physics;
+using engine::render::MeshRenderer;
+using city::MeshData;
+
+void setPose(engine::Object& o, const city::Pose& p) {
+    o.transform().setPosition(p.position);
+    o.transform().setEulerAngles({0.0f, p.yawDeg, 0.0f});
+}
+
+engine::Object& poseObject(engine::Scene& scene, engine::Object& parent, const char* name, const city::Pose& p) {
+    engine::Object& o = scene.createObject(name, &parent);
+    setPose(o, p);
+    return o;
+}
+
+float massOf(city::PropKind kind, float scale) {
+    switch (kind) {
+        case city::PropKind::Cone: return 4.0f;
+        case city::PropKind::Container: return 2500.0f * std::max(1.0f, scale);
+        case city::PropKind::ParkedCar: return 1200.0f;
+        default: return 60.0f;
+    }
+}
+
+// A prop the car pushes aside ("RigidKine"): its own object with a kinematic body that the car
+// physics frees on a hit, drawn from its own mesh so that it can move.
+void addPushableProp(engine::Scene& scene, engine::Object& parent, const city::Placement& p, const char* material, int n,
+                     std::map<std::tuple<int, float, float, float, float>, engine::render::MeshPtr>& meshes) {
+    city::Placement local = p;
+    local.position = glm::vec3(0.0f);
+    local.yawDeg = 0.0f;
+    MeshData m;
+    m.material = material;
+    city::CityMeshes::addProp(m, local);
+    engine::Object& o = scene.createObject(fmt::format("{}{}", p.tag, n), &parent);
+    o.setTag(p.tag);
+    o.setLayer(kLayerSmallScenery);
+    o.transform().setPosition(p.position);
+    o.transform().setEulerAngles({0.0f, p.yawDeg, 0.0f});
+    auto& mesh = meshes[{static_cast<int>(p.kind), p.scale, p.colour.x, p.colour.y, p.colour.z}];
+    if (!mesh) mesh = toMesh(m);
+    o.addComponent<MeshRenderer>(mesh, cityMaterial(material));
+    o.addComponent<Collider>(ColliderDef::convexHull(m.positions));
+    auto& body = o.addComponent<RigidBody>();
+    body.isKinematic = true;
+    body.mass = massOf(p.kind, p.scale);
+}
+
+// Renderers and colliders of some props below `parent`: one mesh per material, one collider per
+// collision tag, and pushable props one by one. Not static: spots hide these objects during runs.
+void addLooseProps(engine::Scene& scene, engine::Object& parent, const std::vector<const city::Placement*>& props,
+                   const char* meshMaterial) {
+    std::map<std::string, MeshData> looks, shapes;
+    std::map<std::tuple<int, float, float, float, float>, engine::render::MeshPtr> pushMeshes;
+    int pushables = 0;
+    for (const city::Placement* p : props) {
+        if (p->tag == "RigidKine") {
+            addPushableProp(scene, parent, *p, meshMaterial ? meshMaterial : "props", ++pushables, pushMeshes);
+            continue;
+        }
+        const bool tree = p->kind == city::PropKind::Tree || p->kind == city::PropKind::Pine;
+        MeshData& m = looks[meshMaterial ? meshMaterial : (tree ? "tree" : "props")];
+        city::CityMeshes::addProp(m, *p);
+        city::CityMeshes::addProp(shapes[p->tag], *p);
+    }
+    for (auto& [material, m] : looks) {
+        m.material = material;
+        engine::Object& o = scene.createObject(material, &parent);
+        o.setLayer(layerOf(material));
+        o.addComponent<MeshRenderer>(toMesh(m), cityMaterial(material));
+    }
+    for (const auto& [tag, m] : shapes) {
+        engine::Object& o = scene.createObject(tag.empty() ? "Solid" : tag, &parent);
+        o.setTag(tag.empty() ? "Untagged" : tag);
+        o.setLayer(kLayerSmallScenery);
+        auto tri = std::make_shared<TriangleMesh>();
+        tri->vertices = m.positions;
+        tri->indices = m.indices;
+        o.addComponent<Collider>(ColliderDef::triangleMesh(tri));
+    }
+}
+
+engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course) {
+    engine::Object& root = scene.createObject(course.objectName);
+    engine::Object& path = scene.createObject("TrackPath", &root);
+    path.addComponent<TrackPath>();
+    std::vector<engine::Object*> nodes;
+    for (const city::TrackNodeDef& n : course.nodes) {
+        engine::Object& o = scene.createObject(n.name, &path);
+        o.transform().setPosition(n.position);
+        o.transform().setEulerAngles({0.0f, n.yawDeg, 0.0f});
+        o.addComponent<TrackNode>().GizmosColor = glm::vec4(1.0f, 0.5f, 0.0f, 1.0f);
+        nodes.push_back(&o);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        auto* t = nodes[i]->getComponent<TrackNode>();
+        if (i + 1 < nodes.size()) t->nextNode = nodes[i + 1]->handle();
+        if (i > 0) t->previousNode = nodes[i - 1]->handle();
+    }
+    std::vector<const city::Placement*> markers;
+    for (const city::Placement& p : course.markers) markers.push_back(&p);
+    engine::Object& m = scene.createObject("Markers", &root);
+    addLooseProps(scene, m, markers, "marker");
+
+    engine::Object& sign = poseObject(scene, root, "LedSign", course.LedSign);
+    MeshData board;
+    board.addBox({0.0f, 0.0f, 0.0f}, {0.08f, 1.6f, 0.08f}, 0.0f, {0.3f, 0.3f, 0.32f, 1.0f});
+    board.addBox({0.0f, 3.2f, 0.0f}, {1.6f, 0.6f, 0.12f}, 0.0f, {0.05f, 0.05f, 0.05f, 1.0f});
+    board.material = "marker";
+    engine::Object& boardObj = scene.createObject("Board", &sign);
+    boardObj.transform().setLocalPosition(glm::vec3(0.0f));
+    boardObj.setLayer(kLayerSmallScenery);
+    boardObj.addComponent<MeshRenderer>(toMesh(board), cityMaterial("marker"));
+
+    if (course.hasForceRespawn) poseObject(scene, root, "ForceRespawn", course.ForceRespawn);
+    engine::Object& smoke = scene.createObject("CrashedSmokes", &root);
+    smoke.transform().setPosition(course.CrashedSmokes);
+    auto& e = smoke.addComponent<engine::render::ParticleEmitter>();
+    e.rate = 25.0f;
+    e.lifetime = 3.0f;
+    e.startSpeed = 2.0f;
+    e.startSize = 1.5f;
+    e.startColor = {0.2f, 0.2f, 0.22f, 0.7f};
+    smoke.setActive(false);
+    return root;
+}
+
+}  // namespace
+
+void addPropGroups(engine::Scene& scene, const CityData& data) {
+    engine::Object& root = scene.createObject("PropGroups");
+    std::map<std::string, std::vector<const city::Placement*>> groups;
+    for (const city::Placement& p : data.layout.props) {
+        if (!p.group.empty()) groups[p.group].push_back(&p);
+    }
+    for (const auto& [name, props] : groups) {
+        engine::Object& g = scene.createObject(name, &root);
+        addLooseProps(scene, g, props, nullptr);
+    }
+}
+
+void addMissionSpots(engine::Scene& scene, const CityData& data) {
+    engine::Object& missions = scene.createObject("Missions");
+    for (const city::MissionSpot& s : data.layout.spots) {
+        engine::Object& o = scene.createObject(fmt::format("StartMission{}", s.ID), &missions);
+        setPose(o, s.ReSpawn);
+        auto& sm = o.addComponent<StartMission>();
+        sm.ID = s.ID;
+        sm.Desc = s.theme;
+        sm.Speed_M = s.Speed_M;
+        sm.CamAngleY = s.CamAngleY;
+        sm.ReSpawn = poseObject(scene, o, "ReSpawn", s.ReSpawn).handle();
+        sm.SpawnStart = poseObject(scene, o, "SpawnStart", s.SpawnStart).handle();
+        for (const std::string& name : s.HideObject_M) {
+            if (engine::Object* g = scene.findIncludingInactive(name)) {
+                sm.HideObject_M.push_back(g->handle());
+            } else {
+                engine::logf(engine::LogLevel::Warning, "city: spot {} hides '{}', which is not in the scene", s.ID, name);
+            }
+        }
+    }
+    engine::Object& centre = scene.createObject("CityCenter");
+    centre.transform().setPosition(data.layout.cityCenter);
+}
+
+void addBonusStars(engine::Scene& scene, const CityData& data) {
+    engine::Object& main = scene.createObject(StarsMain::kMainStars);
+    MeshData star;
+    star.addCone({0.0f, -0.9f, 0.0f}, 0.9f, 0.9f, 5, {1.0f, 0.85f, 0.1f, 1.0f});
+    star.addCone({0.0f, 0.9f, 0.0f}, 0.9f, -0.9f, 5, {1.0f, 0.85f, 0.1f, 1.0f});
+    star.material = "star";
+    auto mesh = toMesh(star);
+    auto look = engine::render::Material::create({1.0f, 0.85f, 0.15f, 1.0f});
+    look->lit = false;
+    look->doubleSided = true;
+    for (const city::BonusStar& s : data.layout.stars) {
+        engine::Object& o = scene.createObject(fmt::format("Star{}", s.ID), &main);
+        o.transform().setPosition(s.position);
+        o.addComponent<StarsOne>().ID = s.ID;
+        ColliderDef d = ColliderDef::sphere(2.5f);
+        d.isTrigger = true;
+        o.addComponent<Collider>(std::move(d));
+        o.addComponent<MeshRenderer>(mesh, look);
+    }
+    // Components of the children exist before the parent's: StarsMain collects them when created.
+    main.addComponent<StarsMain>();
+}
+
+std::shared_ptr<const engine::traffic::LaneGraph> cityLanes(const CityData& data) {
+    auto g = std::make_shared<engine::traffic::LaneGraph>();
+    const auto& lanes = data.layout.roads().lanes();
+    std::vector<int> index(lanes.size(), -1);
+    for (std::size_t i = 0; i < lanes.size(); ++i) index[i] = g->addLane(lanes[i].points, lanes[i].speedLimit);
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        for (int n : lanes[i].next) {
+            if (index[i] >= 0 && n >= 0 && static_cast<std::size_t>(n) < lanes.size() && index[static_cast<std::size_t>(n)] >= 0) {
+                g->connect(index[i], index[static_cast<std::size_t>(n)]);
+            }
+        }
+    }
+    return g;
+}
+
+void addTraffic(engine::Scene& scene, const CityData& data) {
+    engine::Object& traffic = scene.createObject("Traffic");
+    engine::Object& container = scene.createObject("TrafficCarsContainer", &traffic);
+    auto& tm = container.addComponent<engine::traffic::TrafficManager>();
+    static const std::shared_ptr<const engine::traffic::LaneGraph> lanes = cityLanes(data);
+    tm.lanes = lanes;
+    // No traffic car is packaged yet; the manager spawns nothing until carAssets names some.
+}
+
+void addStartUp(engine::Scene& scene) {
+    auto& s = scene.createObject("StartUp").addComponent<StartUp>();
+    s.FromInGame = true;
+    s.initCAR = true;
+}
+
+void registerCourseAssets(engine::Engine& engine) {
+    for (int spot = 1; spot <= 8; ++spot) {
+        const std::string name = fmt::format("mission/M{}-prefab", spot);
+        engine.assets().add(name, [spot](engine::Scene& scene) -> engine::Object& {
+            for (const city::CourseDef& c : cityData().layout.courses) {
+                if (c.spot == spot) return buildCourse(scene, c);
+            }
+            engine::logf(engine::LogLevel::Warning, "city: no course at spot {}", spot);
+            return scene.createObject(fmt::format("M{}-prefab", spot));
+        });
+    }
+}
+
+}  // namespace content::world

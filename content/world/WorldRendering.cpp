@@ -1,0 +1,230 @@
+#include "content/world/WorldRendering.h"
+
+#include "content/world/CityCache.h"
+#include "content/world/CityMarkings.h"
+#include "content/world/CityTextures.h"
+#include "content/world/WorldLayers.h"
+#include "content/world/FollowViewCamera.h"
+#include "content/world/WorldViewCamera.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/scene/Scene.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace content::world {
+namespace {
+
+using namespace engine::render;
+using city::MeshData;
+
+// Trees and props are cut into cells this size so the per-layer cull distance bites (a whole
+// 425 m tile would stay drawn up to its far corner).
+constexpr float kSceneryCell = 140.0f;
+
+// Crossing plates share the asphalt batch but carry planar uv (position / 8), while road strips
+// carry u exactly 0 or 1 across: plates go to a plain asphalt of their own, or lane markings would
+// tile across every crossing.
+void splitPlates(const MeshData& m, MeshData& roads, MeshData& plates) {
+    roads.material = m.material;
+    plates.material = "plate";
+    auto onRoad = [&](std::uint32_t i) { return m.uvs[i].x == 0.0f || m.uvs[i].x == 1.0f; };
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        MeshData& dst = (onRoad(a) && onRoad(b) && onRoad(c)) ? roads : plates;
+        std::uint32_t ids[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t v = m.indices[t + static_cast<std::size_t>(k)];
+            ids[k] = dst.addVertex(m.positions[v], m.normals[v], m.uvs[v], m.colours[v]);
+        }
+        dst.addTriangle(ids[0], ids[1], ids[2]);
+    }
+}
+
+// Splits a mesh by the cell of each triangle's centroid.
+std::map<std::pair<int, int>, MeshData> splitByCell(const MeshData& m, float cell) {
+    std::map<std::pair<int, int>, MeshData> out;
+    std::map<std::pair<int, int>, std::map<std::uint32_t, std::uint32_t>> remap;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const glm::vec3 c = (m.positions[m.indices[t]] + m.positions[m.indices[t + 1]] + m.positions[m.indices[t + 2]]) / 3.0f;
+        const std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
+        MeshData& dst = out[key];
+        dst.material = m.material;
+        auto& map = remap[key];
+        std::uint32_t ids[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t src = m.indices[t + static_cast<std::size_t>(k)];
+            auto it = map.find(src);
+            if (it == map.end()) {
+                it = map.emplace(src, dst.addVertex(m.positions[src], m.normals[src], m.uvs[src], m.colours[src])).first;
+            }
+            ids[k] = it->second;
+        }
+        dst.addTriangle(ids[0], ids[1], ids[2]);
+    }
+    return out;
+}
+
+engine::Object& addRenderer(engine::Scene& scene, engine::Object& parent, std::string name, const MeshData& data,
+                            int layer) {
+    engine::Object& o = scene.createObject(std::move(name), &parent);
+    o.setStatic(true);
+    o.setLayer(layer);
+    o.addComponent<MeshRenderer>(toMesh(data), cityMaterial(data.material));
+    return o;
+}
+
+}  // namespace
+
+MeshPtr toMesh(const MeshData& data) {
+    auto mesh = Mesh::create();
+    mesh->positions = data.positions;
+    mesh->normals = data.normals;
+    mesh->uvs = data.uvs;
+    mesh->colors = data.colours;
+    mesh->indices = data.indices;
+    mesh->markChanged();
+    return mesh;
+}
+
+MaterialPtr cityMaterial(const std::string& name) {
+    static std::mutex lock;
+    static std::map<std::string, MaterialPtr> made;
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = made.find(name); it != made.end()) return it->second;
+    auto m = Material::create();
+    m->name = name;
+    m->vertexColor = true;
+    if (name == "terrain") {
+        m->texture = groundTexture();
+        // The splat colours are pure; a little grey keeps the grass from glowing.
+        m->color = {0.86f, 0.9f, 0.84f, 1.0f};
+    } else if (name == "asphalt") {
+        m->texture = roadTexture();
+        m->specular = 0.05f;
+    } else if (name == "plate") {
+        m->texture = groundTexture();
+        m->color = {0.36f, 0.36f, 0.37f, 1.0f};
+    } else if (name == "sidewalk") {
+        m->texture = pavingTexture();
+    } else if (name == "building") {
+        m->texture = facadeTexture();
+        m->textureScale = {0.25f, 0.25f};
+        m->specular = 0.15f;
+    } else if (name == "water") {
+        m->color = {0.18f, 0.36f, 0.45f, 0.78f};
+        m->vertexColor = false;
+        m->transparent = true;
+        m->reflection = skyCube();
+        m->reflectionStrength = 0.45f;
+        m->specular = 0.8f;
+    } else if (name == "far") {
+        m->lit = false;
+        m->fog = false;
+    } else if (name == "zebra") {
+        m->doubleSided = true;
+    } else if (name == "boundary") {
+        m->transparent = true;
+        m->doubleSided = true;
+        m->lit = false;
+    }
+    made.emplace(name, m);
+    return m;
+}
+
+int layerOf(const std::string& material) {
+    if (material == "building" || material == "roof") return kLayerLargeScenery;
+    if (material == "tree" || material == "props") return kLayerMediumScenery;
+    if (material == "marker") return kLayerSmallScenery;
+    if (material == "water") return kLayerWater;
+    return kLayerGround;
+}
+
+void addCityRenderers(engine::Scene& scene, const CityData& data) {
+    engine::Object& root = scene.createObject("City");
+    root.setStatic(true);
+    for (const city::StaticBatch& b : data.geometry.batches) {
+        const std::string base = fmt::format("{}_{}_{}", b.material, b.tileX, b.tileZ);
+        if (b.material == "tree" || b.material == "props") {
+            for (const auto& [cell, piece] : splitByCell(b.mesh, kSceneryCell)) {
+                addRenderer(scene, root, fmt::format("{}_{}_{}", b.material, cell.first, cell.second), piece, layerOf(b.material));
+            }
+            continue;
+        }
+        if (b.material == "asphalt") {
+            MeshData roads, plates;
+            splitPlates(b.mesh, roads, plates);
+            if (!roads.empty()) addRenderer(scene, root, base, roads, layerOf(b.material));
+            if (!plates.empty()) addRenderer(scene, root, fmt::format("plate_{}_{}", b.tileX, b.tileZ), plates, kLayerGround);
+            continue;
+        }
+        addRenderer(scene, root, base, b.mesh, layerOf(b.material));
+    }
+    static const MeshData zebras = roadMarkings(data.layout);
+    for (const auto& [cell, piece] : splitByCell(zebras, kSceneryCell)) {
+        addRenderer(scene, root, fmt::format("zebra_{}_{}", cell.first, cell.second), piece, kLayerSmallScenery);
+    }
+}
+
+void addSkyAndViews(engine::Scene& scene, const CityData& data) {
+    engine::Object& sun = scene.createObject("Sun");
+    sun.transform().setEulerAngles({42.0f, -35.0f, 0.0f});
+    auto& light = sun.addComponent<SceneLighting>();
+    light.sunFromTransform = true;
+    light.def.sunColor = {1.0f, 0.95f, 0.86f};
+    light.def.sunIntensity = 1.05f;
+    light.def.ambient = {0.42f, 0.45f, 0.52f};
+    light.def.fogColor = {0.74f, 0.8f, 0.88f};
+    light.def.fogStart = 180.0f;
+    light.def.fogEnd = kFarClip * 1.25f;  // the far clip cuts before the haze is complete: no white wall
+    light.def.skyTop = {0.24f, 0.45f, 0.8f};
+    light.def.skyHorizon = {0.74f, 0.8f, 0.88f};
+
+    // Far mountains and islands stand 2-2.8 km out, past the view distance: a camera of their own
+    // draws them (and the sky) first; the view camera adds the city over it.
+    engine::Object& far = scene.createObject("FarScenery");
+    far.setStatic(true);
+    far.setLayer(kLayerFarScenery);
+    // Shaded by the sun and faded towards the horizon here, drawn unlit: past the fog, lit faces
+    // would go black on the shadow side.
+    MeshData farMesh = data.geometry.farScenery;
+    const glm::vec3 toSun = -sun.transform().forward();
+    for (std::size_t i = 0; i < farMesh.colours.size(); ++i) {
+        const float shade = 0.62f + 0.38f * std::max(0.0f, glm::dot(farMesh.normals[i], toSun));
+        const glm::vec3 c = glm::mix(glm::vec3(farMesh.colours[i]) * shade, light.def.skyHorizon, 0.35f);
+        farMesh.colours[i] = glm::vec4(c, 1.0f);
+    }
+    far.addComponent<MeshRenderer>(toMesh(farMesh), cityMaterial("far"));
+    engine::Object& farCam = scene.createObject("FarCamera");
+    auto& fc = farCam.addComponent<Camera>();
+    fc.depth = -10.0f;
+    fc.nearClip = 50.0f;
+    fc.farClip = 4000.0f;
+    fc.cullingMask = (1u << kLayerFarScenery);
+    farCam.addComponent<FollowViewCamera>();
+
+    engine::Object& wall = scene.createObject("Limit");
+    wall.setStatic(true);
+    wall.addComponent<MeshRenderer>(toMesh(data.geometry.boundaryWall), cityMaterial("boundary"));
+
+    engine::Object& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    auto& c = cam.addComponent<Camera>();
+    c.fieldOfView = 60.0f;
+    c.nearClip = 0.3f;
+    c.farClip = kFarClip;
+    c.clear = CameraClear::DepthOnly;
+    c.cullingMask = ~(1u << kLayerFarScenery);
+    c.layerCullDistances[kLayerSmallScenery] = kCullSmall;
+    c.layerCullDistances[kLayerMediumScenery] = kCullMedium;
+    c.layerCullDistances[kLayerLargeScenery] = kCullLarge;
+    cam.addComponent<WorldViewCamera>();
+}
+
+}  // namespace content::world
