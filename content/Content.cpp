@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/DriveTestScene.h"
+#include "content/cars/CarTestGround.h"
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
 #include "game/core/StartUp.h"
@@ -13,6 +14,7 @@ void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
     registerDriveTestScene(engine);
     registerRenderTestScenes(engine);
+    registerCarContent(engine);
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }
