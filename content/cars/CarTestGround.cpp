@@ -31,13 +31,19 @@ using engine::render::Material;
 using engine::render::MeshRenderer;
 
 // Stands in for the mission manager placing the car: controls shown, waiting for the throttle.
+// After every start of the scene (the car's manager hides the controls in its own).
 class PlaceCarAtStart : public engine::Component {
 public:
-    void onStart() override {
+    void onUpdate() override {
+        if (m_done) return;
+        m_done = true;
         Config.Step = ConfigState::stepInGameButNotReady;
         Config.showGUI = true;
         if (engine::Object* all = Config.AllControl.get()) all->setActive(true);
     }
+
+private:
+    bool m_done = false;
 };
 
 void box(engine::Scene& scene, const char* name, const glm::vec3& centre, const glm::vec3& size, const glm::vec4& colour,
@@ -91,7 +97,7 @@ void registerCarTestGround(engine::Engine& engine) {
         // The controls layer and the touch controls it places.
         engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
         controls.addComponent<ManageGUI>();
-        controls.addComponent<PlaceCarAtStart>();
+        scene.createObject("Missions").addComponent<PlaceCarAtStart>();
         scene.createObject(std::string(ControlLayout::kLeftPad), &controls).addComponent<GuiPadVertical>();
         scene.createObject(std::string(ControlLayout::kRightPad), &controls).addComponent<GuiPadHorizontale>();
         scene.createObject(std::string(ControlLayout::kSteerPad), &controls).addComponent<GuiSteerWheel>();
