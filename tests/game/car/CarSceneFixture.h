@@ -25,7 +25,7 @@
 namespace test {
 
 // Calls a function on the input at the start of every frame, as the platform would.
-class InputFeeder : public engine::EngineModule {
+class CarInputFeeder : public engine::EngineModule {
 public:
     std::function<void(engine::Input&, int frame)> feed;
     void beginFrame(engine::Engine& e) override {
@@ -49,7 +49,7 @@ struct CarScene {
             EXPECT_TRUE(parsed.ok()) << "script";
             if (parsed) eng.addModule(std::make_unique<engine::InputScriptPlayer>(std::move(parsed.value())));
         }
-        feeder = &eng.addModule(std::make_unique<InputFeeder>());
+        feeder = &eng.addModule(std::make_unique<CarInputFeeder>());
         engine::physics::installPhysics(eng);
         content::registerCarContent(eng);
         eng.scenes().load(content::CarTestGround::kScene);
@@ -88,7 +88,7 @@ struct CarScene {
     }
 
     engine::Engine eng;
-    InputFeeder* feeder = nullptr;
+    CarInputFeeder* feeder = nullptr;
     engine::Object* car = nullptr;
     CarPhysics* physics = nullptr;
     engine::vehicle::WheeledVehicle* vehicle = nullptr;
