@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/DriveTestScene.h"
+#include "content/cars/CarTestGround.h"
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
 #include "content/world/FreeFlightScene.h"
@@ -15,6 +16,7 @@ void registerContent(engine::Engine& engine) {
     registerDriveTestScene(engine);
     registerRenderTestScenes(engine);
     world::registerFreeFlightScene(engine);
+    registerCarContent(engine);
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }

@@ -1,0 +1,118 @@
+#include "content/cars/CarTestGround.h"
+
+#include "content/cars/DriftHud.h"
+#include "content/cars/PoliceCars.h"
+#include "game/car/CameraMove.h"
+#include "game/car/ControlSettings.h"
+#include "game/car/GuiButton.h"
+#include "game/car/GuiPad.h"
+#include "game/car/GuiPadHorizontale.h"
+#include "game/car/GuiPadVertical.h"
+#include "game/car/GuiSteerWheel.h"
+#include "game/core/Config.h"
+#include "game/world/ControlLayout.h"
+#include "game/world/ManageGUI.h"
+
+#include "engine/app/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/scene/Scene.h"
+
+#include <string>
+
+namespace content {
+namespace {
+
+using engine::render::Material;
+using engine::render::MeshRenderer;
+
+// Stands in for the mission manager placing the car: controls shown, waiting for the throttle.
+// After every start of the scene (the car's manager hides the controls in its own).
+class PlaceCarAtStart : public engine::Component {
+public:
+    void onUpdate() override {
+        if (m_done) return;
+        m_done = true;
+        Config.Step = ConfigState::stepInGameButNotReady;
+        Config.showGUI = true;
+        if (engine::Object* all = Config.AllControl.get()) all->setActive(true);
+    }
+
+private:
+    bool m_done = false;
+};
+
+void box(engine::Scene& scene, const char* name, const glm::vec3& centre, const glm::vec3& size, const glm::vec4& colour,
+         bool solid, int layer = 0) {
+    engine::Object& o = scene.createObject(name);
+    o.setStatic(true);
+    o.setLayer(layer);
+    o.transform().setPosition(centre);
+    o.transform().setLocalScale(size);
+    o.addComponent<MeshRenderer>(engine::render::Mesh::cube(), Material::create(colour));
+    if (solid) o.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({1.0f, 1.0f, 1.0f}));
+}
+
+}  // namespace
+
+void registerCarTestGround(engine::Engine& engine) {
+    engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) {
+        // Scene data of a drift ground: the drift handling, as a start-up with forced drift sets it.
+        Config.MODE_DRIFT = true;
+        engine::Scene::Batch batch(scene);
+        scene.createObject("Sun").addComponent<engine::render::SceneLighting>();
+
+        engine::Object& ground = scene.createObject("Ground");
+        ground.setStatic(true);
+        ground.transform().setPosition({0.0f, -1.0f, 0.0f});
+        ground.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({4000.0f, 2.0f, 4000.0f}));
+        engine::Object& floor = scene.createObject("Asphalt");
+        floor.setStatic(true);
+        floor.transform().setPosition({0.0f, 0.001f, 0.0f});
+        floor.addComponent<MeshRenderer>(engine::render::Mesh::plane(1200.0f, 24), Material::create({0.32f, 0.33f, 0.35f, 1.0f}));
+        // Lane marks up the straight and round the corner at z 120 (a right-hander onto +x).
+        for (int i = 0; i < 12; ++i) {
+            box(scene, "Mark", {0.0f, 0.01f, 5.0f + 10.0f * i}, {0.2f, 0.02f, 4.0f}, {0.95f, 0.95f, 0.9f, 1.0f}, false);
+        }
+        for (int i = 0; i < 8; ++i) {
+            const float a = 0.2f * static_cast<float>(i);
+            box(scene, "Cone", {-14.0f + 28.0f * (1.0f - std::cos(a)), 0.4f, 120.0f + 28.0f * std::sin(a)},
+                {0.4f, 0.8f, 0.4f}, {1.0f, 0.45f, 0.05f, 1.0f}, false);
+        }
+        box(scene, "Wall", CarTestGround::kWallCentre, {60.0f, 3.0f, 2.0f}, {0.7f, 0.65f, 0.6f, 1.0f}, true,
+            CarTestGround::kObstacleLayer);
+
+        engine::Object& cam = scene.createObject(CameraMove::kObjectName);
+        auto& c = cam.addComponent<engine::render::Camera>();
+        c.farClip = 1500.0f;
+        cam.addComponent<ControlSettings>();
+        cam.addComponent<CameraMove>();
+
+        buildDriftHud(scene);
+
+        // The controls layer and the touch controls it places.
+        engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
+        controls.addComponent<ManageGUI>();
+        scene.createObject("Missions").addComponent<PlaceCarAtStart>();
+        scene.createObject(std::string(ControlLayout::kLeftPad), &controls).addComponent<GuiPadVertical>();
+        scene.createObject(std::string(ControlLayout::kRightPad), &controls).addComponent<GuiPadHorizontale>();
+        scene.createObject(std::string(ControlLayout::kSteerPad), &controls).addComponent<GuiSteerWheel>();
+        scene.createObject(std::string(ControlLayout::kBreakButton), &controls).addComponent<GuiButton>();
+        scene.createObject(std::string(ControlLayout::kMapButton), &controls).addComponent<GuiButton>();
+        scene.createObject(std::string(ControlLayout::kCenterPad), &controls).addComponent<GuiPad>();
+
+        engine::Object& car = buildPoliceCar(scene, Config.CAR, {0.0f, 0.05f, 0.0f});
+        car.setName(CameraMove::kTargetName);
+    });
+}
+
+void registerCarContent(engine::Engine& engine) {
+    registerPoliceCars(engine);
+    registerCarTestGround(engine);
+}
+
+}  // namespace content

@@ -1,0 +1,25 @@
+// "CarDriveTest": a flat test ground with a marked corner, a wall on the obstacle layer, the
+// player police car with its whole driving chain (manager, input, controller, car layer, chase
+// camera, drift HUD, controls layer), waiting for the first throttle like a placed car.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+struct CarTestGround {
+    static constexpr const char* kScene = "CarDriveTest";
+    // The car starts at the origin heading +z; the wall stands across the road ahead.
+    static constexpr glm::vec3 kWallCentre{0.0f, 1.5f, 400.0f};
+    static constexpr int kObstacleLayer = 9;
+};
+
+void registerCarTestGround(engine::Engine& engine);
+// The cars, the HUD and the test ground.
+void registerCarContent(engine::Engine& engine);
+
+}  // namespace content

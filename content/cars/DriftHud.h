@@ -1,0 +1,15 @@
+// The drift HUD canvas "CanvasDrift": gauge, points and multiplier, end-of-drift score, the coin
+// total with its gain, and the race panel (time, lap, points to go, bonus, damage bar, wrong-way
+// sign, direction arrow), with the DriftManager that drives them. Built off; the car turns it on.
+#pragma once
+
+namespace engine {
+class Object;
+class Scene;
+}  // namespace engine
+
+namespace content {
+
+engine::Object& buildDriftHud(engine::Scene& scene);
+
+}  // namespace content

@@ -1,0 +1,166 @@
+#include "game/car/DriftManager.h"
+
+#include "game/car/AutoDesactive.h"
+#include "game/core/Config.h"
+#include "game/core/SettingsKeys.h"
+#include "game/core/Utils.h"
+
+#include "engine/app/Engine.h"
+#include "engine/app/Mathf.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiStateAnimator.h"
+#include "engine/ui/UiText.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+const glm::vec4 kWhite{1.0f};
+const glm::vec4 kRed{1.0f, 0.15f, 0.1f, 1.0f};
+}  // namespace
+
+bool DriftManager::live(const engine::Handle<engine::audio::AudioSource>& s) {
+    return s && s->isActiveAndEnabled();
+}
+
+void DriftManager::onCreate() {
+    ShowGauge(false);
+    if (textPoint) textPoint->text.clear();
+    if (textFactor) textFactor->text.clear();
+    if (textPointEnd) textPointEnd->active = false;
+    setCoinsText(std::floor(static_cast<double>(Config.COINS)), {});
+    if (imgWrongWay) imgWrongWay->active = false;
+    StopRace();
+}
+
+void DriftManager::ShowGauge(bool on) {
+    if (canvasWheelAll) canvasWheelAll->active = on;
+}
+
+void DriftManager::UpdateWheel(float delaydrift) {
+    if (imgWheel) imgWheel->fillAmount = engine::mathf::clamp01(delaydrift);
+    if (delaydrift >= 1.0f) wheelSpinDeg = std::fmod(wheelSpinDeg - 500.0f * engine().time().deltaTime(), 360.0f);
+}
+
+void DriftManager::UpdatePoint(float point) {
+    if (!textPoint) return;
+    textPoint->text = point == 0.0f ? std::string() : fmt::format("{:.0f}", point);
+}
+
+void DriftManager::UpdateFactor(int factor) {
+    if (textFactor) {
+        textFactor->text = factor == 0 ? std::string() : fmt::format("{}X", factor);
+        if (factor > 1 && isActiveAndEnabled()) textFactor->animator().play("Pop");
+    }
+    if (factor == 4 && live(audio4x)) audio4x->play();
+}
+
+void DriftManager::UpdatePointEnd(bool ok) {
+    if (textPointEndOff) textPointEndOff->SetAutoDesactivate(1.5f);
+    if (!textPointEnd) return;
+    textPointEnd->active = true;
+    textPointEnd->text = textPoint ? textPoint->text : std::string();
+    if (!live(audioDrift)) return;
+    if (!ok) {
+        textPointEnd->animator().play("PointBad");
+    } else {
+        textPointEnd->animator().play("PointGood");
+        audioDrift->play();
+    }
+}
+
+void DriftManager::UpdatePointFreeFlight(int point) {
+    m_lastCoinsCount = 0.0f;
+    m_lastCoins = static_cast<float>(Config.COINS);
+    const int gain = static_cast<int>(std::floor(static_cast<double>(point) * 0.1));
+    Config.COINS += gain;
+    setCoinsText(std::floor(static_cast<double>(m_lastCoins)), fmt::format("+{}", gain));
+    m_stepDrawCoins = 1;
+    // Stored before anything else can happen: a killed game keeps the coins it showed.
+    SettingsKeys::coins.write(engine().store(), Config.COINS);
+    engine().store().save();
+    engine().emit("coins", engine::JsonLine().add("points", point).add("gain", gain).add("total", Config.COINS));
+}
+
+void DriftManager::onUpdate() {
+    const float dt = engine().time().deltaTime();
+    if (m_stepDrawCoins == 1) {
+        m_lastCoinsCount += dt;
+        if (m_lastCoinsCount > 1.3f) {
+            m_lastCoinsCount = 0.0f;
+            m_stepDrawCoins = 2;
+            if (live(audioCoin)) audioCoin->play();
+        }
+    } else if (m_stepDrawCoins == 2 && m_lastCoins < static_cast<float>(Config.COINS)) {
+        m_lastCoinsCount += dt * 1.8f;
+        float shown = engine::mathf::lerp(m_lastCoins, static_cast<float>(Config.COINS), m_lastCoinsCount);
+        if (m_lastCoinsCount >= 1.0f) {
+            shown = static_cast<float>(Config.COINS);
+            m_stepDrawCoins = 0;
+        }
+        setCoinsText(std::floor(static_cast<double>(shown)), {});
+    }
+}
+
+void DriftManager::setCoinsText(double shown, const std::string& gain) {
+    m_shown = static_cast<float>(shown);
+    if (totalCoins) totalCoins->text = Utils::FormatSpaceNumber(shown);
+    if (totalCoinsGain) {
+        totalCoinsGain->text = gain;
+        totalCoinsGain->active = !gain.empty();
+    }
+}
+
+void DriftManager::UpdateCoinsTotal() { setCoinsText(std::floor(static_cast<double>(Config.COINS)), {}); }
+
+void DriftManager::UpdatePointTotalRace(int point, int percent) {
+    if (textPointTotalRace) textPointTotalRace->text = std::to_string(point);
+    if (percent <= 0) {
+        if (raceDriftPointLeft) raceDriftPointLeft->text = kCaptionLeft;
+        if (textPointPercent) textPointPercent->text.clear();
+    } else {
+        if (raceDriftPointLeft) raceDriftPointLeft->text = kCaptionGreat;
+        if (textPointPercent) textPointPercent->text = fmt::format("+{}%", percent);
+    }
+}
+
+void DriftManager::UpdateRaceTime(float t, bool forceWhite) {
+    if (!textRaceTime) return;
+    textRaceTime->text = Utils::FormatSeconds(t);
+    if (forceWhite) {
+        textRaceTime->color = kWhite;
+    } else if (t < 20.0f) {
+        const long n = std::lround(static_cast<double>(t) * 1.5);
+        textRaceTime->color = (n % 2 != 0) ? kWhite : kRed;
+    }
+}
+
+void DriftManager::UpdateRaceLap(int lap, int maxlap) {
+    if (textRaceLap) textRaceLap->text = fmt::format("{}/{}", lap, maxlap);
+}
+
+void DriftManager::UpdateWrongWay(bool ok) {
+    if (imgWrongWay) imgWrongWay->active = ok;
+}
+
+void DriftManager::UpdateCarDamage(float p) {
+    if (imgDamageFill) imgDamageFill->fillAmount = p;
+}
+
+void DriftManager::ShowCarDamage(bool yes) {
+    if (carDamage) carDamage->active = yes;
+}
+
+void DriftManager::StartRace() {
+    if (FreeFlight) FreeFlight->active = false;
+    if (Race) Race->active = true;
+}
+
+void DriftManager::StopRace() {
+    if (FreeFlight) FreeFlight->active = true;
+    if (Race) Race->active = false;
+    UpdateCoinsTotal();
+}

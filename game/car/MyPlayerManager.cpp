@@ -1,0 +1,86 @@
+#include "game/car/MyPlayerManager.h"
+
+#include "game/car/CarPhysics.h"
+#include "game/car/InputClavier.h"
+#include "game/car/InputTactil.h"
+#include "game/car/PlayerMove.h"
+#include "game/core/BackKeyRoute.h"
+#include "game/core/Config.h"
+#include "game/core/StartUp.h"
+#include "game/missions/PauseGui.h"
+#include "game/world/ControlLayout.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+
+void MyPlayerManager::onCreate() {
+    Config.Step = ConfigState::stepRotation;
+    Config.showIntro = false;
+    Config.winNbStar = 0;
+    Config.PauseBecauseInterstitial = false;
+    Config.comeFromOpengl = true;
+    if (Config.muteAll) StartUp::PauseAllAudio(engine(), false);
+    carPhysics = object().getComponent<CarPhysics>();
+    Config.MyPlayer = handle<MyPlayerManager>();
+}
+
+bool MyPlayerManager::touchPath() const { return engine().def().touch; }
+
+void MyPlayerManager::onStart() {
+    if (touchPath()) {
+        inTactil = object().getComponent<InputTactil>();
+        if (inTactil) inTactil->StartMe();
+    } else {
+        inClavier = object().getComponent<InputClavier>();
+        if (inClavier) inClavier->StartMe();
+    }
+    playerMove = object().getComponent<PlayerMove>();
+    if (playerMove) playerMove->StartMe();
+    if (engine::Object* box = scene().findIncludingInactive("PauseBox")) pauseMenu = box->getComponent<PauseGui>();
+
+    engine::Object* steer = scene().findIncludingInactive(ControlLayout::kSteerPad);
+    engine::Object* right = scene().findIncludingInactive(ControlLayout::kRightPad);
+    if (Config.PadMode == 2 && right) right->setActive(false);
+    if (Config.PadMode == 1 && steer) steer->setActive(false);
+    if (Config.PadMode == 0) {
+        if (right) right->setActive(false);
+        if (steer) steer->setActive(false);
+    }
+    if (engine::Object* all = Config.AllControl.get()) all->setActive(false);
+    Config.showGUI = false;
+}
+
+void MyPlayerManager::onUpdate() {
+    if (playerMove) {
+        if (inTactil) {
+            inTactil->UpdateMe(*playerMove);
+        } else if (inClavier) {
+            inClavier->UpdateMe(*playerMove);
+        }
+    }
+    if (!engine().input().backPressed()) return;
+    auto call = [](const std::function<void()>& f) {
+        if (f) f();
+    };
+    switch (BackKeyRoute::forStep(Config.Step)) {
+        case BackAction::LoadMenu: engine().scenes().load("menu"); break;
+        case BackAction::Nothing: break;
+        case BackAction::AbortMission: call(onClickAbortMission); break;
+        case BackAction::WinEndMission: call(onClickWinEndMission); break;
+        case BackAction::MissionsHide: call(onClickMissionsHide); break;
+        case BackAction::FpsNo: call(onClickFpsNo); break;
+        case BackAction::AskForPause:
+            if (pauseMenu) pauseMenu->askForPause();
+            break;
+    }
+}
+
+void MyPlayerManager::onApplicationPause(bool isPause) {
+    if (isPause && Config.Step != ConfigState::stepPause && pauseMenu && !Config.PauseBecauseInterstitial) {
+        pauseMenu->askForPause();
+    } else if (Config.Step == ConfigState::stepPause) {
+        StartUp::PauseAllAudio(engine(), true);
+    }
+    Config.PauseBecauseInterstitial = false;
+}

@@ -1,0 +1,40 @@
+#include "game/car/TerrainTexture.h"
+
+#include "game/car/TerrainSplat.h"
+
+#include "engine/app/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+TerrainTexture::TerrainTexture(const TerrainSplat* terrain) {
+    if (!terrain) return;
+    const long cells = static_cast<long>(terrain->alphamapWidth) * terrain->alphamapHeight;
+    if (cells <= 0 || terrain->weights.empty() || terrain->weights.size() % static_cast<size_t>(cells) != 0 ||
+        !(terrain->size.x > 0.0f) || !(terrain->size.z > 0.0f)) {
+        engine::log(engine::LogLevel::Warning, "terrain probe: alphamap does not match its size; every wheel reads layer 0");
+        return;
+    }
+    terPosition = terrain->position;
+    terSize = terrain->size;
+    alphamapWidth = terrain->alphamapWidth;
+    alphamapHeight = terrain->alphamapHeight;
+    mSplatmapData = terrain->weights;
+    mNumTextures = static_cast<int>(mSplatmapData.size() / static_cast<size_t>(cells));
+}
+
+int TerrainTexture::GetTextureID(const glm::vec3& playerPos) {
+    if (mNumTextures == 0) return 0;
+    const float fx = (playerPos.x - terPosition.x) / terSize.x * static_cast<float>(alphamapWidth);
+    const float fz = (playerPos.z - terPosition.z) / terSize.z * static_cast<float>(alphamapHeight);
+    if (!std::isfinite(fx) || !std::isfinite(fz)) return 0;
+    // The far edge maps one past the last cell; beyond the terrain the nearest cell answers.
+    const int x = std::clamp(static_cast<int>(std::floor(fx)), 0, alphamapWidth - 1);
+    const int z = std::clamp(static_cast<int>(std::floor(fz)), 0, alphamapHeight - 1);
+    TerrainCord = {static_cast<float>(x), 0.0f, static_cast<float>(z)};
+    const size_t base = (static_cast<size_t>(z) * alphamapWidth + x) * mNumTextures;
+    for (int i = 0; i < mNumTextures; ++i) {
+        if (mSplatmapData[base + i] > 0.5f) return i;
+    }
+    return 0;
+}
