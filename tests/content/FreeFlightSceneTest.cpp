@@ -37,12 +37,22 @@ using content::world::cityData;
 using engine::physics::Collider;
 using engine::physics::PhysicsWorld;
 
+// These tests are about the world: the player's car, which start-up sets down at the saved
+// position, would stand in the way of rays and hashes; it has tests of its own.
+void removePlayer(engine::Engine& eng) {
+    if (engine::Object* player = eng.scene()->findIncludingInactive("Player")) {
+        eng.scene()->destroy(*player);
+        eng.frame(engine::Time::kFixedDt);
+    }
+}
+
 std::unique_ptr<engine::Engine> buildCity() {
     auto eng = std::make_unique<engine::Engine>();
     engine::physics::installPhysics(*eng);
     content::registerContent(*eng);
     eng->scenes().load("FreeFlight");
     eng->frame(engine::Time::kFixedDt);
+    removePlayer(*eng);
     return eng;
 }
 
@@ -346,6 +356,7 @@ TEST_F(FreeFlightSceneTest, ABackgroundLoadBuildsTheSameSceneInStages) {
     for (int i = 0; i < 3 && !load->isDone(); ++i) other.frame(engine::Time::kFixedDt);
     ASSERT_TRUE(load->isDone());
     ASSERT_EQ(other.scene()->name(), "FreeFlight");
+    removePlayer(other);
     EXPECT_EQ(other.scene()->objectCount(), scene().objectCount());
     EXPECT_EQ(hashOf(*other.scene()), hashOf(scene()));
 }
