@@ -3,6 +3,7 @@
 #include "content/DriveTestScene.h"
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
+#include "content/gui/GuiContent.h"
 #include "game/core/StartUp.h"
 
 namespace content {
@@ -13,6 +14,7 @@ void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
     registerDriveTestScene(engine);
     registerRenderTestScenes(engine);
+    registerGuiContent(engine);
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }
