@@ -70,13 +70,14 @@ void MissionsGui::onGui() {
     using R = engine::ui::Rect;
     const glm::vec2 v = ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui, 0.7f);
-    const float h = std::min(430.0f, v.y - 24.0f);
-    const R c = ScreenPainter::Card(*gui, 760, h, "任务");
+    // Room above for the title bar and the close button, on the shortest virtual screen too.
+    const float h = std::min(410.0f, v.y - 40.0f);
+    const R c = ScreenPainter::Card(*gui, 740, h, "任务");
 
     // One row per group of five, its coin prize first.
     const float top = c.y + 34;
     const float rowH = (c.y + c.height - 12 - top) / kGroups;
-    const float entryW = 118.0f, gap = 8.0f;
+    const float entryW = 112.0f, gap = 8.0f;
     for (int g = 0; g < kGroups; ++g) {
         const R prize{c.x + 16, top + g * rowH + 4, 108, rowH - 8};
         ScreenPainter::Frame(*gui, prize, "DialogInset", 10);
@@ -87,12 +88,13 @@ void MissionsGui::onGui() {
         ItemMission* item = allItemMission[i].get();
         if (!item) continue;
         const int g = static_cast<int>(i) / kGroupSize, k = static_cast<int>(i) % kGroupSize;
-        const R e{c.x + 134 + k * (entryW + gap), top + g * rowH + 2, entryW, rowH - 4};
+        const R e{c.x + 132 + k * (entryW + gap), top + g * rowH + 2, entryW, rowH - 4};
         gui->enabled = item->interactable;
         const std::string track = "Track" + std::to_string(item->background);
         ScreenPainter::Frame(*gui, e, gui->skin().has(track) ? std::string_view(track) : "ListEntry", 10, item->frameColor);
         gui->backgroundColor = glm::vec4(1, 1, 1, 0);
         const bool clicked = gui->button(e, {}, "ListEntry");
+        ScreenPainter::Remember("mission " + item->nbMission, e);
         gui->backgroundColor = glm::vec4(1.0f);
         gui->label({e.x + 4, e.y + 2, 34, 30}, item->nbMission, "ListNumber");
         ScreenPainter::Stars(*gui, {e.x + 40, e.y + 6, 70, 22}, item->starsShown);
@@ -102,7 +104,7 @@ void MissionsGui::onGui() {
         gui->enabled = true;
         if (clicked) item->OnClickBT();
     }
-    if (ScreenPainter::IconButton(*gui, {c.x + c.width - 30, c.y - 26, 52, 52}, "ButtonClose")) {
+    if (ScreenPainter::IconButton(*gui, {c.x + c.width - 50, c.y - 17, 46, 46}, "ButtonClose")) {
         ScreenLinks::call(links.onClickMissionsHide);
     }
 }

@@ -94,6 +94,7 @@ void ScreenPainter::Frame(Gui& gui, const Rect& r, std::string_view styleName, f
 bool ScreenPainter::Button(Gui& gui, const Rect& r, std::string_view text, std::string_view style) {
     // Held: the pointer is down on it (the Gui keeps no public per-control state to ask).
     const bool held = heldOn(gui, r);
+    Remember(std::string(text.empty() ? style : text), r);
     const glm::vec4 tint = !gui.enabled ? glm::vec4(0.55f, 0.55f, 0.55f, 1.0f)
                            : held       ? glm::vec4(0.78f, 0.78f, 0.78f, 1.0f)
                                         : glm::vec4(1.0f);
@@ -105,7 +106,27 @@ bool ScreenPainter::Button(Gui& gui, const Rect& r, std::string_view text, std::
     return clicked;
 }
 
+namespace {
+
+std::map<std::string, Rect>& drawnButtons() {
+    static std::map<std::string, Rect> buttons;
+    return buttons;
+}
+
+}  // namespace
+
+void ScreenPainter::Remember(const std::string& name, const Rect& r) {
+    drawnButtons()[name] = {r.x * Config.WidthRatio, r.y * Config.HeightRatio, r.width * Config.WidthRatio,
+                            r.height * Config.HeightRatio};
+}
+
+const Rect* ScreenPainter::LastDrawn(const std::string& name) {
+    auto it = drawnButtons().find(name);
+    return it == drawnButtons().end() ? nullptr : &it->second;
+}
+
 bool ScreenPainter::IconButton(Gui& gui, const Rect& r, std::string_view style) {
+    Remember(std::string(style), r);
     gui.backgroundColor = heldOn(gui, r) ? glm::vec4(0.75f, 0.75f, 0.75f, 1.0f) : glm::vec4(1.0f);
     const bool clicked = gui.button(r, {}, style);
     gui.backgroundColor = glm::vec4(1.0f);
@@ -217,6 +238,11 @@ std::string ScreenPainter::PlainText(std::string_view text) {
 
 void ScreenPainter::RichLabel(Gui& gui, const Rect& r, std::string_view text, std::string_view styleName) {
     const std::vector<Run> runs = ParseRich(text);
+    if (runs.size() == 1 && !runs[0].tinted) {
+        // Plain text keeps the style's own layout, word wrap included.
+        gui.label(r, runs[0].text, styleName);
+        return;
+    }
     const engine::ui::GuiStyle& st = gui.skin().style(styleName);
     std::vector<float> widths;
     float total = 0.0f;

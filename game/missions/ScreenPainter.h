@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include <string>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
     static void RichLabel(engine::ui::Gui& gui, const Rect& r, std::string_view text, std::string_view style);
     // The text without its markup.
     static std::string PlainText(std::string_view text);
+
+    // Where each button was last drawn, in screen pixels, by its text (or its style when it has
+    // none, or a name given with Remember): lets a scripted touch find a control wherever the
+    // layout puts it on this screen.
+    static void Remember(const std::string& name, const Rect& virtualRect);
+    static const Rect* LastDrawn(const std::string& name);
 
     static Rect Inset(const Rect& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy}; }
     static Rect Scaled(const Rect& r, float s);
