@@ -17,6 +17,7 @@
 #include "engine/app/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
 
 namespace {
 
@@ -64,6 +65,15 @@ void ManageDialog::resolve() {
 
 void ManageDialog::onCreate() {
     resolve();
+    // The dialogs' glyphs are baked before any panel first opens: no frame of missing characters.
+    if (auto* gui = engine().module<engine::ui::Gui>()) {
+        for (const OneMission& m : Config.AllMissions) gui->registerText(m.line1);
+        for (const char* t : {"- 任务 - 圈 : 时间 : 奖金 : +% 漂移点 在 赢得 漂移硬币 得到", "加载加油. 总距离 千米 最大速度 得到奖金: / 10",
+                              ": 漂移点 > 重试任务 重来 终止任务 发生了严重的交通事故", "质量:低正常高 控制:陀螺仪按钮方向盘",
+                              "你得到 金币 ! (奖金 : 没有足够的漂移点 时间到了! 你的车损坏得很严重..."}) {
+            gui->registerText(t);
+        }
+    }
     for (int p = 0; p < kPanelCount; ++p) {
         if (!slot(static_cast<Panel>(p))) engine::logf(engine::LogLevel::Warning, "dialogs: no panel '{}'", kPanelNames[p]);
     }
