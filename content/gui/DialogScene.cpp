@@ -10,6 +10,7 @@
 #include "game/world/Fade.h"
 #include "game/world/ManageDialog.h"
 #include "game/world/Toast.h"
+#include "game/world/UIActive.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -32,6 +33,8 @@ engine::Object& panel(engine::Scene& scene, engine::Object& box, ManageDialog::P
 engine::Object& DialogScene::Build(engine::Scene& scene) {
     engine::Object& manager = scene.createObject(std::string(ManageDialog::kObjectName));
     engine::Object& canvas = scene.createObject("Canvas", &manager);
+    // Saves the drive's progress when the dialogs first come up, and before the garage.
+    canvas.addComponent<UIActive>();
 
     engine::Object& briefing = scene.createObject(MissionScreens::kLoadingMissionBox, &canvas);
     briefing.addComponent<LoadingMissionGui>();
