@@ -1,11 +1,14 @@
 #include "content/gui/MainGuiSkin.h"
 
+#include "content/city/CourseShapes.h"
 #include "content/gui/SkinPainter.h"
 
 #include "engine/app/Engine.h"
 #include "engine/ui/Gui.h"
 
 #include <glm/vec3.hpp>
+
+#include <string>
 
 namespace content {
 namespace {
@@ -119,6 +122,13 @@ engine::ui::GuiSkinPtr MainGuiSkin::Build() {
     skin->add(picture("Coin", SkinPainter::Coin(64)));
     skin->add(picture("Warning", SkinPainter::Icon(48, {0.90f, 0.15f, 0.10f, 1.0f}, SkinPainter::WarningGlyph)));
     skin->add(picture("ListEntry", panel({0.22f, 0.32f, 0.52f}, {0.10f, 0.15f, 0.28f}, {0.6f, 0.8f, 1.0f, 0.7f})));
+    // The eight courses seen from above, for the list's entries ("Track1" .. "Track8").
+    for (int spot = 1; spot <= 8; ++spot) {
+        const std::string name = "Track" + std::to_string(spot);
+        GuiStyle t = picture("", SkinPainter::TrackThumb(city::CourseShapes::forSpot(spot).line, 112, 64));
+        t.name = name;
+        skin->add(t);
+    }
     skin->add(text("ListNumber", kTitle, TextAnchor::MiddleCenter));
     skin->add(text("ListGoal", kSmall, TextAnchor::MiddleCenter, kGold));
     skin->add(text("ListGoalTitle", kSmall, TextAnchor::MiddleCenter, kPale));

@@ -249,4 +249,58 @@ TexturePtr SkinPainter::Glow(int side, const glm::vec4& color) {
     });
 }
 
+TexturePtr SkinPainter::TrackThumb(const std::vector<glm::vec2>& line, int w, int h) {
+    std::vector<float> road(static_cast<size_t>(w) * h, 0.0f), paint(static_cast<size_t>(w) * h, 0.0f);
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const glm::vec2& p : line) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float margin = 8.0f;
+    const glm::vec2 span = glm::max(hi - lo, glm::vec2(1.0f));
+    const float k = std::min((w - 2 * margin) / span.x, (h - 2 * margin) / span.y);
+    const glm::vec2 off = glm::vec2(w, h) * 0.5f - (lo + hi) * 0.5f * k;
+    // North up: world z grows up the picture.
+    auto toPx = [&](glm::vec2 p) { return glm::vec2(p.x * k + off.x, h - (p.y * k + off.y)); };
+    auto stamp = [&](std::vector<float>& buf, glm::vec2 c, float r) {
+        for (int y = std::max(0, static_cast<int>(c.y - r - 1)); y <= std::min(h - 1, static_cast<int>(c.y + r + 1)); ++y) {
+            for (int x = std::max(0, static_cast<int>(c.x - r - 1)); x <= std::min(w - 1, static_cast<int>(c.x + r + 1)); ++x) {
+                const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - c);
+                float& v = buf[static_cast<size_t>(y) * w + x];
+                v = std::max(v, std::clamp(r + 0.5f - d, 0.0f, 1.0f));
+            }
+        }
+    };
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const glm::vec2 a = toPx(line[i]), b = toPx(line[i + 1]);
+        const int n = std::max(1, static_cast<int>(glm::length(b - a) / 0.7f));
+        for (int s = 0; s <= n; ++s) {
+            const glm::vec2 p = glm::mix(a, b, static_cast<float>(s) / n);
+            stamp(road, p, 3.2f);
+            stamp(paint, p, 0.7f);
+        }
+    }
+    auto t = Texture::create(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float v = static_cast<float>(y) / h;
+            glm::vec4 c = glm::mix(glm::vec4(0.20f, 0.42f, 0.25f, 1), glm::vec4(0.12f, 0.28f, 0.18f, 1), v);
+            const size_t i = static_cast<size_t>(y) * w + x;
+            c = glm::mix(c, glm::vec4(0.30f, 0.31f, 0.35f, 1), road[i]);
+            c = glm::mix(c, glm::vec4(0.95f, 0.85f, 0.40f, 1), paint[i] * 0.8f);
+            t->setPixel(x, y, c);
+        }
+    }
+    if (!line.empty()) {
+        const glm::vec2 s = toPx(line.front());
+        for (int y = -3; y <= 3; ++y)
+            for (int x = -3; x <= 3; ++x)
+                if (x * x + y * y <= 9) t->setPixel(static_cast<int>(s.x) + x, static_cast<int>(s.y) + y, {1.0f, 0.25f, 0.2f, 1.0f});
+    }
+    t->filter = engine::render::TextureFilter::Linear;
+    t->wrap = engine::render::TextureWrap::Clamp;
+    t->apply();
+    return t;
+}
+
 }  // namespace content

@@ -9,6 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <vector>
 
 namespace content {
 
@@ -39,6 +40,9 @@ public:
     static engine::render::TexturePtr Icon(int side, const glm::vec4& color, const Shape& glyph);
     // A firework spark: a soft round glow.
     static engine::render::TexturePtr Glow(int side, const glm::vec4& color);
+
+    // A course seen from above, fitted into w x h: the driving line as a road on grass, start dot.
+    static engine::render::TexturePtr TrackThumb(const std::vector<glm::vec2>& line, int w, int h);
 
     static float RoundRect(glm::vec2 p, glm::vec2 halfSize, float radius);  // signed distance
     static float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b);           // distance

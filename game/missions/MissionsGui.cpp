@@ -90,8 +90,14 @@ void MissionsGui::onGui() {
         const int g = static_cast<int>(i) / kGroupSize, k = static_cast<int>(i) % kGroupSize;
         const R e{c.x + 132 + k * (entryW + gap), top + g * rowH + 2, entryW, rowH - 4};
         gui->enabled = item->interactable;
+        ScreenPainter::Frame(*gui, e, "ListEntry", 10, item->frameColor);
+        // The course of the entry's spot, faint under its texts.
         const std::string track = "Track" + std::to_string(item->background);
-        ScreenPainter::Frame(*gui, e, gui->skin().has(track) ? std::string_view(track) : "ListEntry", 10, item->frameColor);
+        if (gui->skin().has(track)) {
+            gui->backgroundColor = glm::vec4(1, 1, 1, 0.3f);
+            gui->box(ScreenPainter::Inset(e, 4, 4), {}, track);
+            gui->backgroundColor = glm::vec4(1.0f);
+        }
         gui->backgroundColor = glm::vec4(1, 1, 1, 0);
         const bool clicked = gui->button(e, {}, "ListEntry");
         ScreenPainter::Remember("mission " + item->nbMission, e);
