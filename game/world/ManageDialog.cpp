@@ -15,6 +15,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
@@ -111,6 +112,15 @@ void ManageDialog::FillLinks(ScreenLinks& links) {
     bind(links.showLost, &ManageDialog::showLost);
     bind(links.showPause, &ManageDialog::showPause);
     bind(links.showMissions, &ManageDialog::showMissions);
+    if (!links.playSound) {
+        // The screens' result sounds, as one-shots of the mixer (silent when a clip is unknown).
+        engine::Engine* eng = &engine();
+        links.playSound = [eng](std::string_view sound) {
+            auto* mixer = eng->module<engine::audio::AudioMixer>();
+            if (!mixer) return;
+            if (auto clip = mixer->clip(sound)) mixer->playOneShot(clip);
+        };
+    }
 }
 
 int ManageDialog::shownPanel() const {
