@@ -178,6 +178,11 @@ void ManageDialog::advertise(Panel p, bool yes) {
     ad->hideBanner();
 }
 
+engine::Object* ManageDialog::GetCanvasDrift() {
+    if (!CanvasDrift) resolve();
+    return CanvasDrift.get();
+}
+
 void ManageDialog::setEnable() {
     Config.curLostStyle = 0;
     if (engine::Component* t = m_curTrigger.get()) t->setEnabled(true);

@@ -47,6 +47,10 @@ public:
     void showMissions(bool yes) { show(kMissions, yes); }
     void showPauseLowFps(bool yes) { show(kPauseLowFps, yes); }
 
+    // The drift HUD's canvas, looked up again by name while it is not found yet (the car's layer
+    // may build it after this object); null when the scene has none.
+    engine::Object* GetCanvasDrift();
+
     // Which panel is up, or kPanelCount for none.
     int shownPanel() const;
     bool isShown(Panel p) const;
