@@ -5,7 +5,11 @@
 #include "game/missions/PauseGui.h"
 #include "game/missions/ScreenPainter.h"
 #include "game/world/Achievement.h"
+#include "game/world/Fade.h"
 #include "game/world/Toast.h"
+#include "game/missions/ItemMission.h"
+#include "game/missions/MissionsGui.h"
+#include "game/missions/WinGui.h"
 
 #include <functional>
 #include <vector>
@@ -159,6 +163,41 @@ TEST(ScreenPainter, RichTextSplitsIntoColouredRuns) {
     }
     const auto green = ScreenPainter::ParseRich("<color=#00ff00ff>x</color>")[0].color;
     EXPECT_EQ(green, glm::vec4(0, 1, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ManageDialog, AWinThatEarnsAnAchievementBringsTheCelebration) {
+    for (int coinsBefore : {1400, 100}) {
+        DialogScene f;
+        Config.COINS = coinsBefore;
+        Config.currentMISSION = &Config.AllMissions[0];
+        Config.winNbStar = 3;
+        f.screen<WinGui>(MissionScreens::kWinBox).showWin(true);
+        f.run(1.1);  // the panel comes up
+        EXPECT_EQ(f.dialogs().shownPanel(), ManageDialog::kWin);
+        f.run(3.1);
+        const bool earned = coinsBefore + 600 >= 1500;
+        EXPECT_EQ(f.dialogs().activeAchievement, earned) << coinsBefore;
+        EXPECT_EQ(f.scene().findObjectOfType<Achievement>() != nullptr, earned) << coinsBefore;
+    }
+}
+
+TEST(Fade, PickingAMissionDarkensTheScreenForASecond) {
+    DialogScene f;
+    Config.Step = ConfigState::stepShowMissions;
+    auto& list = f.screen<MissionsGui>(MissionScreens::kMissionsBox);
+    list.showMissions(true);
+    list.allItemMission[3].get()->OnClickBT();
+    f.frame();
+    Fade* fade = f.scene().findObjectOfType<Fade>();
+    ASSERT_NE(fade, nullptr);
+    f.run(0.45);
+    EXPECT_FLOAT_EQ(Fade::Alpha(fade->age), 1.0f) << "dark in the middle";
+    f.run(0.6);
+    EXPECT_EQ(f.scene().findObjectOfType<Fade>(true), nullptr) << "gone after a second";
 }
 
 }  // namespace
