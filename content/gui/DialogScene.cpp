@@ -7,6 +7,7 @@
 #include "game/missions/PauseGui.h"
 #include "game/missions/WinGui.h"
 #include "game/world/Achievement.h"
+#include "game/world/CoinBurst.h"
 #include "game/world/Fade.h"
 #include "game/world/ManageDialog.h"
 #include "game/world/Toast.h"
@@ -43,6 +44,7 @@ engine::Object& DialogScene::Build(engine::Scene& scene) {
     engine::Object& win = scene.createObject(MissionScreens::kWinBox, &canvas);
     WinGui& winGui = win.addComponent<WinGui>();
     winGui.setEnabled(false);  // on only while a win is being shown
+    winGui.AddCoinsObj = "AddCoins";
     panel(scene, win, ManageDialog::kWin);
 
     engine::Object& lost = scene.createObject(MissionScreens::kLostBox, &canvas);
@@ -69,6 +71,11 @@ void DialogScene::RegisterAssets(engine::Engine& eng) {
     eng.assets().add("Fade", [](engine::Scene& scene) -> engine::Object& {
         engine::Object& o = scene.createObject("Fade");
         o.addComponent<Fade>();
+        return o;
+    });
+    eng.assets().add("AddCoins", [](engine::Scene& scene) -> engine::Object& {
+        engine::Object& o = scene.createObject("AddCoins");
+        o.addComponent<CoinBurst>();
         return o;
     });
     eng.assets().add(std::string(ManageDialog::kAchievement), [](engine::Scene& scene) -> engine::Object& {
