@@ -66,7 +66,7 @@ public:
     }
 };
 
-enum class Show { Briefing, Refuel, Win, Lost, Pause, Missions, Achievement, Toast };
+enum class Show { Briefing, Refuel, Win, WinLive, Lost, Pause, Missions, Achievement, Toast };
 
 ScreenLinks loggingLinks() {
     ScreenLinks l;
@@ -109,7 +109,8 @@ public:
                 b->countLoading = LoadingMissionGui::kLoadingS;  // straight to the start button
                 break;
             }
-            case Show::Win: {
+            case Show::Win:
+            case Show::WinLive: {
                 Config.Step = ConfigState::stepWinMission;
                 Config.winNbStar = 2;
                 const OneMission& m = *Config.currentMISSION;
@@ -120,6 +121,7 @@ public:
                 w->setEnabled(true);
                 w->lastCoins = 14000.0f;
                 w->ShowWinDialog();
+                if (what == Show::WinLive) break;  // stars and coins arrive as in the game
                 // The picture shows the panel after its animations.
                 w->cancelInvoke();
                 w->starScale = 1.0f;
@@ -175,6 +177,7 @@ void registerScreensTestScenes(engine::Engine& eng) {
     add(eng, "ScreensTest", Show::Briefing);
     add(eng, "ScreensTestRefuel", Show::Refuel);
     add(eng, "ScreensTestWin", Show::Win);
+    add(eng, "ScreensTestWinLive", Show::WinLive);
     add(eng, "ScreensTestLost", Show::Lost);
     add(eng, "ScreensTestPause", Show::Pause);
     add(eng, "ScreensTestMissions", Show::Missions);

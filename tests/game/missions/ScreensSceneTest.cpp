@@ -20,7 +20,7 @@ namespace {
 // font has, and warns about nothing.
 TEST(ScreensScenes, EveryScreenDrawsWithTheSkinAndNoWarning) {
     const auto dir = std::filesystem::temp_directory_path() / ("vantorra-screens-" + std::to_string(getpid()));
-    for (const char* scene : {"ScreensTest", "ScreensTestRefuel", "ScreensTestWin", "ScreensTestLost", "ScreensTestPause",
+    for (const char* scene : {"ScreensTest", "ScreensTestRefuel", "ScreensTestWin", "ScreensTestWinLive", "ScreensTestLost", "ScreensTestPause",
                               "ScreensTestMissions", "ScreensTestAchievement", "ScreensTestToast"}) {
         Config = ConfigState{};
         std::filesystem::remove_all(dir);
