@@ -19,6 +19,6 @@ void FindBonus::onGui() {
     ScreenPainter::Frame(*gui, {card.x + 3, card.y + 5, card.width, card.height}, "DialogShadow", 16);
     ScreenPainter::Frame(*gui, card, "DialogPanel", 16);
     gui->box({card.x + 16, card.y + 18, 60, 60}, {}, "StarOn");
-    gui->label({card.x + 84, card.y + 10, card.width - 96, 44}, txtText, "DialogSubtitle");
-    gui->label({card.x + 84, card.y + 50, card.width - 96, 36}, txtText2, "DialogTextCenter");
+    ScreenPainter::Label(*gui, {card.x + 84, card.y + 10, card.width - 96, 44}, txtText, "DialogSubtitle");
+    ScreenPainter::Label(*gui, {card.x + 84, card.y + 50, card.width - 96, 36}, txtText2, "DialogTextCenter");
 }

@@ -114,9 +114,9 @@ void LoadingMissionGui::onGui() {
         const R c = ScreenPainter::Card(*gui, 520, 320, "加油");
         const R inset{c.x + 30, c.y + 46, c.width - 60, 138};
         ScreenPainter::Frame(*gui, inset, "DialogInset", 10);
-        gui->label({inset.x + 20, inset.y + 8, inset.width - 40, 40}, KMtext, "DialogText");
-        gui->label({inset.x + 20, inset.y + 49, inset.width - 40, 40}, Speedtext, "DialogText");
-        gui->label({inset.x + 20, inset.y + 90, inset.width - 40, 40}, Startext, "DialogText");
+        ScreenPainter::Label(*gui, {inset.x + 20, inset.y + 8, inset.width - 40, 40}, KMtext, "DialogText");
+        ScreenPainter::Label(*gui, {inset.x + 20, inset.y + 49, inset.width - 40, 40}, Speedtext, "DialogText");
+        ScreenPainter::Label(*gui, {inset.x + 20, inset.y + 90, inset.width - 40, 40}, Startext, "DialogText");
         const R bar{c.x + 30, c.y + 200, c.width - 60, 22};
         ScreenPainter::Frame(*gui, bar, "SliderTrack", 11);
         if (foregroundProgress > 0.0f) {
@@ -128,29 +128,29 @@ void LoadingMissionGui::onGui() {
             if (ScreenPainter::Button(*gui, go, "GO", "ButtonGreen")) onClickLoadingRefuelEnd();
         } else if (BtLoadingFUEL) {
             ScreenPainter::Frame(*gui, go, "ButtonGray", 12);
-            gui->label(go, LoadingFUEL, "DialogTextCenter");
+            ScreenPainter::Label(*gui, go, LoadingFUEL, "DialogTextCenter");
         }
         return;
     }
 
     const R c = ScreenPainter::Card(*gui, 620, 360, NbMission);
-    gui->label({c.x, c.y + 32, c.width, 32}, NameMission, "DialogSubtitle");
+    ScreenPainter::Label(*gui, {c.x, c.y + 32, c.width, 32}, NameMission, "DialogSubtitle");
     ScreenPainter::Stars(*gui, {c.x + (c.width - 150) * 0.5f, c.y + 68, 150, 44}, starsShown);
 
     // Left: the course; right: the goal and the prize.
     const R left{c.x + 26, c.y + 124, 280, 132};
     ScreenPainter::Frame(*gui, left, "DialogInset", 10);
-    gui->label({left.x + 16, left.y + 6, left.width - 32, 40}, Label1, "DialogText");
-    gui->label({left.x + 16, left.y + 46, left.width - 32, 40}, Label2, "DialogText");
-    gui->label({left.x + 16, left.y + 86, left.width - 32, 40}, Label3, "DialogText");
+    ScreenPainter::Label(*gui, {left.x + 16, left.y + 6, left.width - 32, 40}, Label1, "DialogText");
+    ScreenPainter::Label(*gui, {left.x + 16, left.y + 46, left.width - 32, 40}, Label2, "DialogText");
+    ScreenPainter::Label(*gui, {left.x + 16, left.y + 86, left.width - 32, 40}, Label3, "DialogText");
 
     const R right{c.x + c.width - 26 - 280, c.y + 124, 280, 132};
     ScreenPainter::Frame(*gui, right, "DialogInset", 10);
     gui->box({right.x + 18, right.y + 18, 30, 30}, {}, "StarOn");
-    gui->label({right.x + 56, right.y + 8, right.width - 70, 50}, DriftPointGoal, "DialogNumber");
-    gui->label({right.x + 56, right.y + 50, right.width - 70, 20}, "漂移点", "ListGoalTitle");
+    ScreenPainter::Label(*gui, {right.x + 56, right.y + 8, right.width - 70, 50}, DriftPointGoal, "DialogNumber");
+    ScreenPainter::Label(*gui, {right.x + 56, right.y + 50, right.width - 70, 20}, "漂移点", "ListGoalTitle");
     gui->box({right.x + 18, right.y + 84, 30, 30}, {}, "Coin");
-    gui->label({right.x + 56, right.y + 74, right.width - 70, 50}, "+" + DriftCoinsPrize, "DialogNumber");
+    ScreenPainter::Label(*gui, {right.x + 56, right.y + 74, right.width - 70, 50}, "+" + DriftCoinsPrize, "DialogNumber");
 
     ScreenPainter::RichLabel(*gui, {c.x + 20, c.y + 262, c.width - 40, 30}, Objective, "DialogTextCenter");
 
@@ -159,6 +159,6 @@ void LoadingMissionGui::onGui() {
         if (ScreenPainter::Button(*gui, go, "GO", "ButtonGreen")) onClickLaunchMission();
     } else if (BtLoading) {
         ScreenPainter::Frame(*gui, go, "ButtonGray", 12);
-        gui->label(go, Loading, "DialogTextCenter");
+        ScreenPainter::Label(*gui, go, Loading, "DialogTextCenter");
     }
 }

@@ -82,7 +82,7 @@ void MissionsGui::onGui() {
         const R prize{c.x + 16, top + g * rowH + 4, 108, rowH - 8};
         ScreenPainter::Frame(*gui, prize, "DialogInset", 10);
         gui->box({prize.x + 8, prize.y + (prize.height - 26) * 0.5f, 26, 26}, {}, "Coin");
-        gui->label({prize.x + 40, prize.y, prize.width - 44, prize.height}, allDCPrize[g], "ListPrize");
+        ScreenPainter::Label(*gui, {prize.x + 40, prize.y, prize.width - 44, prize.height}, allDCPrize[g], "ListPrize");
     }
     for (size_t i = 0; i < allItemMission.size(); ++i) {
         ItemMission* item = allItemMission[i].get();
@@ -102,10 +102,10 @@ void MissionsGui::onGui() {
         const bool clicked = gui->button(e, {}, "ListEntry");
         ScreenPainter::Remember("mission " + item->nbMission, e);
         gui->backgroundColor = glm::vec4(1.0f);
-        gui->label({e.x + 4, e.y + 2, 34, 30}, item->nbMission, "ListNumber");
+        ScreenPainter::Label(*gui, {e.x + 4, e.y + 2, 34, 30}, item->nbMission, "ListNumber");
         ScreenPainter::Stars(*gui, {e.x + 40, e.y + 6, 70, 22}, item->starsShown);
-        gui->label({e.x, e.y + e.height - 40, e.width, 20}, item->DPGoal, "ListGoal");
-        gui->label({e.x, e.y + e.height - 22, e.width, 18}, item->DPTile, "ListGoalTitle");
+        ScreenPainter::Label(*gui, {e.x, e.y + e.height - 40, e.width, 20}, item->DPGoal, "ListGoal");
+        ScreenPainter::Label(*gui, {e.x, e.y + e.height - 22, e.width, 18}, item->DPTile, "ListGoalTitle");
         if (item->CarDamaged) gui->box({e.x + e.width - 26, e.y + e.height - 44, 22, 20}, {}, "Warning");
         gui->enabled = true;
         if (clicked) item->OnClickBT();

@@ -198,7 +198,7 @@ void PauseGui::onGui() {
     // Steering: the caption, then one button per kind; the chosen one is green.
     const R steer{c.x + 24, c.y + 42, c.width - 48, 64};
     ScreenPainter::Frame(*gui, steer, "DialogInset", 10);
-    gui->label({steer.x + 14, steer.y, 190, steer.height}, textControl, "DialogText");
+    ScreenPainter::Label(*gui, {steer.x + 14, steer.y, 190, steer.height}, textControl, "DialogText");
     static constexpr const char* kKinds[] = {"陀螺仪", "按钮", "方向盘"};
     for (int i = 0; i < 3; ++i) {
         const R b{steer.x + 214 + i * 128.0f, steer.y + 10, 118, 44};
@@ -212,7 +212,7 @@ void PauseGui::onGui() {
     // Quality: a slider in three steps; a touch anywhere on the track moves it there.
     const R quality{c.x + 24, c.y + 116, c.width - 48, 64};
     ScreenPainter::Frame(*gui, quality, "DialogInset", 10);
-    gui->label({quality.x + 14, quality.y, 190, quality.height}, textQuality, "DialogText");
+    ScreenPainter::Label(*gui, {quality.x + 14, quality.y, 190, quality.height}, textQuality, "DialogText");
     const R track{quality.x + 224, quality.y + 22, quality.width - 250, 20};
     ScreenPainter::Frame(*gui, track, "SliderTrack", 10);
     const float v = std::clamp(sliderQuality, 0.0f, 1.0f);

@@ -22,6 +22,20 @@ bool heldOn(const Gui& gui, const Rect& r) {
     return p.down && r.contains(at) && gui.enabled;
 }
 
+std::vector<ScreenPainter::Overflow>& overflows() {
+    static std::vector<ScreenPainter::Overflow> list;
+    return list;
+}
+
+void noteFit(Gui& gui, const Rect& r, std::string_view text, std::string_view styleName, float width) {
+    const engine::ui::GuiStyle& st = gui.skin().style(styleName);
+    const float room = r.width - st.padding.x - st.padding.y;
+    if (!st.wordWrap && width > room + 0.5f && overflows().size() < 256) {
+        overflows().push_back({std::string(text), std::string(styleName), width, room});
+    }
+}
+
+
 }  // namespace
 
 glm::vec2 ScreenPainter::VirtualSize() { return {Config.FictifWidth, Config.FictifHeight}; }
@@ -103,6 +117,7 @@ bool ScreenPainter::Button(Gui& gui, const Rect& r, std::string_view text, std::
     gui.backgroundColor = glm::vec4(1, 1, 1, 0);
     const bool clicked = gui.button(r, text, style);
     gui.backgroundColor = glm::vec4(1.0f);
+    if (!text.empty()) noteFit(gui, r, text, style, gui.textSize(text, style).x);
     return clicked;
 }
 
@@ -114,6 +129,17 @@ std::map<std::string, Rect>& drawnButtons() {
 }
 
 }  // namespace
+
+void ScreenPainter::Label(Gui& gui, const Rect& r, std::string_view text, std::string_view style) {
+    gui.label(r, text, style);
+    if (!text.empty()) noteFit(gui, r, text, style, gui.textSize(text, style).x);
+}
+
+std::vector<ScreenPainter::Overflow> ScreenPainter::TakeOverflows() {
+    std::vector<Overflow> out;
+    out.swap(overflows());
+    return out;
+}
 
 void ScreenPainter::Remember(const std::string& name, const Rect& r) {
     drawnButtons()[name] = {r.x * Config.WidthRatio, r.y * Config.HeightRatio, r.width * Config.WidthRatio,
@@ -240,7 +266,7 @@ void ScreenPainter::RichLabel(Gui& gui, const Rect& r, std::string_view text, st
     const std::vector<Run> runs = ParseRich(text);
     if (runs.size() == 1 && !runs[0].tinted) {
         // Plain text keeps the style's own layout, word wrap included.
-        gui.label(r, runs[0].text, styleName);
+        Label(gui, r, runs[0].text, styleName);
         return;
     }
     const engine::ui::GuiStyle& st = gui.skin().style(styleName);
@@ -250,6 +276,7 @@ void ScreenPainter::RichLabel(Gui& gui, const Rect& r, std::string_view text, st
         widths.push_back(gui.textSize(run.text, styleName).x);
         total += widths.back();
     }
+    noteFit(gui, r, text, styleName, total);
     const int col = static_cast<int>(st.alignment) % 3;  // 0 left, 1 centre, 2 right
     float x = r.x + (col == 0 ? st.padding.x : col == 1 ? (r.width - total) * 0.5f : r.width - total - st.padding.y);
     const glm::vec4 saved = gui.contentColor;

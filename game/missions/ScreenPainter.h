@@ -61,6 +61,17 @@ public:
     static void Remember(const std::string& name, const Rect& virtualRect);
     static const Rect* LastDrawn(const std::string& name);
 
+    // A label that also notes when its text is wider than its box (word-wrapped styles excepted).
+    static void Label(engine::ui::Gui& gui, const Rect& r, std::string_view text, std::string_view style);
+    struct Overflow {
+        std::string text;
+        std::string style;
+        float width = 0.0f;  // of the text, virtual units
+        float room = 0.0f;   // of the box
+    };
+    // The overflows noted since the last call (tests look at every screen for them).
+    static std::vector<Overflow> TakeOverflows();
+
     static Rect Inset(const Rect& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy}; }
     static Rect Scaled(const Rect& r, float s);
 };

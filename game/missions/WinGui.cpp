@@ -152,16 +152,16 @@ void WinGui::onGui() {
         if (reached) ScreenPainter::Frame(*gui, ScreenPainter::Inset(row, -4, 1), "ListEntry", 10);
         gui->contentColor = reached ? glm::vec4(1.0f) : colorGray;
         for (int s = 0; s < 3; ++s) gui->box({row.x + 6 + s * 26.0f, row.y + 9, 24, 24}, {}, s < tier ? "StarOn" : "StarOff");
-        gui->label({row.x + 92, row.y, 270, row.height}, *goals[i], "DialogText");
+        ScreenPainter::Label(*gui, {row.x + 92, row.y, 270, row.height}, *goals[i], "DialogText");
         gui->box({row.x + row.width - 150, row.y + 8, 26, 26}, {}, "Coin");
-        gui->label({row.x + row.width - 118, row.y, 110, row.height}, *coins[i], "DialogText");
+        ScreenPainter::Label(*gui, {row.x + row.width - 118, row.y, 110, row.height}, *coins[i], "DialogText");
         gui->contentColor = glm::vec4(1.0f);
     }
 
     const R total{c.x + 30, c.y + c.height - 88, 250, 60};
     ScreenPainter::Frame(*gui, total, "DialogInset", 10);
     gui->box({total.x + 12, total.y + 12, 36, 36}, {}, "Coin");
-    gui->label({total.x + 56, total.y, total.width - 66, total.height}, totalCoins, "DialogNumber");
+    ScreenPainter::Label(*gui, {total.x + 56, total.y, total.width - 66, total.height}, totalCoins, "DialogNumber");
 
     if (ScreenPainter::IconButton(*gui, {c.x + c.width - 250, c.y + c.height - 86, 56, 56}, "IconRetry")) {
         OnClickRetryMission();

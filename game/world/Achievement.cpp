@@ -84,7 +84,7 @@ void Achievement::onGui() {
     const float pulse = 1.0f + 0.06f * std::sin(m_age * 6.0f);
     gui->box(ScreenPainter::Scaled({card.x + (card.width - 110) * 0.5f, card.y - 70, 110, 110}, pulse), {}, "StarOn");
     gui->box({card.x + 70, card.y + 52, 40, 40}, {}, "Coin");
-    gui->label({card.x + 110, card.y + 44, card.width - 150, 56}, Utils::FormatSpaceNumber(Config.COINS), "AchievementTitle");
+    ScreenPainter::Label(*gui, {card.x + 110, card.y + 44, card.width - 150, 56}, Utils::FormatSpaceNumber(Config.COINS), "AchievementTitle");
     if (ScreenPainter::IconButton(*gui, {card.x + 60, card.y + card.height - 66, 56, 56}, "ButtonClose")) {
         onClickRetour();
         return;

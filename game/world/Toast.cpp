@@ -56,6 +56,6 @@ void Toast::onGui() {
     gui->color = glm::vec4(1, 1, 1, fade);
     const engine::ui::Rect box{(v.x - w) * 0.5f, v.y - 104.0f, w, 40.0f};
     ScreenPainter::Frame(*gui, box, "ToastBox", 18.0f);
-    gui->label(box, toastText, "ToastText");
+    ScreenPainter::Label(*gui, box, toastText, "ToastText");
     gui->color = glm::vec4(1.0f);
 }
