@@ -1,7 +1,6 @@
-// Drawing shared by the full-screen dialogs and notices: the game's virtual GUI space (800 x 480
-// widened or deepened, times Config.WidthRatio), the dimmed backdrop that keeps touches off the
-// game, cards and buttons with nine-sliced skin pictures, "<color=#rrggbbaa>" rich text and stars.
-// Stateless; every call draws through the engine's Gui in the current GUI pass.
+// Drawing shared by the dialogs and notices, through the engine's Gui in the current pass: the
+// virtual GUI space (times Config.WidthRatio), a touch-swallowing backdrop, nine-sliced cards and
+// buttons, "<color=…>" rich text, stars. Keeps only what tests read back (buttons, overflows).
 #pragma once
 
 #include "engine/scene/Component.h"

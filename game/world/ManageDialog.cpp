@@ -16,6 +16,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
@@ -87,7 +88,7 @@ void ManageDialog::onCreate() {
 void ManageDialog::onEnable() {
     if (!m_curTrigger) {
         if (engine::Object* t = scene().findIncludingInactive(kCrashTrigger)) {
-            if (auto* c = t->getComponent<engine::Component>()) m_curTrigger = c->handle();
+            if (auto* c = t->getComponent<engine::physics::Collider>()) m_curTrigger = c->handle();
         }
     }
 }

@@ -38,7 +38,8 @@ public:
     engine::Handle<engine::Object> PauseLowFpsUI;
     engine::Handle<engine::Object> MissionsUI;
     bool activeAchievement = false;
-    engine::Handle<engine::Component> m_curTrigger;  // the car's traffic-crash trigger volume
+    // The collider of the car's traffic-crash trigger (the object kCrashTrigger).
+    engine::Handle<engine::Component> m_curTrigger;
 
     void showLoadingMission(bool yes) { show(kLoadingMission, yes); }
     void showPause(bool yes) { show(kPause, yes); }
