@@ -4,6 +4,7 @@
 #include "content/cars/CarTestGround.h"
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
+#include "content/gui/GuiContent.h"
 #include "content/world/FreeFlightScene.h"
 #include "game/core/StartUp.h"
 
@@ -17,6 +18,7 @@ void registerContent(engine::Engine& engine) {
     registerRenderTestScenes(engine);
     world::registerFreeFlightScene(engine);
     registerCarContent(engine);
+    registerGuiContent(engine);
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }

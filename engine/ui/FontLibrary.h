@@ -39,7 +39,7 @@ public:
     // Characters registered or drawn so far that the font has no glyph for (logged once each).
     const std::set<char32_t>& missingGlyphs() const { return m_missing; }
 
-    static constexpr int kMaxSizes = 8;  // beyond this, requests use the nearest baked size
+    static constexpr int kMaxSizes = 16;  // beyond this, requests use the nearest baked size
 
 private:
     std::string m_path;

@@ -11,16 +11,19 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Object;
 }
+namespace engine::ui {
+class GuiSkin;
+}
 class MyPlayerManager;
 class ManageMission;
 class Toast;
-class GUISkin;
 
 struct ConfigState {
     // Touch phases.
@@ -114,8 +117,9 @@ struct ConfigState {
     float WidthRealRatio = 1.0f;
     float HeightRealRatio = 480.0f;
     float TwoPi = 6.2831855f;
-    // The GUI skin "MainGui"; null until the GUI module registers one.
-    const GUISkin* guiskin = nullptr;
+    // The GUI skin "MainGui" (start-up loads it from the GUI module); null in runs without a GUI.
+    // Shared and mutable: HUD code sets some styles' font sizes to the screen once.
+    std::shared_ptr<engine::ui::GuiSkin> guiskin;
     bool showGUI = false;
     int Quality = 0;             // -1 low, 0 normal, 1 high
     float ObjectDistance = 0.0f;

@@ -15,6 +15,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
 
 #include <fmt/format.h>
 
@@ -76,10 +77,16 @@ void StartUp::InitOnce(engine::Engine& eng) {
 void StartUp::LoadPub() { SettingsLoader::LoadPub(engine().store()); }
 
 void StartUp::LoadSkin(engine::Engine& eng) {
-    // Called once per process, from the one-time block. Config.guiskin stays null until the GUI
-    // module packages "MainGui"; GUI code draws with its own defaults meanwhile.
-    Utils::Log(eng.time().time(),
-               fmt::format("GUI skin '{}': no skin is registered; GUI uses its defaults", PackagedAssets::kMainGui));
+    // Called once per process, from the one-time block. Without a GUI module (some tests) or a
+    // registered "MainGui", Config.guiskin stays null and GUI code draws with the defaults.
+    auto* gui = eng.module<engine::ui::Gui>();
+    Config.guiskin = gui ? gui->loadSkin(PackagedAssets::kMainGui) : nullptr;
+    if (Config.guiskin) {
+        gui->setSkin(Config.guiskin);
+    } else {
+        Utils::Log(eng.time().time(),
+                   fmt::format("GUI skin '{}': not registered; GUI uses its defaults", PackagedAssets::kMainGui));
+    }
 }
 
 void StartUp::PauseAllAudio(engine::Engine& eng, bool paused) {

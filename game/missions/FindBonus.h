@@ -13,6 +13,6 @@ public:
     std::string txtText2;
 
     void onCreate() override;
-    // Draw hook: the GUI module fills it.
-    void onGui() override {}
+    // Draws the panel (in the virtual GUI space, with the skin) while it is up.
+    void onGui() override;
 };

@@ -34,6 +34,7 @@ public:
     float countLoading2 = 0.0f;
     int StepLoading = 0;
     int typeLoading = 0;
+    bool counting = false;  // the indicator runs; off once the start button is up
 
     static constexpr int kBriefing = 0;
     static constexpr int kRefuel = 1;
@@ -47,8 +48,8 @@ public:
     void onClickLoadingRefuelEnd() { ScreenLinks::call(links.onClickLoadingRefuelEnd); }
 
     void onUpdate() override;
-    // Draw hook: the GUI module fills it.
-    void onGui() override {}
+    // Draws the panel (in the virtual GUI space, with the skin) while it is up.
+    void onGui() override;
 
 private:
     void fillBriefing();

@@ -1,10 +1,13 @@
 #include "game/missions/LostGui.h"
 
 #include "game/core/Config.h"
+#include "game/missions/ScreenPainter.h"
 #include "game/missions/ScreenServices.h"
+#include "game/world/ManageDialog.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
 
 #include <fmt/format.h>
 
@@ -50,4 +53,37 @@ void LostGui::OnClickRetryMission() {
 void LostGui::onClick_Home() {
     ScreenServices::Interstitial(scene(), "home");
     engine().scenes().load("menu");
+}
+
+void LostGui::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kLost], panelShown)) return;
+    using R = engine::ui::Rect;
+    ScreenPainter::Begin(*gui);
+    ScreenPainter::Backdrop(*gui);
+    const R c = ScreenPainter::Card(*gui, 560, 300);
+    // A broken star on a red bar: the run is lost.
+    const R bar{c.x + 14, c.y - 18, c.width - 28, 44};
+    ScreenPainter::Frame(*gui, bar, "DialogHeaderRed", 14);
+    ScreenPainter::Stars(*gui, {bar.x + (bar.width - 120) * 0.5f, bar.y + 4, 120, 36}, 0);
+
+    const R reason{c.x + 30, c.y + 50, c.width - 60, 120};
+    ScreenPainter::Frame(*gui, reason, "DialogInset", 10);
+    ScreenPainter::RichLabel(*gui, ScreenPainter::Inset(reason, 14, 8), textFailedExplication, "DialogReason");
+
+    const float y = c.y + c.height - 90;
+    const float w = myBTAbortMission ? 190.0f : 240.0f;
+    float x = c.x + 30;
+    if (ScreenPainter::Button(*gui, {x, y, w, 56}, myRetry, "ButtonGreen")) {
+        OnClickRetryMission();
+        return;
+    }
+    x += w + 16;
+    if (myBTAbortMission) {
+        if (ScreenPainter::Button(*gui, {x, y, w, 56}, "终止任务", "ButtonRed")) {
+            onClickLostEndAbort();
+            return;
+        }
+    }
+    if (ScreenPainter::IconButton(*gui, {c.x + c.width - 30 - 58, y - 1, 58, 58}, "IconHome")) onClick_Home();
 }

@@ -32,6 +32,6 @@ public:
     void onClickLostEndAbort() { ScreenLinks::call(links.onClickLostEndAbort); }
     void onClick_Home();
 
-    // Draw hook: the GUI module fills it.
-    void onGui() override {}
+    // Draws the panel (in the virtual GUI space, with the skin) while it is up.
+    void onGui() override;
 };

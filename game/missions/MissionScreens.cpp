@@ -5,24 +5,29 @@
 #include "game/missions/MissionsGui.h"
 #include "game/missions/PauseGui.h"
 #include "game/missions/WinGui.h"
+#include "game/world/ManageDialog.h"
 
 #include "engine/scene/Scene.h"
 
 namespace {
 
 template <class Screen>
-int linkOne(engine::Scene& scene, const char* objectName, const ScreenLinks& links) {
+int linkOne(engine::Scene& scene, const char* objectName, const ScreenLinks& links, bool onlyEmpty) {
     engine::Object* o = scene.findIncludingInactive(objectName);
     Screen* s = o ? o->getComponent<Screen>() : nullptr;
     if (!s) return 0;
-    s->links = links;
+    if (onlyEmpty) s->links.fillEmptyFrom(links);
+    else s->links = links;
     return 1;
 }
 
 }  // namespace
 
-int MissionScreens::Link(engine::Scene& scene, const ScreenLinks& links) {
-    return linkOne<LoadingMissionGui>(scene, kLoadingMissionBox, links) + linkOne<WinGui>(scene, kWinBox, links) +
-           linkOne<LostGui>(scene, kLostBox, links) + linkOne<PauseGui>(scene, kPauseBox, links) +
-           linkOne<MissionsGui>(scene, kMissionsBox, links);
+int MissionScreens::Link(engine::Scene& scene, const ScreenLinks& given, bool onlyEmpty) {
+    ScreenLinks links = given;
+    if (ManageDialog* dialogs = ManageDialog::Of(scene)) dialogs->FillLinks(links);
+    return linkOne<LoadingMissionGui>(scene, kLoadingMissionBox, links, onlyEmpty) +
+           linkOne<WinGui>(scene, kWinBox, links, onlyEmpty) + linkOne<LostGui>(scene, kLostBox, links, onlyEmpty) +
+           linkOne<PauseGui>(scene, kPauseBox, links, onlyEmpty) +
+           linkOne<MissionsGui>(scene, kMissionsBox, links, onlyEmpty);
 }

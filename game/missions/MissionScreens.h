@@ -18,5 +18,7 @@ public:
     static constexpr const char* kMissionsBox = "MissionsBox";
 
     // Gives `links` to every screen found on those objects (active or not); returns how many.
-    static int Link(engine::Scene& scene, const ScreenLinks& links);
+    // Show operations left empty are taken from the scene's dialog switcher ("GuiManager").
+    // onlyEmpty: fills only what each screen still lacks (the switcher links itself this way).
+    static int Link(engine::Scene& scene, const ScreenLinks& links, bool onlyEmpty = false);
 };

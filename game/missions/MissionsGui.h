@@ -31,8 +31,8 @@ public:
     // Stored stars of the mission at catalogue position i (what the mission manager's table holds).
     int tabStar(int i) const;
 
-    // Draw hook: the GUI module fills it.
-    void onGui() override {}
+    // Draws the panel (in the virtual GUI space, with the skin) while it is up.
+    void onGui() override;
 
 private:
     void build();

@@ -5,10 +5,15 @@
 #include "game/core/StartUp.h"
 #include "game/missions/MissionScreens.h"
 #include "game/missions/MissionsGui.h"
+#include "game/missions/ScreenPainter.h"
 #include "game/missions/ScreenServices.h"
+#include "game/world/ManageDialog.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -177,4 +182,86 @@ void PauseGui::applicationAway(bool away, bool fromPause) {
     // An advertisement's own pause is forgiven once: the backgrounding it causes, or the focus it
     // gives back. Losing focus alone does not use it up, so the backgrounding that follows is covered too.
     if (fromPause || !away) Config.PauseBecauseInterstitial = false;
+}
+
+void PauseGui::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kPause], panelShown)) return;
+    using R = engine::ui::Rect;
+    ScreenPainter::Begin(*gui);
+    ScreenPainter::Backdrop(*gui);
+    const R c = ScreenPainter::Card(*gui, 640, 380);
+    const R bar{c.x + (c.width - 120) * 0.5f, c.y - 30, 120, 60};
+    ScreenPainter::Frame(*gui, bar, "DialogHeader", 14);
+    gui->box({bar.x + 36, bar.y + 6, 48, 48}, {}, "PauseBT");
+
+    // Steering: the caption, then one button per kind; the chosen one is green.
+    const R steer{c.x + 24, c.y + 42, c.width - 48, 64};
+    ScreenPainter::Frame(*gui, steer, "DialogInset", 10);
+    ScreenPainter::Label(*gui, {steer.x + 14, steer.y, 190, steer.height}, textControl, "DialogText");
+    static constexpr const char* kKinds[] = {"陀螺仪", "按钮", "方向盘"};
+    for (int i = 0; i < 3; ++i) {
+        const R b{steer.x + 214 + i * 128.0f, steer.y + 10, 118, 44};
+        if (ScreenPainter::Button(*gui, b, kKinds[i], padSelected == i ? "ButtonGreen" : "ButtonGray")) {
+            if (i == 0) onClick_ControlGyro();
+            else if (i == 1) onClick_ControlButton();
+            else onClick_ControlWheel();
+        }
+    }
+
+    // Quality: a slider in three steps; a touch anywhere on the track moves it there.
+    const R quality{c.x + 24, c.y + 116, c.width - 48, 64};
+    ScreenPainter::Frame(*gui, quality, "DialogInset", 10);
+    ScreenPainter::Label(*gui, {quality.x + 14, quality.y, 190, quality.height}, textQuality, "DialogText");
+    const R track{quality.x + 224, quality.y + 22, quality.width - 250, 20};
+    ScreenPainter::Frame(*gui, track, "SliderTrack", 10);
+    const float v = std::clamp(sliderQuality, 0.0f, 1.0f);
+    if (v > 0.0f) ScreenPainter::Frame(*gui, {track.x + 2, track.y + 2, (track.width - 4) * v, track.height - 4}, "SliderFill", 8);
+    gui->box({track.x + track.width * v - 16, track.y - 6, 32, 32}, {}, "SliderThumb");
+    gui->color = glm::vec4(1, 1, 1, 0);
+    const R touch{track.x - 16, track.y - 14, track.width + 32, track.height + 28};
+    if (gui->repeatButton(touch, {}, "DialogBackdrop")) {
+        const float gx = gui->pointer().position.x / std::max(Config.WidthRatio, 1e-4f);
+        const float nv = std::clamp((gx - track.x) / track.width, 0.0f, 1.0f);
+        // Snap to the three levels so the thumb shows what the game will use.
+        onClick_Quality(nv < 1.0f / 3.0f ? 0.0f : nv > 2.0f / 3.0f ? 1.0f : 0.5f);
+    }
+    gui->color = glm::vec4(1.0f);
+
+    // Sound, music and the left-handed layout, each on or off.
+    const R opts{c.x + 24, c.y + 190, c.width - 48, 76};
+    ScreenPainter::Frame(*gui, opts, "DialogInset", 10);
+    const float ox = opts.x + (opts.width - 3 * 60 - 2 * 70) * 0.5f;
+    if (ScreenPainter::IconButton(*gui, {ox, opts.y + 8, 60, 60}, optSound ? "IconSound" : "IconSoundOff"))
+        onClickOptionSound(!optSound);
+    if (ScreenPainter::IconButton(*gui, {ox + 130, opts.y + 8, 60, 60}, optMusic ? "IconMusic" : "IconMusicOff"))
+        onClickOptionMusic(!optMusic);
+    if (ScreenPainter::IconButton(*gui, {ox + 260, opts.y + 8, 60, 60}, optLefthand ? "IconLeftHand" : "IconLeftHandOff"))
+        onClickOptionLefthand(!optLefthand);
+
+    // The ways out: resume, start again (or abort the mission), retry, garage, home.
+    const float y = c.y + c.height - 92;
+    if (ScreenPainter::Button(*gui, {c.x + 24, y, 190, 60}, {}, "ButtonGreen")) {
+        onClick_Resume();
+        return;
+    }
+    gui->box({c.x + 24 + 65, y + 0, 60, 60}, {}, "IconPlay");
+    if (ScreenPainter::Button(*gui, {c.x + 230, y + 4, 170, 52}, textRespawn, "ButtonBlue")) {
+        onClick_Retry();
+        return;
+    }
+    float x = c.x + c.width - 24 - 58;
+    if (ScreenPainter::IconButton(*gui, {x, y + 1, 58, 58}, "IconHome")) {
+        onClick_Home();
+        return;
+    }
+    x -= 68;
+    if (Config.MissionStep == ConfigState::mstepNone) {
+        if (ScreenPainter::IconButton(*gui, {x, y + 1, 58, 58}, "IconGarage")) {
+            onClick_Garage();
+            return;
+        }
+        x -= 68;
+    }
+    if (btRetryingMission && ScreenPainter::IconButton(*gui, {x, y + 1, 58, 58}, "IconRetry")) onClick_RetryingMission();
 }

@@ -46,8 +46,8 @@ public:
     void onApplicationPause(bool paused) override { applicationAway(paused, true); }
     void onApplicationFocus(bool focused) override { applicationAway(!focused, false); }
 
-    // Draw hook: the GUI module fills it.
-    void onGui() override {}
+    // Draws the panel (in the virtual GUI space, with the skin) while it is up.
+    void onGui() override;
 
 private:
     void pause();

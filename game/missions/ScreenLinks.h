@@ -37,6 +37,32 @@ struct ScreenLinks {
     // Audio: plays one of the screen's sounds by name.
     std::function<void(std::string_view sound)> playSound;
 
+    // Takes every operation of `o` that this one lacks.
+    void fillEmptyFrom(const ScreenLinks& o) {
+        auto take = [](auto& mine, const auto& theirs) {
+            if (!mine) mine = theirs;
+        };
+        take(showLoadingMission, o.showLoadingMission);
+        take(showWin, o.showWin);
+        take(showLost, o.showLost);
+        take(showPause, o.showPause);
+        take(showMissions, o.showMissions);
+        take(onClickLaunchMission, o.onClickLaunchMission);
+        take(onClickLoadingRefuelEnd, o.onClickLoadingRefuelEnd);
+        take(onClickWinEndMission, o.onClickWinEndMission);
+        take(onClickRetryMission, o.onClickRetryMission);
+        take(onClickLostEndRetry, o.onClickLostEndRetry);
+        take(onClickLostEndAbort, o.onClickLostEndAbort);
+        take(onClickAbortMission, o.onClickAbortMission);
+        take(onClickRetryingMission, o.onClickRetryingMission);
+        take(onClickMissionsHide, o.onClickMissionsHide);
+        take(PreLaunchMission, o.PreLaunchMission);
+        take(setSteeringControls, o.setSteeringControls);
+        take(UpdateLeftMode, o.UpdateLeftMode);
+        take(SetQuality, o.SetQuality);
+        take(playSound, o.playSound);
+    }
+
     template <class Fn, class... Args>
     static void call(const Fn& fn, Args&&... args) {
         if (fn) fn(std::forward<Args>(args)...);

@@ -2,11 +2,14 @@
 
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
+#include "game/missions/ScreenPainter.h"
 #include "game/missions/ScreenServices.h"
+#include "game/world/ManageDialog.h"
 
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
 
 #include <fmt/format.h>
 
@@ -124,5 +127,47 @@ void WinGui::onUpdate() {
             starScale = scaleStar;
             starAngleDeg = std::fmod(scaleStar * 360.0f, 360.0f);
         }
+    }
+}
+
+void WinGui::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kWin], panelShown)) return;
+    using R = engine::ui::Rect;
+    ScreenPainter::Begin(*gui);
+    ScreenPainter::Backdrop(*gui);
+    const R c = ScreenPainter::Card(*gui, 620, 370);
+    // The stars stand on the card's top edge and grow in when the panel comes up.
+    ScreenPainter::Stars(*gui, {c.x + (c.width - 290) * 0.5f, c.y - 46, 290, 86}, starsShown, starScale);
+    ScreenPainter::RichLabel(*gui, {c.x, c.y + 52, c.width, 44}, myScore, "DialogNumber");
+
+    const R rows{c.x + 30, c.y + 104, c.width - 60, 150};
+    ScreenPainter::Frame(*gui, rows, "DialogInset", 10);
+    const std::string* goals[3] = {&goalScore3, &goalScore2, &goalScore1};
+    const std::string* coins[3] = {&coinScore3, &coinScore2, &coinScore1};
+    for (int i = 0; i < 3; ++i) {
+        const int tier = 3 - i;
+        const R row{rows.x + 14, rows.y + 8 + i * 46.0f, rows.width - 28, 42};
+        const bool reached = tier == tierReached;
+        if (reached) ScreenPainter::Frame(*gui, ScreenPainter::Inset(row, -4, 1), "ListEntry", 10);
+        gui->contentColor = reached ? glm::vec4(1.0f) : colorGray;
+        for (int s = 0; s < 3; ++s) gui->box({row.x + 6 + s * 26.0f, row.y + 9, 24, 24}, {}, s < tier ? "StarOn" : "StarOff");
+        ScreenPainter::Label(*gui, {row.x + 92, row.y, 270, row.height}, *goals[i], "DialogText");
+        gui->box({row.x + row.width - 150, row.y + 8, 26, 26}, {}, "Coin");
+        ScreenPainter::Label(*gui, {row.x + row.width - 118, row.y, 110, row.height}, *coins[i], "DialogText");
+        gui->contentColor = glm::vec4(1.0f);
+    }
+
+    const R total{c.x + 30, c.y + c.height - 88, 250, 60};
+    ScreenPainter::Frame(*gui, total, "DialogInset", 10);
+    gui->box({total.x + 12, total.y + 12, 36, 36}, {}, "Coin");
+    ScreenPainter::Label(*gui, {total.x + 56, total.y, total.width - 66, total.height}, totalCoins, "DialogNumber");
+
+    if (ScreenPainter::IconButton(*gui, {c.x + c.width - 250, c.y + c.height - 86, 56, 56}, "IconRetry")) {
+        OnClickRetryMission();
+        return;
+    }
+    if (ScreenPainter::Button(*gui, {c.x + c.width - 180, c.y + c.height - 84, 150, 52}, "OK", "ButtonGreen")) {
+        onClickWinEndMission();
     }
 }

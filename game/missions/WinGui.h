@@ -70,8 +70,8 @@ public:
     void onClickWinEndMission() { ScreenLinks::call(links.onClickWinEndMission); }
 
     void onUpdate() override;
-    // Draw hook: the GUI module fills it with the panel drawn from the fields above.
-    void onGui() override {}
+    // Draws the panel (in the virtual GUI space, with the skin) while it is up.
+    void onGui() override;
 
 private:
     bool hasPaidThisRun = false;

@@ -125,7 +125,7 @@ TEST_F(StartUpTest, OneTimeBlockRunsOncePerProcess) {
     EXPECT_EQ(Config.PubProvider, 4);
     EXPECT_TRUE(CosSinFast::filled());
     EXPECT_EQ(eng.time().targetFrameRate(), 45);
-    EXPECT_TRUE(logged("no skin is registered"));
+    EXPECT_TRUE(logged("not registered"));  // no GUI module in this run: the defaults
 
     // Progress made in the menu survives the move to the garage; the store is not read again.
     Config.COINS = 999;

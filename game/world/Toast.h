@@ -1,0 +1,27 @@
+// A short text notice near the bottom of the screen, shown for four seconds of game time
+// (so it stays up while the game is paused). Messages that arrive while one is up wait their turn;
+// the same message again only restarts its four seconds. Any scene reaches it through Config.myToast.
+#pragma once
+
+#include "engine/scene/Component.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+class Toast : public engine::Component {
+public:
+    static constexpr float kShowS = 4.0f;
+    static constexpr size_t kMaxWaiting = 4;  // older notices than this are not worth a queue
+
+    float count = 0.0f;     // seconds left on screen
+    std::string toastText;  // what is shown
+    std::deque<std::string> waiting;
+
+    void showToast(std::string_view msg);
+    bool shown() const;
+
+    void onCreate() override;
+    void onUpdate() override;
+    void onGui() override;
+};
