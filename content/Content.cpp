@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/DriveTestScene.h"
+#include "content/assets/PackagedAssets.h"
 #include "content/cars/CarTestGround.h"
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
@@ -19,6 +20,7 @@ void registerContent(engine::Engine& engine) {
     world::registerFreeFlightScene(engine);
     registerCarContent(engine);
     registerGuiContent(engine);
+    registerPackagedAssets(engine);
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }
