@@ -1,18 +1,22 @@
 #include "content/world/CityCache.h"
 
-#include <chrono>
 #include <memory>
 
 namespace content::world {
 
+const city::CityLayout& cityLayout() {
+    static const std::unique_ptr<city::CityLayout> layout = [] {
+        auto l = std::make_unique<city::CityLayout>();
+        l->build();
+        return l;
+    }();
+    return *layout;
+}
+
 const CityData& cityData() {
     static const std::unique_ptr<CityData> data = [] {
-        auto d = std::make_unique<CityData>();
-        const auto t0 = std::chrono::steady_clock::now();
-        d->layout.build();
-        d->geometry = city::CityMeshes::build(d->layout);
-        d->buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        return d;
+        const city::CityLayout& layout = cityLayout();
+        return std::unique_ptr<CityData>(new CityData{layout, city::CityMeshes::build(layout)});
     }();
     return *data;
 }

@@ -1,6 +1,6 @@
 // The city's CPU data (layout and merged geometry), built once per process on first use and shared
-// by every build of the "FreeFlight" scene, its course assets and the tests. Thread-safe first use:
-// a background scene load may be the first caller.
+// by every build of the "FreeFlight" scene, its course assets and the tests. Thread-safe first use;
+// the layout alone can be made first, so a background load spreads the work over two frames.
 #pragma once
 
 #include "content/city/CityLayout.h"
@@ -9,11 +9,11 @@
 namespace content::world {
 
 struct CityData {
-    city::CityLayout layout;
+    const city::CityLayout& layout;
     city::CityGeometry geometry;
-    double buildSeconds = 0.0;  // wall time of the one build
 };
 
+const city::CityLayout& cityLayout();
 const CityData& cityData();
 
 }  // namespace content::world

@@ -18,7 +18,8 @@ namespace content::world {
 void registerFreeFlightScene(engine::Engine& engine) {
     registerCourseAssets(engine);
     engine.scenes().add("FreeFlight", {
-        // The city's data on its own stage: the one slow step, done once per process.
+        // The city's data on stages of its own: the slow steps, done once per process.
+        [](engine::Scene&) { cityLayout(); },
         [](engine::Scene&) { cityData(); },
         [](engine::Scene& scene) { addCityRenderers(scene, cityData()); },
         [](engine::Scene& scene) { addCityColliders(scene, cityData()); },

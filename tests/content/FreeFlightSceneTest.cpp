@@ -35,6 +35,7 @@ namespace {
 
 using content::world::cityData;
 using engine::physics::Collider;
+using engine::physics::ColliderDef;
 using engine::physics::PhysicsWorld;
 
 // These tests are about the world: the player's car, which start-up sets down at the saved
@@ -280,6 +281,57 @@ TEST_F(FreeFlightSceneTest, WaterAndBoundaryVolumesAreTriggersWithTheirZones) {
         zones += ex->getComponents<Collider>().size();
     }
     EXPECT_GE(zones, bridges);
+}
+
+// A body inside a water volume is reported there, and one on any bridge deck over water is inside
+// a bridge zone (probes on the default layer: on the car's, one would collect a bonus star).
+class TriggerLog : public engine::Component {
+public:
+    std::set<const engine::Object*> inside;
+    void onTriggerEnter(engine::Object& other) override { inside.insert(&other); }
+};
+
+TEST_F(FreeFlightSceneTest, WaterVolumesReportBodiesAndEveryBridgeDeckLiesInAZone) {
+    std::vector<engine::Object*> probes;
+    auto probeAt = [&](const glm::vec3& p) {
+        engine::Object& probe = scene().createObject("Probe");
+        probe.transform().setPosition(p);
+        probe.addComponent<Collider>(ColliderDef::sphere(0.5f));
+        probe.addComponent<engine::physics::RigidBody>().useGravity = false;
+        probes.push_back(&probe);
+        return &probe;
+    };
+    std::vector<std::pair<engine::Object*, engine::Object*>> volumeProbes;
+    std::vector<TriggerLog*> zoneLogs;
+    for (engine::Object* v : scene().find("WaterVolumes")->children()) {
+        v->addComponent<TriggerLog>();
+        zoneLogs.push_back(&v->child("WaterExcept")->addComponent<TriggerLog>());
+        const Collider* c = v->getComponent<Collider>();
+        glm::vec3 centre(0.0f);
+        for (const glm::vec3& p : c->def.points) centre += p;
+        volumeProbes.emplace_back(v, probeAt(centre / static_cast<float>(c->def.points.size())));
+    }
+    std::vector<std::pair<std::string, engine::Object*>> deckProbes;
+    for (const auto& e : cityData().layout.roads().edges()) {
+        for (std::size_t k = 0; k < e.centre.size(); ++k) {
+            if (e.overWater[k]) deckProbes.emplace_back(fmt::format("{} point {}", e.name, k), probeAt(e.centre[k] + glm::vec3(0, 1, 0)));
+        }
+    }
+    ASSERT_FALSE(deckProbes.empty());
+    eng->frame(engine::Time::kFixedDt);
+    eng->frame(engine::Time::kFixedDt);
+    for (const auto& [v, probe] : volumeProbes) EXPECT_TRUE(v->getComponent<TriggerLog>()->inside.count(probe)) << v->name();
+    for (const auto& [name, probe] : deckProbes) {
+        bool zoned = false;
+        for (TriggerLog* z : zoneLogs) zoned = zoned || z->inside.count(probe);
+        EXPECT_TRUE(zoned) << name << " is over water outside every bridge zone";
+    }
+    for (engine::Object* p : probes) scene().destroy(*p);
+    for (engine::Object* v : scene().find("WaterVolumes")->children()) {
+        scene().destroy(*v->getComponent<TriggerLog>());
+        scene().destroy(*v->child("WaterExcept")->getComponent<TriggerLog>());
+    }
+    eng->frame(engine::Time::kFixedDt);
 }
 
 TEST_F(FreeFlightSceneTest, EveryCourseSceneryIsANumberedLinkedPath) {
