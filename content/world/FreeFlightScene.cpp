@@ -1,5 +1,7 @@
 #include "content/world/FreeFlightScene.h"
 
+#include "content/cars/DriftHud.h"
+#include "content/gui/DialogScene.h"
 #include "content/world/CityCache.h"
 #include "content/world/WorldMissions.h"
 #include "content/world/WorldPhysics.h"
@@ -30,6 +32,9 @@ void registerFreeFlightScene(engine::Engine& engine) {
             addMissionSpots(scene, data);
             addBonusStars(scene, data);
             addTraffic(scene, data);
+            // The screens and the drift HUD, before the car: its layers find them when it is made.
+            DialogScene::Build(scene);
+            buildDriftHud(scene);
             // Last: it makes the player's car, which lands on everything above.
             addStartUp(scene);
             // Looking at a course without running its mission: VANTORRA_COURSE=N lays out spot N's.
