@@ -3,6 +3,8 @@
 #include "content/cars/DriftHud.h"
 #include "content/cars/PoliceCars.h"
 #include "game/car/CameraMove.h"
+#include "game/car/CarPhysics.h"
+#include "game/car/DriftManager.h"
 #include "game/car/ControlSettings.h"
 #include "game/car/GuiButton.h"
 #include "game/car/GuiPad.h"
@@ -34,12 +36,23 @@ using engine::render::MeshRenderer;
 // After every start of the scene (the car's manager hides the controls in its own).
 class PlaceCarAtStart : public engine::Component {
 public:
+    bool race = false;  // show the race panel with sample figures, as a course would
     void onUpdate() override {
         if (m_done) return;
         m_done = true;
         Config.Step = ConfigState::stepInGameButNotReady;
         Config.showGUI = true;
         if (engine::Object* all = Config.AllControl.get()) all->setActive(true);
+        if (!race) return;
+        engine::Object* player = scene().find(CameraMove::kTargetName);
+        CarPhysics* car = player ? player->getComponent<CarPhysics>() : nullptr;
+        if (!car || !car->driftManager) return;
+        car->StartRace();
+        car->driftManager->UpdatePointTotalRace(4200, 0);
+        car->driftManager->UpdateRaceTime(52.4f, true);
+        car->driftManager->UpdateRaceLap(1, 2);
+        car->driftManager->ShowCarDamage(true);
+        car->UpdateCarDamage(0.5f);
     }
 
 private:
@@ -59,8 +72,10 @@ void box(engine::Scene& scene, const char* name, const glm::vec3& centre, const 
 
 }  // namespace
 
-void registerCarTestGround(engine::Engine& engine) {
-    engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) {
+namespace {
+
+void buildGround(engine::Scene& scene, bool race) {
+    {
         // Scene data of a drift ground: the drift handling, as a start-up with forced drift sets it.
         Config.MODE_DRIFT = true;
         engine::Scene::Batch batch(scene);
@@ -97,7 +112,7 @@ void registerCarTestGround(engine::Engine& engine) {
         // The controls layer and the touch controls it places.
         engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
         controls.addComponent<ManageGUI>();
-        scene.createObject("Missions").addComponent<PlaceCarAtStart>();
+        scene.createObject("Missions").addComponent<PlaceCarAtStart>().race = race;
         scene.createObject(std::string(ControlLayout::kLeftPad), &controls).addComponent<GuiPadVertical>();
         scene.createObject(std::string(ControlLayout::kRightPad), &controls).addComponent<GuiPadHorizontale>();
         scene.createObject(std::string(ControlLayout::kSteerPad), &controls).addComponent<GuiSteerWheel>();
@@ -107,7 +122,14 @@ void registerCarTestGround(engine::Engine& engine) {
 
         engine::Object& car = buildPoliceCar(scene, Config.CAR, {0.0f, 0.05f, 0.0f});
         car.setName(CameraMove::kTargetName);
-    });
+    }
+}
+
+}  // namespace
+
+void registerCarTestGround(engine::Engine& engine) {
+    engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) { buildGround(scene, false); });
+    engine.scenes().add(CarTestGround::kRaceScene, [](engine::Scene& scene) { buildGround(scene, true); });
 }
 
 void registerCarContent(engine::Engine& engine) {
