@@ -1,23 +1,16 @@
 #include "content/cars/CarTestGround.h"
 
+#include "content/cars/CarControls.h"
 #include "content/cars/DriftHud.h"
 #include "content/cars/PoliceCars.h"
 #include "game/car/CameraMove.h"
 #include "game/car/CarPhysics.h"
 #include "game/car/DriftManager.h"
-#include "game/car/ControlSettings.h"
-#include "game/car/GuiButton.h"
-#include "game/car/GuiPad.h"
-#include "game/car/GuiPadHorizontale.h"
-#include "game/car/GuiPadVertical.h"
-#include "game/car/GuiSteerWheel.h"
 #include "game/core/Config.h"
-#include "game/world/ControlLayout.h"
 #include "game/world/ManageGUI.h"
 
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -101,11 +94,7 @@ void buildGround(engine::Scene& scene, bool race) {
         box(scene, "Wall", CarTestGround::kWallCentre, {60.0f, 3.0f, 2.0f}, {0.7f, 0.65f, 0.6f, 1.0f}, true,
             CarTestGround::kObstacleLayer);
 
-        engine::Object& cam = scene.createObject(CameraMove::kObjectName);
-        auto& c = cam.addComponent<engine::render::Camera>();
-        c.farClip = 1500.0f;
-        cam.addComponent<ControlSettings>();
-        cam.addComponent<CameraMove>();
+        buildChaseCamera(scene);
 
         buildDriftHud(scene);
 
@@ -113,12 +102,7 @@ void buildGround(engine::Scene& scene, bool race) {
         engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
         controls.addComponent<ManageGUI>();
         scene.createObject("Missions").addComponent<PlaceCarAtStart>().race = race;
-        scene.createObject(std::string(ControlLayout::kLeftPad), &controls).addComponent<GuiPadVertical>();
-        scene.createObject(std::string(ControlLayout::kRightPad), &controls).addComponent<GuiPadHorizontale>();
-        scene.createObject(std::string(ControlLayout::kSteerPad), &controls).addComponent<GuiSteerWheel>();
-        scene.createObject(std::string(ControlLayout::kBreakButton), &controls).addComponent<GuiButton>();
-        scene.createObject(std::string(ControlLayout::kMapButton), &controls).addComponent<GuiButton>();
-        scene.createObject(std::string(ControlLayout::kCenterPad), &controls).addComponent<GuiPad>();
+        buildTouchControls(scene, controls);
 
         engine::Object& car = buildPoliceCar(scene, Config.CAR, {0.0f, 0.05f, 0.0f});
         car.setName(CameraMove::kTargetName);
