@@ -11,6 +11,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -112,6 +113,25 @@ void buildGround(engine::Scene& scene, bool race) {
 }  // namespace
 
 void registerCarTestGround(engine::Engine& engine) {
+    // The ten cars side by side, for a look at their shapes.
+    engine.scenes().add(CarTestGround::kLineupScene, [](engine::Scene& scene) {
+        engine::Scene::Batch batch(scene);
+        scene.createObject("Sun").addComponent<engine::render::SceneLighting>();
+        engine::Object& ground = scene.createObject("Ground");
+        ground.setStatic(true);
+        ground.transform().setPosition({0.0f, -1.0f, 0.0f});
+        ground.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({400.0f, 2.0f, 400.0f}));
+        scene.createObject("Asphalt").addComponent<MeshRenderer>(engine::render::Mesh::plane(300.0f, 4),
+                                                                 Material::create({0.32f, 0.33f, 0.35f, 1.0f}));
+        for (int n = 1; n <= kPoliceCarCount; ++n) {
+            const int row = (n - 1) / 5, col = (n - 1) % 5;
+            buildPoliceCar(scene, n, {-12.0f + 6.0f * col, 0.05f, 9.0f * row}, 30.0f);
+        }
+        engine::Object& cam = scene.createObject("Lineup Camera");
+        cam.addComponent<engine::render::Camera>();
+        cam.transform().setPosition({-4.0f, 7.0f, -14.0f});
+        cam.transform().lookAt({0.0f, 0.5f, 5.0f});
+    });
     engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) { buildGround(scene, false); });
     engine.scenes().add(CarTestGround::kRaceScene, [](engine::Scene& scene) { buildGround(scene, true); });
 }
