@@ -1,16 +1,12 @@
 #include "content/cars/CarTestGround.h"
 
+#include "content/cars/CarControls.h"
 #include "content/cars/DriftHud.h"
 #include "content/cars/PoliceCars.h"
 #include "game/car/CameraMove.h"
-#include "game/car/ControlSettings.h"
-#include "game/car/GuiButton.h"
-#include "game/car/GuiPad.h"
-#include "game/car/GuiPadHorizontale.h"
-#include "game/car/GuiPadVertical.h"
-#include "game/car/GuiSteerWheel.h"
+#include "game/car/CarPhysics.h"
+#include "game/car/DriftManager.h"
 #include "game/core/Config.h"
-#include "game/world/ControlLayout.h"
 #include "game/world/ManageGUI.h"
 
 #include "engine/app/Engine.h"
@@ -34,12 +30,23 @@ using engine::render::MeshRenderer;
 // After every start of the scene (the car's manager hides the controls in its own).
 class PlaceCarAtStart : public engine::Component {
 public:
+    bool race = false;  // show the race panel with sample figures, as a course would
     void onUpdate() override {
         if (m_done) return;
         m_done = true;
         Config.Step = ConfigState::stepInGameButNotReady;
         Config.showGUI = true;
         if (engine::Object* all = Config.AllControl.get()) all->setActive(true);
+        if (!race) return;
+        engine::Object* player = scene().find(CameraMove::kTargetName);
+        CarPhysics* car = player ? player->getComponent<CarPhysics>() : nullptr;
+        if (!car || !car->driftManager) return;
+        car->StartRace();
+        car->driftManager->UpdatePointTotalRace(4200, 0);
+        car->driftManager->UpdateRaceTime(52.4f, true);
+        car->driftManager->UpdateRaceLap(1, 2);
+        car->driftManager->ShowCarDamage(true);
+        car->UpdateCarDamage(0.5f);
     }
 
 private:
@@ -59,8 +66,10 @@ void box(engine::Scene& scene, const char* name, const glm::vec3& centre, const 
 
 }  // namespace
 
-void registerCarTestGround(engine::Engine& engine) {
-    engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) {
+namespace {
+
+void buildGround(engine::Scene& scene, bool race) {
+    {
         // Scene data of a drift ground: the drift handling, as a start-up with forced drift sets it.
         Config.MODE_DRIFT = true;
         engine::Scene::Batch batch(scene);
@@ -86,28 +95,45 @@ void registerCarTestGround(engine::Engine& engine) {
         box(scene, "Wall", CarTestGround::kWallCentre, {60.0f, 3.0f, 2.0f}, {0.7f, 0.65f, 0.6f, 1.0f}, true,
             CarTestGround::kObstacleLayer);
 
-        engine::Object& cam = scene.createObject(CameraMove::kObjectName);
-        auto& c = cam.addComponent<engine::render::Camera>();
-        c.farClip = 1500.0f;
-        cam.addComponent<ControlSettings>();
-        cam.addComponent<CameraMove>();
+        buildChaseCamera(scene);
 
         buildDriftHud(scene);
 
         // The controls layer and the touch controls it places.
         engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
         controls.addComponent<ManageGUI>();
-        scene.createObject("Missions").addComponent<PlaceCarAtStart>();
-        scene.createObject(std::string(ControlLayout::kLeftPad), &controls).addComponent<GuiPadVertical>();
-        scene.createObject(std::string(ControlLayout::kRightPad), &controls).addComponent<GuiPadHorizontale>();
-        scene.createObject(std::string(ControlLayout::kSteerPad), &controls).addComponent<GuiSteerWheel>();
-        scene.createObject(std::string(ControlLayout::kBreakButton), &controls).addComponent<GuiButton>();
-        scene.createObject(std::string(ControlLayout::kMapButton), &controls).addComponent<GuiButton>();
-        scene.createObject(std::string(ControlLayout::kCenterPad), &controls).addComponent<GuiPad>();
+        scene.createObject("Missions").addComponent<PlaceCarAtStart>().race = race;
+        buildTouchControls(scene, controls);
 
         engine::Object& car = buildPoliceCar(scene, Config.CAR, {0.0f, 0.05f, 0.0f});
         car.setName(CameraMove::kTargetName);
+    }
+}
+
+}  // namespace
+
+void registerCarTestGround(engine::Engine& engine) {
+    // The ten cars side by side, for a look at their shapes.
+    engine.scenes().add(CarTestGround::kLineupScene, [](engine::Scene& scene) {
+        engine::Scene::Batch batch(scene);
+        scene.createObject("Sun").addComponent<engine::render::SceneLighting>();
+        engine::Object& ground = scene.createObject("Ground");
+        ground.setStatic(true);
+        ground.transform().setPosition({0.0f, -1.0f, 0.0f});
+        ground.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({400.0f, 2.0f, 400.0f}));
+        scene.createObject("Asphalt").addComponent<MeshRenderer>(engine::render::Mesh::plane(300.0f, 4),
+                                                                 Material::create({0.32f, 0.33f, 0.35f, 1.0f}));
+        for (int n = 1; n <= kPoliceCarCount; ++n) {
+            const int row = (n - 1) / 5, col = (n - 1) % 5;
+            buildPoliceCar(scene, n, {-12.0f + 6.0f * col, 0.05f, 9.0f * row}, 30.0f);
+        }
+        engine::Object& cam = scene.createObject("Lineup Camera");
+        cam.addComponent<engine::render::Camera>();
+        cam.transform().setPosition({-4.0f, 7.0f, -14.0f});
+        cam.transform().lookAt({0.0f, 0.5f, 5.0f});
     });
+    engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) { buildGround(scene, false); });
+    engine.scenes().add(CarTestGround::kRaceScene, [](engine::Scene& scene) { buildGround(scene, true); });
 }
 
 void registerCarContent(engine::Engine& engine) {

@@ -13,6 +13,9 @@ namespace content {
 
 struct CarTestGround {
     static constexpr const char* kScene = "CarDriveTest";
+    // The same with the race panel of a drift-track mission up (sample figures).
+    static constexpr const char* kRaceScene = "CarDriveTestRace";
+    static constexpr const char* kLineupScene = "CarLineup";
     // The car starts at the origin heading +z; the wall stands across the road ahead.
     static constexpr glm::vec3 kWallCentre{0.0f, 1.5f, 400.0f};
     static constexpr int kObstacleLayer = 9;

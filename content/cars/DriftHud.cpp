@@ -71,8 +71,8 @@ engine::Object& buildDriftHud(engine::Scene& scene) {
     free.stretch();
     image(free, "CoinsBack", 0.0f, 12.0f, 12.0f, 230.0f, 40.0f, kPanel);
     image(free, "CoinIcon", 0.0f, 20.0f, 20.0f, 24.0f, 24.0f, kYellow);
-    hud.totalCoins = &text(free, "Coins", 0.0f, 50.0f, 12.0f, 110.0f, 40.0f, 28.0f, TextAnchor::MiddleLeft);
-    hud.totalCoinsGain = &text(free, "CoinsGain", 0.0f, 162.0f, 16.0f, 80.0f, 32.0f, 24.0f * 0.75f, TextAnchor::MiddleLeft);
+    hud.totalCoins = &text(free, "Coins", 0.0f, 52.0f, 12.0f, 110.0f, 40.0f, 28.0f, TextAnchor::MiddleLeft);
+    hud.totalCoinsGain = &text(free, "CoinsGain", 0.0f, 160.0f, 16.0f, 80.0f, 32.0f, 24.0f * 0.75f, TextAnchor::MiddleLeft);
     hud.totalCoinsGain->color = kYellow;
     hud.FreeFlight = &free;
 

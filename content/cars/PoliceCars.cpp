@@ -116,6 +116,10 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
         }
     }
     for (auto& p : def.torqueCurve) p.torqueNm *= c.torque;
+    // On the city's terrain the wheels read its layer (asphalt, grass, dirt, rock, in the city's
+    // order): grass and dirt give less grip, so the car slides wide when it leaves the road.
+    def.groundByTerrainLayer = true;
+    def.ground = {{"asphalt", 1.0f, 0, true}, {"grass", 0.7f, 0, true}, {"dirt", 0.82f, 0, true}, {"rock", 0.92f, 0, true}};
     def.steerLockLowDeg = c.steerLockDeg;
     auto& vehicle = car.addComponent<engine::vehicle::WheeledVehicle>(def);
 

@@ -111,6 +111,7 @@ void CarPhysics::UpdateDriftStatus(bool isdrift) {
     if (isdrift) {
         if (!isDrifting && waitDriftFailed <= 0.0f) {
             isDrifting = true;
+            m_driftStart = engine().time().time();
             if (driftManager) driftManager->ShowGauge(true);
         }
         sensDrift = 1;
@@ -170,7 +171,10 @@ void CarPhysics::DriftEnd(bool isOK) {
         // Half to even, as the points were always counted.
         const int points = static_cast<int>(std::nearbyint(driftPoint));
         driftPointTotal += points;
-        engine().emit("drift", engine::JsonLine().add("points", points).add("total", driftPointTotal));
+        engine().emit("drift", engine::JsonLine()
+                                   .add("points", points)
+                                   .add("total", driftPointTotal)
+                                   .add("seconds", engine().time().time() - m_driftStart));
         if (!GetDriftPointFunc.empty()) {
             GetDriftPointFunc.notify();
         } else if (driftManager) {

@@ -94,4 +94,5 @@ public:
 
 private:
     void findDriftManager();
+    double m_driftStart = 0.0;  // game time the drift in progress began
 };

@@ -111,6 +111,13 @@ void DriftManager::setCoinsText(double shown, const std::string& gain) {
     if (totalCoinsGain) {
         totalCoinsGain->text = gain;
         totalCoinsGain->active = !gain.empty();
+        // Right after the total, as the one rich-text line would run on.
+        if (totalCoins) {
+            const float w = totalCoinsGain->offsetMax.x - totalCoinsGain->offsetMin.x;
+            totalCoinsGain->offsetMin.x = totalCoins->offsetMin.x +
+                                          0.56f * totalCoins->fontSize * static_cast<float>(totalCoins->text.size()) + 6.0f;
+            totalCoinsGain->offsetMax.x = totalCoinsGain->offsetMin.x + w;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/Mathf.h"
+#include "engine/ui/Gui.h"
 
 #include <glm/geometric.hpp>
 
@@ -60,3 +61,19 @@ void GuiSteerWheel::Return(float dt) {
 }
 
 void GuiSteerWheel::onUpdate() { Return(engine().time().deltaTime()); }
+
+void GuiSteerWheel::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui || wheelPosition.width <= 0.0f) return;
+    static const engine::render::TexturePtr kKnob = engine::render::Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
+    static const engine::render::TexturePtr kRing = engine::render::Texture::solid({0.5f, 0.5f, 0.5f, 1.0f});
+    const glm::vec4 saved = gui->color;
+    gui->color = colorAlpha;
+    const ScreenRect& r = wheelPosition;
+    gui->drawTexture({r.x, r.y, r.width, r.height}, wheelTexture ? wheelTexture : kRing);
+    const float a = wheelAngle * 0.017453292f;
+    const float radius = 0.4f * r.width, knob = 0.14f * r.width;
+    const glm::vec2 c{wheelCenter.x + std::sin(a) * radius, wheelCenter.y - std::cos(a) * radius};
+    gui->drawTexture({c.x - knob / 2.0f, c.y - knob / 2.0f, knob, knob}, kKnob);
+    gui->color = saved;
+}

@@ -31,6 +31,8 @@ public:
     bool angleOf(const glm::vec2& p, float& angle) const;
 
     void onUpdate() override;
+    // The wheel's picture and a knob on its rim at the wheel's angle (the GUI draws unrotated).
+    void onGui() override;
 
 protected:
     void onLanded(const engine::Touch& t) override;

@@ -1,0 +1,38 @@
+#include "content/cars/CarControls.h"
+
+#include "game/car/CameraMove.h"
+#include "game/car/ControlSettings.h"
+#include "game/car/GuiButton.h"
+#include "game/car/GuiPad.h"
+#include "game/car/GuiPadHorizontale.h"
+#include "game/car/GuiPadVertical.h"
+#include "game/car/GuiSteerWheel.h"
+#include "game/world/ControlLayout.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+
+#include <string>
+
+namespace content {
+
+void buildTouchControls(engine::Scene& scene, engine::Object& guiControl) {
+    auto make = [&](std::string_view name) -> engine::Object& { return scene.createObject(std::string(name), &guiControl); };
+    make(ControlLayout::kLeftPad).addComponent<GuiPadVertical>();
+    make(ControlLayout::kRightPad).addComponent<GuiPadHorizontale>();
+    make(ControlLayout::kSteerPad).addComponent<GuiSteerWheel>();
+    make(ControlLayout::kBreakButton).addComponent<GuiButton>();
+    make(ControlLayout::kMapButton).addComponent<GuiButton>().extraHeight = 0.0f;
+    make(ControlLayout::kCenterPad).addComponent<GuiPad>();
+}
+
+engine::Object& buildChaseCamera(engine::Scene& scene) {
+    engine::Object& cam = scene.createObject(CameraMove::kObjectName);
+    auto& c = cam.addComponent<engine::render::Camera>();
+    c.farClip = 1500.0f;
+    cam.addComponent<ControlSettings>();
+    cam.addComponent<CameraMove>();
+    return cam;
+}
+
+}  // namespace content
