@@ -1,5 +1,6 @@
 #include "content/world/FreeFlightScene.h"
 
+#include "content/cars/CarControls.h"
 #include "content/cars/DriftHud.h"
 #include "content/gui/DialogScene.h"
 #include "content/world/CityCache.h"
@@ -8,6 +9,9 @@
 #include "content/world/WorldRendering.h"
 
 #include "engine/app/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/car/TerrainSplat.h"
+#include "game/world/ManageGUI.h"
 #include "engine/scene/AssetRegistry.h"
 #include "engine/scene/Scene.h"
 
@@ -16,6 +20,41 @@
 #include <cstdlib>
 
 namespace content::world {
+namespace {
+
+// What the player's car drives with in the city: the controls layer with its touch controls, the
+// chase camera (seeing the city as the free-view camera does), and the terrain's splat layers for
+// the car's terrain probe.
+void addDrivingLayer(engine::Scene& scene, const CityData& data) {
+    engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
+    controls.addComponent<ManageGUI>();
+    buildTouchControls(scene, controls);
+
+    engine::Object& chase = buildChaseCamera(scene);
+    if (engine::Object* view = scene.findIncludingInactive(kViewCameraName)) {
+        auto* from = view->getComponent<engine::render::Camera>();
+        auto* to = chase.getComponent<engine::render::Camera>();
+        if (from && to) {
+            // Depth only: the far camera has drawn the mountains behind the city already.
+            to->clear = from->clear;
+            to->cullingMask = from->cullingMask;
+            to->layerCullDistances = from->layerCullDistances;
+            to->farClip = from->farClip;
+        }
+    }
+
+    if (engine::Object* terrain = scene.findIncludingInactive("Terrain")) {
+        const auto& t = data.layout.terrain();
+        auto& splat = terrain->addComponent<TerrainSplat>();
+        splat.position = glm::vec3(-city::kHalfWorld, 0.0f, -city::kHalfWorld);
+        splat.size = glm::vec3(city::kWorldSize, 1.0f, city::kWorldSize);
+        splat.alphamapWidth = city::CityTerrain::kSplatCells;
+        splat.alphamapHeight = city::CityTerrain::kSplatCells;
+        splat.weights = t.splatWeights();
+    }
+}
+
+}  // namespace
 
 void registerFreeFlightScene(engine::Engine& engine) {
     registerCourseAssets(engine);
@@ -32,9 +71,11 @@ void registerFreeFlightScene(engine::Engine& engine) {
             addMissionSpots(scene, data);
             addBonusStars(scene, data);
             addTraffic(scene, data);
-            // The screens and the drift HUD, before the car: its layers find them when it is made.
+            // The screens, the drift HUD, the controls and the chase camera, before the car: its
+            // layers find them when it is made.
             DialogScene::Build(scene);
             buildDriftHud(scene);
+            addDrivingLayer(scene, data);
             // Last: it makes the player's car, which lands on everything above.
             addStartUp(scene);
             // Looking at a course without running its mission: VANTORRA_COURSE=N lays out spot N's.

@@ -213,7 +213,7 @@ void addSkyAndViews(engine::Scene& scene, const CityData& data) {
     wall.setStatic(true);
     wall.addComponent<MeshRenderer>(toMesh(data.geometry.boundaryWall), cityMaterial("boundary"));
 
-    engine::Object& cam = scene.createObject("Main Camera");
+    engine::Object& cam = scene.createObject(kViewCameraName);
     cam.setTag("MainCamera");
     auto& c = cam.addComponent<Camera>();
     c.fieldOfView = 60.0f;

@@ -29,6 +29,9 @@ int layerOf(const std::string& material);
 // Ground, roads, buildings, trees, props and water (one object per batch under "City").
 void addCityRenderers(engine::Scene& scene, const CityData& data);
 // Sun, sky, fog, far scenery and its camera, the boundary wall and the free-view camera.
+// The free-view camera; the player's chase camera is "Main Camera", and this one gives way to it.
+inline constexpr const char* kViewCameraName = "ViewCamera";
+
 void addSkyAndViews(engine::Scene& scene, const CityData& data);
 
 }  // namespace content::world

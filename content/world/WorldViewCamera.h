@@ -1,4 +1,4 @@
-// The free-view camera of "FreeFlight" ("Main Camera", tag "MainCamera"): disabled while any other
+// The free-view camera of "FreeFlight" ("ViewCamera", tag "MainCamera"): disabled while any other
 // screen camera of equal or higher depth is enabled (the car's chase camera), back when it goes.
 // First pose from VANTORRA_VIEW: "start" (default), "spot:N" or "x,y,z,yawDeg,pitchDeg".
 #pragma once

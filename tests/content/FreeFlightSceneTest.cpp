@@ -67,6 +67,8 @@ struct SceneHash {
     template <class T>
     void pod(const T& v) { bytes(&v, sizeof v); }
     void object(const engine::Object& o) {
+        // The touch controls are laid out and shown at run time, from the screen and the step.
+        if (o.name() == "GuiControl") return;
         str(o.name());
         str(o.tag());
         pod(o.layer());
@@ -122,11 +124,11 @@ engine::Engine* FreeFlightSceneTest::eng = nullptr;
 
 TEST_F(FreeFlightSceneTest, TheGameFindsItsObjectsByName) {
     ASSERT_EQ(scene().name(), "FreeFlight");
-    for (const char* name : {"Missions", "MainStars", "CityCenter", "TrafficCarsContainer", "Main Camera", "StartUp",
+    for (const char* name : {"Missions", "MainStars", "CityCenter", "TrafficCarsContainer", "ViewCamera", "Main Camera", "StartUp",
                              "Terrain", "RoadSurface", "FarScenery", "Limit", "Sun"}) {
         EXPECT_NE(scene().find(name), nullptr) << name;
     }
-    EXPECT_TRUE(scene().find("Main Camera")->compareTag("MainCamera"));
+    EXPECT_TRUE(scene().findIncludingInactive("ViewCamera")->compareTag("MainCamera"));
     auto* start = scene().find("StartUp")->getComponent<StartUp>();
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->initCAR && start->FromInGame);
@@ -413,20 +415,21 @@ TEST_F(FreeFlightSceneTest, ABackgroundLoadBuildsTheSameSceneInStages) {
     EXPECT_EQ(hashOf(*other.scene()), hashOf(scene()));
 }
 
-// The free-view camera gives way to a camera of the car and comes back when it goes.
+// The free-view camera gives way to the car's chase camera and comes back when it goes.
 TEST_F(FreeFlightSceneTest, TheFreeViewCameraStepsAsideForTheCarsCamera) {
-    auto* own = scene().find("Main Camera")->getComponent<engine::render::Camera>();
+    auto* own = scene().findIncludingInactive("ViewCamera")->getComponent<engine::render::Camera>();
+    engine::Object* chase = scene().find("Main Camera");
     ASSERT_NE(own, nullptr);
+    ASSERT_NE(chase, nullptr);
+    eng->frame(engine::Time::kFixedDt);
+    EXPECT_FALSE(own->enabled()) << "the chase camera draws the city";
+    chase->setActive(false);
+    eng->frame(engine::Time::kFixedDt);
     eng->frame(engine::Time::kFixedDt);
     EXPECT_TRUE(own->enabled());
-    engine::Object& chase = scene().createObject("ChaseCamera");
-    chase.addComponent<engine::render::Camera>();
+    chase->setActive(true);
     eng->frame(engine::Time::kFixedDt);
     EXPECT_FALSE(own->enabled());
-    scene().destroy(chase);
-    eng->frame(engine::Time::kFixedDt);
-    eng->frame(engine::Time::kFixedDt);
-    EXPECT_TRUE(own->enabled());
 }
 
 }  // namespace
