@@ -220,11 +220,13 @@ void PauseGui::onGui() {
     gui->box({track.x + track.width * v - 16, track.y - 6, 32, 32}, {}, "SliderThumb");
     gui->color = glm::vec4(1, 1, 1, 0);
     const R touch{track.x - 16, track.y - 14, track.width + 32, track.height + 28};
+    ScreenPainter::Remember("quality slider", touch);
     if (gui->repeatButton(touch, {}, "DialogBackdrop")) {
         const float gx = gui->pointer().position.x / std::max(Config.WidthRatio, 1e-4f);
         const float nv = std::clamp((gx - track.x) / track.width, 0.0f, 1.0f);
-        // Snap to the three levels so the thumb shows what the game will use.
-        onClick_Quality(nv < 1.0f / 3.0f ? 0.0f : nv > 2.0f / 3.0f ? 1.0f : 0.5f);
+        // Snap to the three levels so the thumb shows what the game will use; store only a change.
+        const float snapped = nv < 1.0f / 3.0f ? 0.0f : nv > 2.0f / 3.0f ? 1.0f : 0.5f;
+        if (snapped != sliderQuality) onClick_Quality(snapped);
     }
     gui->color = glm::vec4(1.0f);
 

@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using engine::ui::Gui;
@@ -20,6 +21,24 @@ bool heldOn(const Gui& gui, const Rect& r) {
     const Gui::Pointer& p = gui.pointer();
     const glm::vec2 at{p.position.x / std::max(Config.WidthRatio, 1e-4f), p.position.y / std::max(Config.HeightRatio, 1e-4f)};
     return p.down && r.contains(at) && gui.enabled;
+}
+
+// Text width in virtual units as drawn on this screen: measured at the pixel size the text is
+// drawn at (a shadow style of the skin), since glyph advances do not scale exactly.
+float measure(Gui& gui, std::string_view text, std::string_view styleName) {
+    const float k = std::max(Config.HeightRatio, 1e-4f);
+    if (std::abs(k - 1.0f) < 1e-3f || !Config.guiskin || &gui.skin() != Config.guiskin.get()) {
+        return gui.textSize(text, styleName).x;
+    }
+    const std::string name = std::string(styleName) + "@screen";
+    engine::ui::GuiStyle* m = Config.guiskin->find(name);
+    if (!m) {
+        engine::ui::GuiStyle copy = gui.skin().style(styleName);
+        copy.name = name;
+        m = &Config.guiskin->add(std::move(copy));
+    }
+    m->fontSize = gui.skin().style(styleName).fontSize * k;
+    return gui.textSize(text, name).x / k;
 }
 
 std::vector<ScreenPainter::Overflow>& overflows() {
@@ -117,7 +136,7 @@ bool ScreenPainter::Button(Gui& gui, const Rect& r, std::string_view text, std::
     gui.backgroundColor = glm::vec4(1, 1, 1, 0);
     const bool clicked = gui.button(r, text, style);
     gui.backgroundColor = glm::vec4(1.0f);
-    if (!text.empty()) noteFit(gui, r, text, style, gui.textSize(text, style).x);
+    if (!text.empty()) noteFit(gui, r, text, style, measure(gui, text, style));
     return clicked;
 }
 
@@ -132,7 +151,7 @@ std::map<std::string, Rect>& drawnButtons() {
 
 void ScreenPainter::Label(Gui& gui, const Rect& r, std::string_view text, std::string_view style) {
     gui.label(r, text, style);
-    if (!text.empty()) noteFit(gui, r, text, style, gui.textSize(text, style).x);
+    if (!text.empty()) noteFit(gui, r, text, style, measure(gui, text, style));
 }
 
 std::vector<ScreenPainter::Overflow> ScreenPainter::TakeOverflows() {
@@ -273,7 +292,7 @@ void ScreenPainter::RichLabel(Gui& gui, const Rect& r, std::string_view text, st
     std::vector<float> widths;
     float total = 0.0f;
     for (const Run& run : runs) {
-        widths.push_back(gui.textSize(run.text, styleName).x);
+        widths.push_back(measure(gui, run.text, styleName));
         total += widths.back();
     }
     noteFit(gui, r, text, styleName, total);

@@ -25,6 +25,7 @@ TEST(ScreenButtons, ATouchOnAButtonRunsItsOperationOnEveryScreenSize) {
         std::function<void(DialogScene&)> open;
         std::string button;
         std::function<bool(const std::vector<std::string>&)> happened;
+        glm::vec2 at{0.5f, 0.5f};  // where on the button, as a fraction of its size
     };
     auto called = [](const char* op) {
         return [op](const std::vector<std::string>& j) { return std::find(j.begin(), j.end(), op) != j.end(); };
@@ -58,6 +59,16 @@ TEST(ScreenButtons, ATouchOnAButtonRunsItsOperationOnEveryScreenSize) {
              f.screen<PauseGui>(MissionScreens::kPauseBox).askForPause();
          },
          "方向盘", [](const std::vector<std::string>&) { return Config.PadMode == 2; }},
+        {"pause quality slider to high",
+         [](DialogScene& f) {
+             Config.Step = ConfigState::stepInGame;
+             f.screen<PauseGui>(MissionScreens::kPauseBox).askForPause();
+         },
+         "quality slider",
+         [](const std::vector<std::string>& j) {
+             return Config.Quality == 1 && std::count(j.begin(), j.end(), "SetQuality") == 1;
+         },
+         {0.95f, 0.5f}},
         {"mission list entry 7",
          [](DialogScene& f) {
              Config.Step = ConfigState::stepShowMissions;
@@ -85,6 +96,7 @@ TEST(ScreenButtons, ATouchOnAButtonRunsItsOperationOnEveryScreenSize) {
             links.onClickWinEndMission = op("onClickWinEndMission");
             links.onClickLostEndRetry = op("onClickLostEndRetry");
             links.onClickMissionsHide = op("onClickMissionsHide");
+            links.SetQuality = [&journal](float) { journal.emplace_back("SetQuality"); };
             links.PreLaunchMission = [&journal](int spot, int id) {
                 journal.push_back("PreLaunchMission(" + std::to_string(spot) + "," + std::to_string(id) + ")");
             };
@@ -102,7 +114,7 @@ TEST(ScreenButtons, ATouchOnAButtonRunsItsOperationOnEveryScreenSize) {
             EXPECT_LE(r->y + r->height, static_cast<float>(size.y)) << at;
             f.tap({2.0f, static_cast<float>(size.y) - 2.0f});
             EXPECT_TRUE(journal.empty()) << at;
-            f.tap(r->center());
+            f.tap({r->x + r->width * c.at.x, r->y + r->height * c.at.y});
             EXPECT_TRUE(c.happened(journal)) << at;
         }
     }
