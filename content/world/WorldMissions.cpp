@@ -247,6 +247,7 @@ void addStartUp(engine::Scene& scene) {
     auto& s = scene.createObject("StartUp").addComponent<StartUp>();
     s.FromInGame = true;
     s.initCAR = true;
+    s.forceModeNormalDrift = 2;  // the city is driven with the drift handling
 }
 
 void registerCourseAssets(engine::Engine& engine) {

@@ -1,5 +1,8 @@
 #include "game/core/StartUp.h"
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/vehicle/VehiclePresets.h"
+
 #include "game/core/AdvertisingService.h"
 #include "game/core/AnalyticsService.h"
 #include "game/core/Config.h"
@@ -90,15 +93,16 @@ void StartUp::LoadSkin(engine::Engine& eng) {
 }
 
 void StartUp::PauseAllAudio(engine::Engine& eng, bool paused) {
-    // No audio module yet: the switch is only recorded in the log.
     engine::logf(engine::LogLevel::Debug, "audio: pause all = {}", paused);
-    (void)eng;
+    // Tests and tools may run without a mixer; the switch then only goes to the log.
+    if (auto* mixer = eng.module<engine::audio::AudioMixer>()) mixer->setPaused(paused);
 }
 
-void StartUp::ApplyHandlingPreset(engine::Engine& eng, bool drift) {
-    // The vehicle controller reads Config.MODE_DRIFT when a car is made; no global preset to switch yet.
+void StartUp::ApplyHandlingPreset(engine::Engine&, bool drift) {
     engine::logf(engine::LogLevel::Debug, "vehicle: {} handling preset", drift ? "drift" : "custom");
-    (void)eng;
+    // Before the car exists: the controller takes the global preset when it is made.
+    engine::vehicle::VehiclePresets::setGlobal(drift ? engine::vehicle::VehiclePreset::Drift
+                                                     : engine::vehicle::VehiclePreset::Custom);
 }
 
 void StartUp::onCreate() {
