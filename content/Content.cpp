@@ -7,6 +7,7 @@
 #include "content/TestScenes.h"
 #include "content/gui/GuiContent.h"
 #include "content/world/FreeFlightScene.h"
+#include "engine/app/Engine.h"
 #include "game/core/StartUp.h"
 
 namespace content {
@@ -21,6 +22,8 @@ void registerContent(engine::Engine& engine) {
     registerCarContent(engine);
     registerGuiContent(engine);
     registerPackagedAssets(engine);
+    // The in-game screens return to "menu", the garage to "Menu": one scene under both names.
+    engine.scenes().addAlias("Menu", "menu");
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.
     StartUp::Install(engine);
 }

@@ -75,6 +75,9 @@ public:
     };
     const Screen& screen() const { return m_screen; }
     void setScreen(int width, int height, float dpi);
+    // Whether the display may dim and sleep while the game runs (the platform applies it).
+    bool screenSleepAllowed() const { return m_screenSleep; }
+    void setScreenSleepAllowed(bool allowed) { m_screenSleep = allowed; }
 
     template <class T>
     T& addModule(std::unique_ptr<T> module) {
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<SceneManager> m_scenes;  // last: scenes die before the services they use
     bool m_quit = false;
     int m_exitCode = 0;
+    bool m_screenSleep = true;
 };
 
 }  // namespace engine

@@ -166,7 +166,14 @@ void SdlPlatform::drawableSize(int& w, int& h) const {
     if (m_window) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &w, &h);
 }
 
-void SdlPlatform::beginFrame(Engine& engine) { pumpEvents(engine); }
+void SdlPlatform::beginFrame(Engine& engine) {
+    if (engine.screenSleepAllowed() != m_screenSleep) {
+        m_screenSleep = engine.screenSleepAllowed();
+        if (m_screenSleep) SDL_EnableScreenSaver();
+        else SDL_DisableScreenSaver();
+    }
+    pumpEvents(engine);
+}
 
 void SdlPlatform::endFrame(Engine&) {}
 

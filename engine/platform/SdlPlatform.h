@@ -46,6 +46,7 @@ private:
 
     bool m_ok = false;
     bool m_fullscreen = false;
+    bool m_screenSleep = true;  // as last applied
     std::string m_error;
     void* m_window = nullptr;  // SDL_Window*
     void* m_gl = nullptr;      // SDL_GLContext

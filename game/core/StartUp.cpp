@@ -51,7 +51,9 @@ void StartUp::InitOnce(engine::Engine& eng) {
     if (Config.isInitailzed) return;
     const double t = eng.time().time();
 
-    // The platform has no screen-sleep or quality-level switch yet; the frame-rate cap it has.
+    // A driving game is watched, not touched, for long stretches: keep the screen on. (The quality
+    // level has no engine switch yet.)
+    eng.setScreenSleepAllowed(false);
     eng.time().setTargetFrameRate(kTargetFrameRate);
 
     const engine::Engine::Screen& screen = eng.screen();
