@@ -30,10 +30,11 @@ void TrackTuto::onUpdate() {
         Remove();
         return;
     }
-    fade += 3.0f * engine().time().deltaTime();
+    // The frame that crosses 1 still sets the opacity: the hint ends fully opaque.
     if (fade >= 1.0f) return;
+    fade += 3.0f * engine().time().deltaTime();
     const float a = engine::mathf::clamp01(fade);
-    for (auto& h : allR) {
-        if (engine::ui::UiElement* e = h.get()) e->color.w = a;
+    for (engine::ui::UiElement* e : allR) {
+        if (e) e->color.w = a;
     }
 }

@@ -18,7 +18,8 @@ public:
     static constexpr float kShowS = 14.0f;
 
     engine::Handle<ManageDialog> myDialogs;
-    std::vector<engine::Handle<engine::ui::UiElement>> allR;
+    // Elements of the overlay's own canvas (below this object): they live as long as the overlay.
+    std::vector<engine::ui::UiElement*> allR;
     float fade = -6.0f;
 
     void onStart() override;
