@@ -113,6 +113,13 @@ void ManageMission::onStart() {
     if (!DontSpawnCarPos && !DontSpawnMission) SpawnCar(nullptr);
 }
 
+void ManageMission::onUpdate() {
+    if (!m_firstFrame) return;
+    m_firstFrame = false;
+    // The car's manager hides the controls in its own start, which may come after ours.
+    if (Config.Step == ConfigState::stepInGameButNotReady) showControls(true);
+}
+
 void ManageMission::linkScreens() {
     // The screens' buttons call back through these; a manager gone with its scene answers nothing.
     engine::Handle<ManageMission> self = handle<ManageMission>();

@@ -110,6 +110,7 @@ public:
 
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
 
 private:
     void findSceneLinks();
@@ -124,7 +125,7 @@ private:
     bool m_setUp = false;
     bool m_won = false;
     float m_oldAngle = 19.0f;  // the camera angle a run's spot replaced
-    bool m_linked = false;
+    bool m_firstFrame = true;
     engine::Handle<engine::Object> m_scenery;
     engine::Handle<engine::audio::AudioSource> m_music;
 };

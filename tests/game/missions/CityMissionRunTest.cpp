@@ -82,6 +82,9 @@ TEST(CityMissionRun, MissionOneGoesFromTheListToAVerdict) {
         for (int i = 0; i < 70; ++i) eng.frame(dt);
         mm->onClickLaunchMission();
         ASSERT_NE(mm->scenery(), nullptr);
+        engine::Object* traffic = eng.scene()->findIncludingInactive(ManageMission::kTrafficContainer);
+        ASSERT_NE(traffic, nullptr);
+        EXPECT_FALSE(traffic->activeSelf()) << "no traffic on the course";
         keys.on = true;
         bool judged = false;
         for (int i = 0; i < 100 * 60 && !judged; ++i) {
@@ -100,6 +103,17 @@ TEST(CityMissionRun, MissionOneGoesFromTheListToAVerdict) {
         EXPECT_EQ(launches, 1);
         EXPECT_GT(nodes, 0);
         EXPECT_EQ(results, 1);
+        // Whatever the verdict, leaving brings the city back.
+        if (mm->won()) {
+            for (int i = 0; i < 70; ++i) eng.frame(dt);
+            mm->onClickWinEndMission();
+        } else {
+            mm->onClickLostEndAbort();
+        }
+        eng.frame(dt);
+        EXPECT_EQ(Config.MissionStep, ConfigState::mstepNone);
+        EXPECT_TRUE(traffic->activeSelf());
+        EXPECT_EQ(eng.scene()->find("M1-prefab"), nullptr);
     }
     engine::setLogSink(previous);
     Config = ConfigState{};

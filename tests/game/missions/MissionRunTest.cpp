@@ -33,6 +33,7 @@ TEST(MissionRun, TheCarWaitsAtTheNearestSpotAndTheFirstThrottleStartsTheDrive) {
     EXPECT_EQ(Config.Step, Step::stepInGameButNotReady);
     EXPECT_EQ(Config.MissionStep, Step::mstepNone);
     EXPECT_NEAR(g.car->transform().position().z, -10.0f, 0.5f);
+    EXPECT_TRUE(Config.showGUI) << "controls shown, whichever start came first";
     g.keys->up = true;
     g.run(1.0);
     EXPECT_EQ(Config.Step, Step::stepInGame);
