@@ -164,6 +164,44 @@ TEST(MissionRun, TheCourseIsPassedNodeByNodeAndLapByLap) {
     EXPECT_EQ(g.events("node"), 4);
 }
 
+TEST(MissionRun, TheFinishWaitsLongerForADriftAndTheClockComesFirst) {
+    {
+        RunGround g;
+        g.launch(1);
+        g.bank(1500);
+        g.keys->up = true;
+        ASSERT_TRUE(g.runUntil([&] { return g.track()->goalNode.get()->name() == "3"; }, 10.0));
+        // Held in a scoring slide up to the line.
+        while (Config.Step == Step::stepInGame) {
+            g.physics->isDrifting = true;
+            g.physics->delayDrift = 1.2f;
+            g.eng->frame(RunGround::kFrame);
+        }
+        g.keys->up = false;
+        ASSERT_EQ(Config.Step, Step::stepWinMission);
+        g.run(3.3);
+        EXPECT_FALSE(g.manager->won()) << "3.5 s for a drifting car";
+        g.run(0.3);
+        EXPECT_TRUE(g.manager->won());
+    }
+    {
+        // The clock runs out in the frame the car crosses the line: lost, no finish.
+        RunGround g;
+        g.launch(1);
+        g.bank(5000);
+        g.keys->up = true;
+        ASSERT_TRUE(g.runUntil([&] { return g.track()->goalNode.get()->name() == "3"; }, 10.0));
+        g.track()->TimeLeft = 0.001f;
+        g.car->transform().setPosition({0.0f, 0.05f, 60.0f});
+        g.eng->frame(RunGround::kFrame);
+        EXPECT_EQ(Config.Step, Step::stepFinFailed);
+        EXPECT_EQ(g.events("finish"), 0);
+        g.run(4.0);
+        EXPECT_FALSE(g.manager->won());
+        EXPECT_EQ(g.events("result"), 1);
+    }
+}
+
 TEST(MissionRun, PassingAndWrongWayRules) {
     // Node at the origin facing +z.
     struct Pass {
