@@ -5,6 +5,7 @@
 
 #include "game/car/PlayerMove.h"
 #include "game/core/SettingsKeys.h"
+#include "game/missions/LoadingMissionGui.h"
 #include "game/missions/LostGui.h"
 #include "game/missions/PauseGui.h"
 #include "game/missions/TrackNode.h"
@@ -285,6 +286,28 @@ TEST(MissionRun, TrafficLosesOnlyADrivenRunAndTheListHoldsTheCar) {
     EXPECT_TRUE(Config.isTriggerCar);
     g.manager->onClickLostEndAbort();
     EXPECT_FLOAT_EQ(g.physics->GetMaxspeed(), cap);
+}
+
+TEST(MissionRun, TheRefuelBreakComesInFreeRideOnly) {
+    RunGround g;
+    auto* screen = g.eng->scene()->findIncludingInactive("LoadingMissionBox")->getComponent<LoadingMissionGui>();
+    g.keys->up = true;
+    g.run(1.0);
+    g.manager->LoadingRefuel();
+    EXPECT_EQ(Config.Step, Step::stepRefuel);
+    g.run(1.7);
+    EXPECT_FALSE(screen->panelShown);
+    g.run(0.2);
+    EXPECT_TRUE(screen->panelShown);
+    EXPECT_EQ(screen->typeLoading, LoadingMissionGui::kRefuel);
+    g.manager->onClickLoadingRefuelEnd();
+    EXPECT_EQ(Config.Step, Step::stepInGameButNotReady);
+    EXPECT_EQ(Config.MissionStep, Step::mstepNone);
+
+    g.launch(1);
+    const int step = Config.Step;
+    g.manager->LoadingRefuel();
+    EXPECT_EQ(Config.Step, step) << "no refuel during a run";
 }
 
 TEST(MissionRun, ABrokenCourseFailsTheLaunchOnce) {
