@@ -5,6 +5,7 @@
 #include "content/world/WorldRendering.h"
 
 #include "game/core/StartUp.h"
+#include "game/missions/ManageMission.h"
 #include "game/missions/StarsMain.h"
 #include "game/missions/StarsOne.h"
 #include "game/missions/StartMission.h"
@@ -192,6 +193,7 @@ void addMissionSpots(engine::Scene& scene, const CityData& data) {
             }
         }
     }
+    missions.addComponent<ManageMission>();
     engine::Object& centre = scene.createObject("CityCenter");
     centre.transform().setPosition(data.layout.cityCenter);
 }
