@@ -41,6 +41,27 @@ TEST(MissionRun, TheCarWaitsAtTheNearestSpotAndTheFirstThrottleStartsTheDrive) {
     EXPECT_GT(g.car->transform().position().z, -9.5f);
 }
 
+TEST(MissionRun, TheNearestSpotByPlanarDistanceFirstOnTiesAndBeyondTenThousand) {
+    struct Case {
+        const char* name;
+        glm::vec3 car;
+        int spot;
+    };
+    const Case cases[] = {
+        {"near spot 2", {290, 0, 290}, 2},
+        {"equally far: the first", {150, 0, 145}, 1},
+        {"more than 10000 from both: the first", {20000, 0, 20000}, 1},
+        {"height ignored", {0, 500, -12}, 1},
+    };
+    RunGround g;
+    for (const Case& c : cases) {
+        g.car->transform().setPosition(c.car);
+        g.manager->SpawnCar(nullptr);
+        const glm::vec3 want = c.spot == 1 ? glm::vec3(0, 0.05f, -10) : glm::vec3(300, 0.05f, 300);
+        EXPECT_LT(glm::length(g.car->transform().position() - want), 0.01f) << c.name;
+    }
+}
+
 TEST(MissionRun, AWholeRunMovesThroughEveryPhaseAndPaysAtTheVerdict) {
     RunGround g;
     g.manager->onClickMissionsShow();
