@@ -363,6 +363,23 @@ TEST(MissionRun, ABrokenCourseFailsTheLaunchOnce) {
     }
 }
 
+TEST(MissionRun, ARunOutlivesItsCar) {
+    RunGround g;
+    g.launch(1);
+    g.keys->up = true;
+    g.run(0.5);
+    g.car->destroy();
+    g.run(1.0);
+    g.manager->onClickRetryingMission();
+    g.run(1.0);
+    g.manager->onClickLaunchMission();
+    g.run(1.0);
+    g.manager->onClickAbortMission();
+    g.run(0.5);
+    EXPECT_EQ(Config.MissionStep, Step::mstepNone);
+    EXPECT_EQ(g.eng->scene()->find("M1-prefab"), nullptr);
+}
+
 TEST(MissionRun, AForcedPlaceOfOneWinDoesNotMoveTheNextAndLateDriftsChangeNothing) {
     RunGround g;
     g.forceRespawn = true;
