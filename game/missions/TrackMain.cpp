@@ -49,7 +49,8 @@ void TrackMain::onCreate() {
     }
     if (!LedSign) {
         if (engine::Object* s = object().child("LedSign")) {
-            auto* sign = s->getComponent<engine::render::LedSign>();
+            // The sign may sit on the board below the post; a bare post gets one of its own.
+            auto* sign = s->getComponentInChildren<engine::render::LedSign>(true);
             if (!sign) sign = &s->addComponent<engine::render::LedSign>();
             LedSign = sign->handle<engine::render::LedSign>();
         }

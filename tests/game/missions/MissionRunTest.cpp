@@ -11,6 +11,7 @@
 #include "game/missions/TrackNode.h"
 
 #include "engine/app/Quat.h"
+#include "engine/render/LedSign.h"
 
 #include <cmath>
 #include <cstdio>
@@ -221,6 +222,19 @@ TEST(MissionRun, TheFinishWaitsLongerForADriftAndTheClockComesFirst) {
         g.run(4.0);
         EXPECT_FALSE(g.manager->won());
         EXPECT_EQ(g.events("result"), 1);
+    }
+}
+
+TEST(MissionRun, TheRoadSignShowsTheNameThenTheLap) {
+    for (int laps : {1, 2}) {
+        RunGround g;
+        Config.AllMissions[0].opt1 = static_cast<float>(laps);
+        g.launch(1);
+        auto* sign = g.manager->scenery()->child("LedSign")->getComponent<engine::render::LedSign>();
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->text(), Config.AllMissions[0].line1);
+        g.run(10.1);
+        EXPECT_EQ(sign->text(), laps == 1 ? "Finish!" : "LAP|1/2") << laps;
     }
 }
 
