@@ -382,7 +382,9 @@ TEST(MissionRun, ARunOutlivesItsCar) {
     g.launch(1);
     g.keys->up = true;
     g.run(0.5);
+    // The chase camera keeps its target's transform, so it goes with the car here.
     g.car->destroy();
+    g.eng->scene()->find(CameraMove::kObjectName)->destroy();
     g.run(1.0);
     g.manager->onClickRetryingMission();
     g.run(1.0);
