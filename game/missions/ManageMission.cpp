@@ -5,6 +5,7 @@
 #include "game/car/MyPlayerManager.h"
 #include "game/car/PlayerMove.h"
 #include "game/car/ToolBoard.h"
+#include "game/core/AnalyticsService.h"
 #include "game/core/Config.h"
 #include "game/core/PackagedAssets.h"
 #include "game/core/SettingsKeys.h"
@@ -14,7 +15,6 @@
 #include "game/missions/LostGui.h"
 #include "game/missions/MissionScreens.h"
 #include "game/missions/MissionsGui.h"
-#include "game/missions/ScreenServices.h"
 #include "game/missions/StarsMain.h"
 #include "game/missions/StartMission.h"
 #include "game/missions/TrackMain.h"
@@ -41,6 +41,11 @@ engine::Handle<T> onObject(engine::Scene& scene, std::string_view name) {
     engine::Object* o = scene.findIncludingInactive(name);
     T* c = o ? o->getComponent<T>() : nullptr;
     return c ? c->template handle<T>() : engine::Handle<T>();
+}
+
+void screenView(engine::Scene& scene, const std::string& name) {
+    engine::Object* o = scene.findIncludingInactive(StartUp::kAnalytics);
+    if (auto* a = o ? o->getComponentInChildren<AnalyticsService>(true) : nullptr) a->screenView(name);
 }
 
 int missionId() { return Config.currentMISSION ? Config.currentMISSION->Id : 0; }
@@ -323,7 +328,7 @@ void ManageMission::onClickLaunchMission() {
     // A second press of the start button, or a launch with no mission chosen, starts nothing.
     if (m_setUp || !Config.currentMISSION) return;
     const OneMission& mission = *Config.currentMISSION;
-    ScreenServices::AnalyticsEvent(scene(), "Screen", fmt::format("Ingame - Mission {}", mission.Id));
+    screenView(scene(), fmt::format("Ingame - Mission {}", mission.Id));
     // A forced place of an earlier win must not move the car at the end of this one.
     Config.ForcePositionCopter = glm::vec3(0.0f);
     Config.ForceRotationCopter = engine::quat::identity();
@@ -441,7 +446,7 @@ bool ManageMission::TrafficTouched() {
 
 void ManageMission::ClearMission() {
     if (!m_setUp && !m_scenery) return;
-    ScreenServices::AnalyticsEvent(scene(), "Screen", "Ingame - FreeFlight");
+    screenView(scene(), "Ingame - FreeFlight");
     SetupMission(false);
     if (engine::Object* s = m_scenery.get()) {
         s->destroy();

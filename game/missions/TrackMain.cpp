@@ -49,7 +49,8 @@ void TrackMain::onCreate() {
     }
     if (!LedSign) {
         if (engine::Object* s = object().child("LedSign")) {
-            auto* sign = s->getComponent<engine::render::LedSign>();
+            // The sign may sit on the board below the post; a bare post gets one of its own.
+            auto* sign = s->getComponentInChildren<engine::render::LedSign>(true);
             if (!sign) sign = &s->addComponent<engine::render::LedSign>();
             LedSign = sign->handle<engine::render::LedSign>();
         }
@@ -73,8 +74,10 @@ void TrackMain::onStart() {
     goalNode = firstNode;
     GetGoalNodeRadar();
     myPlayer = player->object().handle();
-    carPhysics = player->object().getComponent<CarPhysics>();
-    driftManager = carPhysics ? carPhysics->driftManager : nullptr;
+    CarPhysics* carPhysics = player->object().getComponent<CarPhysics>();
+    DriftManager* driftManager = carPhysics ? carPhysics->driftManager : nullptr;
+    if (carPhysics) this->carPhysics = carPhysics->handle<CarPhysics>();
+    if (driftManager) this->driftManager = driftManager->handle<DriftManager>();
 
     TotalDrift = m->star1;
     Config.currentScore = m->star1;
@@ -105,6 +108,7 @@ void TrackMain::onStart() {
 }
 
 void TrackMain::onDisable() {
+    CarPhysics* carPhysics = this->carPhysics.get();
     if (carPhysics && m_running) {
         carPhysics->GetDriftPointFunc.remove(this);
         if (m_damageSubscribed) carPhysics->GetCarDamageFunc.remove(this);
@@ -130,6 +134,8 @@ void TrackMain::GetGoalNodeRadar() {
 void TrackMain::onUpdate() { raceStep(engine().time().deltaTime()); }
 
 void TrackMain::raceStep(float dt) {
+    CarPhysics* carPhysics = this->carPhysics.get();
+    DriftManager* driftManager = this->driftManager.get();
     if (waitUntilNextDamage > 0.0f) waitUntilNextDamage -= dt;
     if (Config.Step != ConfigState::stepInGame || isFinished) return;
     engine::Object* carObj = myPlayer.get();
@@ -211,6 +217,8 @@ void TrackMain::raceStep(float dt) {
 }
 
 void TrackMain::GetDriftPoint() {
+    CarPhysics* carPhysics = this->carPhysics.get();
+    DriftManager* driftManager = this->driftManager.get();
     // A drift banked after the verdict must not rewrite the judged total.
     if (isJudged || !carPhysics) return;
     const float p = static_cast<float>(carPhysics->driftPointTotal);
@@ -224,6 +232,7 @@ void TrackMain::GetDriftPoint() {
 }
 
 void TrackMain::GetCarDamage() {
+    CarPhysics* carPhysics = this->carPhysics.get();
     if (Config.Step != ConfigState::stepInGame || isFinished || waitUntilNextDamage > 0.0f || !carPhysics) return;
     waitUntilNextDamage = kDamageCooldownS;
     carPhysics->UpdateCarDamage(carPhysics->CarDamage - 0.5f);
@@ -251,6 +260,7 @@ void TrackMain::MissionWaitEnd() {
 }
 
 void TrackMain::MissionOK() {
+    CarPhysics* carPhysics = this->carPhysics.get();
     isJudged = true;
     const OneMission* m = Config.currentMISSION;
     Config.currentScore = carPhysics ? static_cast<float>(carPhysics->driftPointTotal) : 0.0f;
@@ -272,6 +282,7 @@ void TrackMain::MissionOK() {
 }
 
 void TrackMain::MissionFailed(const std::string& msg) {
+    CarPhysics* carPhysics = this->carPhysics.get();
     isJudged = true;
     if (ManageMission* mm = Config.myMissionManager.get()) mm->MissionMusic(false);
     isFinished = true;

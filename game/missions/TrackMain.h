@@ -51,8 +51,9 @@ public:
     bool isJudged = false;
 
     engine::Handle<engine::Object> myPlayer;
-    CarPhysics* carPhysics = nullptr;
-    DriftManager* driftManager = nullptr;
+    // Weak: the car or its HUD may go before the scenery (a scene unload, a test).
+    engine::Handle<CarPhysics> carPhysics;
+    engine::Handle<DriftManager> driftManager;
     Param2Point myParam2Point;
 
     // Stars for `points` by the mission's thresholds: 3 at goal + star3 %, 2 at goal + star2 %, else 1.

@@ -11,6 +11,7 @@
 #include "game/missions/TrackNode.h"
 
 #include "engine/app/Quat.h"
+#include "engine/render/LedSign.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,27 @@ TEST(MissionRun, TheCarWaitsAtTheNearestSpotAndTheFirstThrottleStartsTheDrive) {
     g.run(1.0);
     EXPECT_EQ(Config.Step, Step::stepInGame);
     EXPECT_GT(g.car->transform().position().z, -9.5f);
+}
+
+TEST(MissionRun, TheNearestSpotByPlanarDistanceFirstOnTiesAndBeyondTenThousand) {
+    struct Case {
+        const char* name;
+        glm::vec3 car;
+        int spot;
+    };
+    const Case cases[] = {
+        {"near spot 2", {290, 0, 290}, 2},
+        {"equally far: the first", {150, 0, 145}, 1},
+        {"more than 10000 from both: the first", {20000, 0, 20000}, 1},
+        {"height ignored", {0, 500, -12}, 1},
+    };
+    RunGround g;
+    for (const Case& c : cases) {
+        g.car->transform().setPosition(c.car);
+        g.manager->SpawnCar(nullptr);
+        const glm::vec3 want = c.spot == 1 ? glm::vec3(0, 0.05f, -10) : glm::vec3(300, 0.05f, 300);
+        EXPECT_LT(glm::length(g.car->transform().position() - want), 0.01f) << c.name;
+    }
 }
 
 TEST(MissionRun, AWholeRunMovesThroughEveryPhaseAndPaysAtTheVerdict) {
@@ -203,6 +225,19 @@ TEST(MissionRun, TheFinishWaitsLongerForADriftAndTheClockComesFirst) {
     }
 }
 
+TEST(MissionRun, TheRoadSignShowsTheNameThenTheLap) {
+    for (int laps : {1, 2}) {
+        RunGround g;
+        Config.AllMissions[0].opt1 = static_cast<float>(laps);
+        g.launch(1);
+        auto* sign = g.manager->scenery()->child("LedSign")->getComponent<engine::render::LedSign>();
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->text(), Config.AllMissions[0].line1);
+        g.run(10.1);
+        EXPECT_EQ(sign->text(), laps == 1 ? "Finish!" : "LAP|1/2") << laps;
+    }
+}
+
 TEST(MissionRun, PassingAndWrongWayRules) {
     // Node at the origin facing +z.
     struct Pass {
@@ -340,6 +375,25 @@ TEST(MissionRun, ABrokenCourseFailsTheLaunchOnce) {
         EXPECT_EQ(g.eng->scene()->find("M1-prefab"), nullptr) << c.name;
         EXPECT_TRUE(g.physics->GetDriftPointFunc.empty()) << c.name;
     }
+}
+
+TEST(MissionRun, ARunOutlivesItsCar) {
+    RunGround g;
+    g.launch(1);
+    g.keys->up = true;
+    g.run(0.5);
+    // The chase camera keeps its target's transform, so it goes with the car here.
+    g.car->destroy();
+    g.eng->scene()->find(CameraMove::kObjectName)->destroy();
+    g.run(1.0);
+    g.manager->onClickRetryingMission();
+    g.run(1.0);
+    g.manager->onClickLaunchMission();
+    g.run(1.0);
+    g.manager->onClickAbortMission();
+    g.run(0.5);
+    EXPECT_EQ(Config.MissionStep, Step::mstepNone);
+    EXPECT_EQ(g.eng->scene()->find("M1-prefab"), nullptr);
 }
 
 TEST(MissionRun, AForcedPlaceOfOneWinDoesNotMoveTheNextAndLateDriftsChangeNothing) {
