@@ -32,7 +32,10 @@ float CameraMove::carYaw() const { return target ? target->eulerAngles().y : 0.0
 
 void CameraMove::onStart() {
     distance = currentDistance = DistanceDefault;
-    if (engine::Object* player = scene().find(kTargetName)) target = myAircraft = &player->transform();
+    if (engine::Object* player = scene().find(kTargetName)) {
+        target = myAircraft = &player->transform();
+        m_targetObject = player->handle();
+    }
     backwardUp = glm::normalize(glm::vec3(0.0f, std::sin(AngleDefault * 3.14159265f / 180.0f), -1.0f));
     rotateView = {0.0f, -110.0f, 0.0f};
     if (!target) return;
@@ -53,7 +56,13 @@ void CameraMove::place(const glm::vec3& pos, const glm::vec3& lookAt) {
     m_hasPose = true;
 }
 
+void CameraMove::dropDeadTarget() {
+    // The car can be destroyed while the camera lives on (a scene change, a test): forget it.
+    if (target && !m_targetObject) target = myAircraft = nullptr;
+}
+
 void CameraMove::onFixedUpdate() {
+    dropDeadTarget();
     if (Config.Step == ConfigState::stepFinFailed) {
         m_prevPos = m_currPos;  // held still, not wobbling between the last two steps
         m_prevRot = m_currRot;
@@ -138,6 +147,7 @@ void CameraMove::cameraClassicRotate() {
 }
 
 void CameraMove::onLateUpdate() {
+    dropDeadTarget();
     if (!m_hasPose) return;
     const float a = mathf::clamp01(engine().time().interpolationAlpha());
     transform().setPositionAndRotation(mathf::lerp(m_prevPos, m_currPos, a), quat::slerp(m_prevRot, m_currRot, a));

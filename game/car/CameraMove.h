@@ -25,7 +25,7 @@ public:
     bool DynamicCam = true;
     float heightDamping = 0.1f;   // per step
     float rotationDamping = 0.13f;  // per step
-    engine::Transform* target = nullptr;
+    engine::Transform* target = nullptr;  // the car's; dropped when the car is destroyed
     float distance = 9.0f;
     float dezoom = 2.5f;          // units per second back out after an obstacle
     float radiusCam = 0.6f;
@@ -72,6 +72,8 @@ public:
     void onGui() override;
 
 private:
+    void dropDeadTarget();
+    engine::Handle<engine::Object> m_targetObject;
     void cameraClassic(float dt);
     void cameraClassicRotate();
     void place(const glm::vec3& pos, const glm::vec3& lookAt);

@@ -2,6 +2,7 @@
 
 #include "game/car/CarBodySmoothing.h"
 
+#include "engine/app/Mathf.h"
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
@@ -99,6 +100,24 @@ TEST(CameraMove, PullsInAtWallsSwingsBackAndFreezesOnTheLostScreen) {
     s.car->transform().translate({5.0f, 0.0f, 5.0f}, true);
     s.run(0.5);
     EXPECT_EQ(s.eng.scene()->find(CameraMove::kObjectName)->transform().position(), held);
+}
+
+// The car can go before its camera (a test, a scene change): the camera forgets it and holds.
+TEST(CameraMove, OutlivesItsCar) {
+    Config = ConfigState{};
+    engine::Engine eng;
+    eng.scenes().add("Chase", [](engine::Scene& s) {
+        s.createObject("Player").addComponent<Cruise>();
+        s.createObject(CameraMove::kObjectName).addComponent<CameraMove>();
+    });
+    eng.scenes().load("Chase");
+    for (int i = 0; i < 30; ++i) eng.frame(1.0 / 60.0);
+    auto* move = eng.scene()->find(CameraMove::kObjectName)->getComponent<CameraMove>();
+    ASSERT_NE(move->target, nullptr);
+    eng.scene()->destroy(*eng.scene()->find("Player"));
+    for (int i = 0; i < 30; ++i) eng.frame(1.0 / 60.0);
+    EXPECT_EQ(move->target, nullptr);
+    EXPECT_TRUE(engine::mathf::isFinite(move->transform().position()));
 }
 
 }  // namespace
