@@ -7,6 +7,11 @@
 #include "game/car/GuiPadHorizontale.h"
 #include "game/car/GuiPadVertical.h"
 #include "game/car/GuiSteerWheel.h"
+#include "game/car/CarPhysics.h"
+#include "game/car/MyPlayerManager.h"
+#include "game/car/ToolBoard.h"
+#include "game/core/Config.h"
+#include "game/world/MapGui.h"
 #include "game/world/ControlLayout.h"
 
 #include "engine/render/Camera.h"
@@ -24,6 +29,19 @@ void buildTouchControls(engine::Scene& scene, engine::Object& guiControl) {
     make(ControlLayout::kBreakButton).addComponent<GuiButton>();
     make(ControlLayout::kMapButton).addComponent<GuiButton>().extraHeight = 0.0f;
     make(ControlLayout::kCenterPad).addComponent<GuiPad>();
+}
+
+void buildDashboard(engine::Scene& scene, engine::Object& guiControl, engine::render::TexturePtr mapPicture) {
+    auto& board = scene.createObject("ToolBoard", &guiControl).addComponent<ToolBoard>();
+    board.carSpeed = [] {
+        MyPlayerManager* p = Config.MyPlayer.get();
+        return p && p->carPhysics ? p->carPhysics->Speed : 0.0f;
+    };
+    if (engine::Object* button = guiControl.findDescendant(ControlLayout::kMapButton)) {
+        auto* map = button->getComponent<MapGui>();
+        if (!map) map = &button->addComponent<MapGui>();
+        map->mapPicture = std::move(mapPicture);
+    }
 }
 
 engine::Object& buildChaseCamera(engine::Scene& scene) {
