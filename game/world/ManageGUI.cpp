@@ -2,6 +2,8 @@
 
 #include "game/car/GyroManage.h"
 #include "game/core/Config.h"
+#include "game/missions/MissionScreens.h"
+#include "game/missions/PauseGui.h"
 #include "game/missions/ScreenPainter.h"
 #include "game/world/HudPainter.h"
 #include "game/world/MapGui.h"
@@ -79,6 +81,17 @@ void ManageGUI::onStart() {
     // already set it, so ask the lights rather than assume them on.
     const GyroManage* lights = scene().findObjectOfType<GyroManage>(true);
     RefreshBreakTexture(lights ? !lights->isActive : false);
+    // The pause button asks the scene's pause dialog unless something else was hooked up.
+    if (!askForPause) {
+        if (engine::Object* box = scene().findIncludingInactive(MissionScreens::kPauseBox)) {
+            if (auto* pause = box->getComponent<PauseGui>()) {
+                engine::Handle<PauseGui> dialog = pause->handle<PauseGui>();
+                askForPause = [dialog] {
+                    if (PauseGui* p = dialog.get()) p->askForPause();
+                };
+            }
+        }
+    }
     if (engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName)) {
         if (auto* map = mapObject->getComponent<MapGui>()) map->StartMe();
     }
