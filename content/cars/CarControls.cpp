@@ -11,6 +11,7 @@
 #include "game/car/MyPlayerManager.h"
 #include "game/car/ToolBoard.h"
 #include "game/core/Config.h"
+#include "game/missions/StartMission.h"
 #include "game/world/MapGui.h"
 #include "game/world/ControlLayout.h"
 
@@ -41,6 +42,14 @@ void buildDashboard(engine::Scene& scene, engine::Object& guiControl, engine::re
         auto* map = button->getComponent<MapGui>();
         if (!map) map = &button->addComponent<MapGui>();
         map->mapPicture = std::move(mapPicture);
+        // The mission spots, built before the controls layer: they never move.
+        if (engine::Object* missions = scene.findIncludingInactive("Missions")) {
+            for (engine::Object* spot : missions->children()) {
+                if (auto* start = spot->getComponent<StartMission>()) {
+                    map->allLevelPositions.push_back({start->ID, spot->transform().position()});
+                }
+            }
+        }
     }
 }
 

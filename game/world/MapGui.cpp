@@ -167,6 +167,15 @@ void MapGui::onGui() {
         // The window around the car; its texture coordinates have v up, the Gui's v down.
         const ScreenRect& w = rectMiniMap;
         gui->drawTextureWithTexCoords(inner, mapPicture, {w.x, 1.0f - w.y - w.height, w.width, w.height});
+        // The spots inside the window, as small dots (numbers only on the whole map).
+        const float dot = std::max(inner.width * 0.09f, 6.0f);
+        for (const Spot& spot : allLevelPositions) {
+            const glm::vec2 uv = MapProjection::ToTexture(spot.position.x, spot.position.z);
+            const float fx = (uv.x - w.x) / w.width, fy = 1.0f - (uv.y - w.y) / w.height;
+            if (!(fx >= 0.0f && fx <= 1.0f && fy >= 0.0f && fy <= 1.0f)) continue;
+            const glm::vec2 c{inner.x + fx * inner.width, inner.y + fy * inner.height};
+            ScreenPainter::Frame(*gui, {c.x - dot * 0.5f, c.y - dot * 0.5f, dot, dot}, "DialogHeader", dot * 0.5f);
+        }
         const R arrow = ScreenPainter::Scaled(HudPainter::FromPixels(rectMiniPlayer), 1.6f);
         gui->drawTexture(arrow, HudPainter::Arrow(playerAngle));
         return;
