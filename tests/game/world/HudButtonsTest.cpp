@@ -7,6 +7,7 @@
 #include "game/core/InitMissions.h"
 #include "game/core/ScreenMetrics.h"
 #include "game/missions/ScreenPainter.h"
+#include "game/missions/StartMission.h"
 #include "game/world/ControlLayout.h"
 #include "game/world/ManageDialog.h"
 #include "game/world/ManageGUI.h"
@@ -59,6 +60,14 @@ public:
         eng->scenes().add("FreeFlight", [](engine::Scene& s) {
             s.createObject(std::string(ManageDialog::kCanvasDrift));
             content::DialogScene::Build(s);
+            // Two spots, the second beyond the map's edge.
+            engine::Object& missions = s.createObject("Missions");
+            const glm::vec3 spots[] = {{-300.0f, 0.0f, 200.0f}, {2500.0f, 0.0f, 0.0f}};
+            for (int i = 0; i < 2; ++i) {
+                engine::Object& spot = s.createObject("StartMission" + std::to_string(i + 1), &missions);
+                spot.transform().setPosition(spots[i]);
+                spot.addComponent<StartMission>().ID = i + 1;
+            }
             engine::Object& controls = s.createObject(std::string(ManageGUI::kObjectName));
             controls.addComponent<ManageGUI>();
             content::buildTouchControls(s, controls);
@@ -167,6 +176,23 @@ TEST(HudButtons, PauseButtonOpensTheScenesPauseDialogAndHidesTheHud) {
     f.tap({missions.x + missions.width * 0.5f, missions.y + missions.height * 0.5f});
     EXPECT_FALSE(shown);
     EXPECT_EQ(Config.Step, ConfigState::stepPause);
+}
+
+// The map as the scene hands it over: both spots known, the one off the picture left out of the
+// whole map's markers, and the whole map drawn without a warning.
+TEST(HudButtons, WholeMapShowsTheSpotsOnThePicture) {
+    HudScene f(1280, 720, false);
+    auto& map = f.part<MapGui>(MapGui::kObjectName);
+    ASSERT_EQ(map.allLevelPositions.size(), 2u);
+    EXPECT_EQ(map.allLevelPositions[1].ID, 2);
+    EXPECT_TRUE(map.ShowRequest(true));
+    for (int i = 0; i < 30; ++i) f.frame();
+    EXPECT_EQ(map.CurrentView(), MapGui::View::WholeMap);
+    const std::vector<MapGui::Marker> markers = map.SpotMarkers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].ID, 1);
+    EXPECT_TRUE(f.warnings.empty());
+    EXPECT_TRUE(f.gui->fonts().missingGlyphs().empty());
 }
 
 }  // namespace
