@@ -7,6 +7,12 @@
 #include "game/car/GuiPadHorizontale.h"
 #include "game/car/GuiPadVertical.h"
 #include "game/car/GuiSteerWheel.h"
+#include "game/car/CarPhysics.h"
+#include "game/car/MyPlayerManager.h"
+#include "game/car/ToolBoard.h"
+#include "game/core/Config.h"
+#include "game/missions/StartMission.h"
+#include "game/world/MapGui.h"
 #include "game/world/ControlLayout.h"
 
 #include "engine/render/Camera.h"
@@ -24,6 +30,27 @@ void buildTouchControls(engine::Scene& scene, engine::Object& guiControl) {
     make(ControlLayout::kBreakButton).addComponent<GuiButton>();
     make(ControlLayout::kMapButton).addComponent<GuiButton>().extraHeight = 0.0f;
     make(ControlLayout::kCenterPad).addComponent<GuiPad>();
+}
+
+void buildDashboard(engine::Scene& scene, engine::Object& guiControl, engine::render::TexturePtr mapPicture) {
+    auto& board = scene.createObject("ToolBoard", &guiControl).addComponent<ToolBoard>();
+    board.carSpeed = [] {
+        MyPlayerManager* p = Config.MyPlayer.get();
+        return p && p->carPhysics ? p->carPhysics->Speed : 0.0f;
+    };
+    if (engine::Object* button = guiControl.findDescendant(ControlLayout::kMapButton)) {
+        auto* map = button->getComponent<MapGui>();
+        if (!map) map = &button->addComponent<MapGui>();
+        map->mapPicture = std::move(mapPicture);
+        // The mission spots, built before the controls layer: they never move.
+        if (engine::Object* missions = scene.findIncludingInactive("Missions")) {
+            for (engine::Object* spot : missions->children()) {
+                if (auto* start = spot->getComponent<StartMission>()) {
+                    map->allLevelPositions.push_back({start->ID, spot->transform().position()});
+                }
+            }
+        }
+    }
 }
 
 engine::Object& buildChaseCamera(engine::Scene& scene) {

@@ -66,13 +66,14 @@ engine::Object& buildDriftHud(engine::Scene& scene) {
     UiElement& root = canvas.root();
     auto& hud = o.addComponent<DriftManager>();
 
-    // Free ride: the coin total, its gain in yellow smaller type beside it.
+    // Free ride: the coin total, its gain in yellow smaller type beside it; top centre, clear of
+    // the pause and garage buttons and the dashboard on the left and the map on the right.
     UiElement& free = root.add<UiElement>("FreeFlight");
     free.stretch();
-    image(free, "CoinsBack", 0.0f, 12.0f, 12.0f, 230.0f, 40.0f, kPanel);
-    image(free, "CoinIcon", 0.0f, 20.0f, 20.0f, 24.0f, 24.0f, kYellow);
-    hud.totalCoins = &text(free, "Coins", 0.0f, 52.0f, 12.0f, 110.0f, 40.0f, 28.0f, TextAnchor::MiddleLeft);
-    hud.totalCoinsGain = &text(free, "CoinsGain", 0.0f, 160.0f, 16.0f, 80.0f, 32.0f, 24.0f * 0.75f, TextAnchor::MiddleLeft);
+    image(free, "CoinsBack", 0.5f, -115.0f, 12.0f, 230.0f, 40.0f, kPanel);
+    image(free, "CoinIcon", 0.5f, -107.0f, 20.0f, 24.0f, 24.0f, kYellow);
+    hud.totalCoins = &text(free, "Coins", 0.5f, -75.0f, 12.0f, 110.0f, 40.0f, 28.0f, TextAnchor::MiddleLeft);
+    hud.totalCoinsGain = &text(free, "CoinsGain", 0.5f, 33.0f, 16.0f, 80.0f, 32.0f, 24.0f * 0.75f, TextAnchor::MiddleLeft);
     hud.totalCoinsGain->color = kYellow;
     hud.FreeFlight = &free;
 
@@ -101,22 +102,23 @@ engine::Object& buildDriftHud(engine::Scene& scene) {
     off.element = &end;
     hud.textPointEndOff = off.handle<AutoDesactive>();
 
-    // The race panel of a drift-track mission.
+    // The race panel of a drift-track mission, top right where the map is in free ride (a run
+    // hides it): the pause button and the speed plate keep the top left.
     UiElement& race = root.add<UiElement>("Race");
     race.stretch();
-    image(race, "RaceBack", 0.0f, 12.0f, 12.0f, 250.0f, 86.0f, kPanel);
-    hud.raceDriftPointLeft = &text(race, "PointLeftCaption", 0.0f, 20.0f, 14.0f, 230.0f, 30.0f, 22.0f, TextAnchor::MiddleLeft);
+    image(race, "RaceBack", 1.0f, -262.0f, 12.0f, 250.0f, 86.0f, kPanel);
+    hud.raceDriftPointLeft = &text(race, "PointLeftCaption", 1.0f, -254.0f, 14.0f, 230.0f, 30.0f, 22.0f, TextAnchor::MiddleLeft);
     hud.raceDriftPointLeft->text = DriftManager::kCaptionLeft;
-    hud.textPointTotalRace = &text(race, "PointTotal", 0.0f, 20.0f, 46.0f, 150.0f, 44.0f, 34.0f, TextAnchor::MiddleLeft);
-    hud.textPointPercent = &text(race, "Percent", 0.0f, 170.0f, 50.0f, 86.0f, 36.0f, 24.0f, TextAnchor::MiddleLeft);
+    hud.textPointTotalRace = &text(race, "PointTotal", 1.0f, -254.0f, 46.0f, 150.0f, 44.0f, 34.0f, TextAnchor::MiddleLeft);
+    hud.textPointPercent = &text(race, "Percent", 1.0f, -104.0f, 50.0f, 86.0f, 36.0f, 24.0f, TextAnchor::MiddleLeft);
     hud.textPointPercent->color = kYellow;
     image(race, "TimeBack", 0.5f, -70.0f, 8.0f, 140.0f, 46.0f, kPanel);
     hud.textRaceTime = &text(race, "Time", 0.5f, -70.0f, 8.0f, 140.0f, 46.0f, 34.0f);
-    hud.textRaceLap = &text(race, "Lap", 1.0f, -250.0f, 110.0f, 80.0f, 36.0f, 28.0f);
+    hud.textRaceLap = &text(race, "Lap", 1.0f, -92.0f, 126.0f, 80.0f, 36.0f, 28.0f);
     UiElement& damage = race.add<UiElement>("CarDamage");
-    damage.anchorMin = damage.anchorMax = {0.0f, 0.0f};
-    damage.offsetMin = {12.0f, 104.0f};
-    damage.offsetMax = {262.0f, 120.0f};
+    damage.anchorMin = damage.anchorMax = {1.0f, 0.0f};
+    damage.offsetMin = {-262.0f, 104.0f};
+    damage.offsetMax = {-12.0f, 120.0f};
     damage.add<UiImage>("DamageBack").stretch().color = kPanel;
     UiImage& fill = damage.add<UiImage>("DamageFill");
     fill.stretch(2, 2, 2, 2);

@@ -2,6 +2,7 @@
 
 #include "content/cars/CarControls.h"
 #include "content/cars/DriftHud.h"
+#include "content/city/MapPicture.h"
 #include "content/gui/DialogScene.h"
 #include "content/world/CityCache.h"
 #include "content/world/WorldMissions.h"
@@ -22,6 +23,17 @@
 namespace content::world {
 namespace {
 
+// The city's map picture, painted once per process like the city's data.
+engine::render::TexturePtr mapPicture() {
+    static const engine::render::TexturePtr picture = [] {
+        city::MapPicture p = city::MapPicture::render(cityLayout(), 1024);
+        auto tex = engine::render::Texture::fromRgba(p.size, p.size, std::move(p.rgba));
+        tex->wrap = engine::render::TextureWrap::Clamp;
+        return tex;
+    }();
+    return picture;
+}
+
 // What the player's car drives with in the city: the controls layer with its touch controls, the
 // chase camera (seeing the city as the free-view camera does), and the terrain's splat layers for
 // the car's terrain probe.
@@ -29,6 +41,7 @@ void addDrivingLayer(engine::Scene& scene, const CityData& data) {
     engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
     controls.addComponent<ManageGUI>();
     buildTouchControls(scene, controls);
+    buildDashboard(scene, controls, mapPicture());
 
     engine::Object& chase = buildChaseCamera(scene);
     if (engine::Object* view = scene.findIncludingInactive(kViewCameraName)) {

@@ -3,11 +3,14 @@
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
 #include "game/world/ControlLayout.h"
+#include "game/world/HudPainter.h"
 #include "game/world/ManageGUI.h"
+#include "game/missions/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
 
 #include <fmt/format.h>
 
@@ -124,3 +127,35 @@ void ToolBoard::onUpdate() {
 }
 
 void ToolBoard::onDisable() { SwitchedOff(); }
+
+void ToolBoard::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui || m_layout.rectImgSpeed.width <= 0.0f) return;
+    HudPainter::Begin(*gui, HudPainter::kHudDepth);
+    using R = engine::ui::Rect;
+    const R plate = HudPainter::FromPixels(m_layout.rectImgSpeed);
+    ScreenPainter::Frame(*gui, plate, "ToastBox", 8.0f);
+    // The plate's left end carries the gauge's mark; the value takes the rest.
+    const R mark{plate.x + 4.0f, plate.y + 3.0f, plate.height - 6.0f, plate.height - 6.0f};
+    gui->box(mark, {}, "HudSpeedMark");
+    ScreenPainter::Label(*gui, {mark.x + mark.width, plate.y, plate.x + plate.width - mark.x - mark.width, plate.height},
+                         SpeedText(carSpeed ? carSpeed() : 0.0f), "GameLabelSpeed");
+    if (!ShowFuelAndMissions()) return;
+
+    const R gauge = HudPainter::FromPixels(m_layout.rectTexture);
+    ScreenPainter::Frame(*gui, gauge, "ToastBox", 8.0f);
+    gui->box({gauge.x + 4.0f, gauge.y + 3.0f, gauge.height - 6.0f, gauge.height - 6.0f}, {}, "HudFuelMark");
+    const R track = HudPainter::FromPixels(m_layout.rectTextureFill);
+    ScreenPainter::Frame(*gui, ScreenPainter::Inset(track, 0.0f, 5.0f), "SliderTrack", 6.0f);
+    const R fill = HudPainter::FromPixels(FuelFillRect());
+    // A near-empty tank turns the fill red.
+    const glm::vec4 tint = FillFuelCL < 0.2f ? glm::vec4(1.0f, 0.35f, 0.3f, 1.0f) : glm::vec4(1.0f);
+    if (fill.width > 1.0f) ScreenPainter::Frame(*gui, ScreenPainter::Inset(fill, 0.0f, 6.0f), "SliderFill", 5.0f, tint);
+
+    const R missions = HudPainter::FromPixels(m_layout.rectMissions);
+    gui->enabled = MissionsButtonLive();
+    const std::string text = MissionsText(missionsFinished ? missionsFinished() : 0);
+    if (ScreenPainter::Button(*gui, missions, text, mActive ? "MissionsBTActive" : "MissionsBT")) onClickMissions();
+    ScreenPainter::Remember("MissionsBT", missions);
+    gui->enabled = true;
+}

@@ -92,6 +92,7 @@ public:
     void onStart() override;
     void onUpdate() override;
     void onDisable() override;
+    void onGui() override;
 
 private:
     Layout m_layout;

@@ -2,12 +2,17 @@
 
 #include "game/car/GyroManage.h"
 #include "game/core/Config.h"
+#include "game/missions/MissionScreens.h"
+#include "game/missions/PauseGui.h"
+#include "game/missions/ScreenPainter.h"
+#include "game/world/HudPainter.h"
 #include "game/world/MapGui.h"
 #include "game/world/UIActive.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
 
 #include <algorithm>
 #include <optional>
@@ -76,6 +81,17 @@ void ManageGUI::onStart() {
     // already set it, so ask the lights rather than assume them on.
     const GyroManage* lights = scene().findObjectOfType<GyroManage>(true);
     RefreshBreakTexture(lights ? !lights->isActive : false);
+    // The pause button asks the scene's pause dialog unless something else was hooked up.
+    if (!askForPause) {
+        if (engine::Object* box = scene().findIncludingInactive(MissionScreens::kPauseBox)) {
+            if (auto* pause = box->getComponent<PauseGui>()) {
+                engine::Handle<PauseGui> dialog = pause->handle<PauseGui>();
+                askForPause = [dialog] {
+                    if (PauseGui* p = dialog.get()) p->askForPause();
+                };
+            }
+        }
+    }
     if (engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName)) {
         if (auto* map = mapObject->getComponent<MapGui>()) map->StartMe();
     }
@@ -91,4 +107,45 @@ void ManageGUI::onDisable() { SaveProgress(); }
 
 void ManageGUI::onApplicationPause(bool paused) {
     if (paused) SaveProgress();
+}
+
+void ManageGUI::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui) return;
+    using R = engine::ui::Rect;
+    // The touch controls' pictures, under the dialogs, where their zones are; a control switched
+    // off (the steering kind not chosen, or the whole layer under a dialog) shows nothing.
+    HudPainter::Begin(*gui, HudPainter::kHudDepth);
+    auto shownChild = [this](std::string_view name) {
+        engine::Object* o = object().findDescendant(name);
+        return o && o->activeInHierarchy();
+    };
+    for (const ControlLayout::Placed& c : layout.Controls()) {
+        if (!c.shown || !shownChild(c.name)) continue;
+        const R r = HudPainter::FromPixels(c.gui);
+        gui->color = kPadTint;
+        if (c.name == ControlLayout::kLeftPad) {
+            ScreenPainter::Frame(*gui, r, "ToastBox", r.width * 0.5f);
+            gui->box({r.x, r.y, r.width, r.width}, {}, "HudArrowUp");
+            gui->box({r.x, r.y + r.height - r.width, r.width, r.width}, {}, "HudArrowDown");
+        } else if (c.name == ControlLayout::kRightPad) {
+            ScreenPainter::Frame(*gui, r, "ToastBox", r.height * 0.5f);
+            gui->box({r.x, r.y, r.height, r.height}, {}, "HudArrowLeft");
+            gui->box({r.x + r.width - r.height, r.y, r.height, r.height}, {}, "HudArrowRight");
+        } else if (c.name == ControlLayout::kBreakButton) {
+            // Lit while the lights are on (break0), grey when they are off.
+            gui->color = breakTexture == kBreak0 ? glm::vec4(1.0f) : glm::vec4(0.6f, 0.6f, 0.6f, 0.7f);
+            gui->box(r, {}, "HudLights");
+        }
+        gui->color = glm::vec4(1.0f);
+    }
+
+    // The pause and garage buttons over everything, so pause stays usable over the pause dialog.
+    HudPainter::Begin(*gui, HudPainter::kButtonDepth);
+    if (PauseButtonShown() && layout.rectPause.width > 0.0f) {
+        if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectPause), ControlLayout::kPause)) onClickPause();
+    }
+    if (GarageButtonShown() && layout.rectCam.width > 0.0f) {
+        if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectCam), ControlLayout::kGarage)) onClickGarage();
+    }
 }

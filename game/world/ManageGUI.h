@@ -65,6 +65,7 @@ public:
     void onUpdate() override;
     void onDisable() override;
     void onApplicationPause(bool paused) override;
+    void onGui() override;
 
 private:
     engine::Handle<UIActive> m_uiActive;

@@ -2,12 +2,17 @@
 
 #include "game/core/Config.h"
 #include "game/core/StartUp.h"
+#include "game/missions/ScreenPainter.h"
+#include "game/world/HudPainter.h"
 #include "game/world/ManageGUI.h"
 
 #include "engine/app/Engine.h"
 #include "engine/app/Mathf.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
+
+#include <string>
 
 #include <algorithm>
 #include <cmath>
@@ -146,5 +151,45 @@ void MapGui::onUpdate() {
         const glm::vec3 p = car->transform().position();
         rectMiniMap = MiniMapWindow(p.x, p.z);
         playerAngle = ArrowAngle(car->transform().rotation());
+    }
+}
+
+void MapGui::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    const View view = CurrentView();
+    if (!gui || !mapPicture || view == View::Nothing || rectMap.width <= 0.0f) return;
+    using R = engine::ui::Rect;
+    HudPainter::Begin(*gui, HudPainter::kHudDepth);
+    const R map = HudPainter::FromPixels(rectMap);
+    ScreenPainter::Frame(*gui, {map.x - 3.0f, map.y, map.width + 3.0f, map.height + 3.0f}, "DialogPanel", 8.0f);
+    const R inner = ScreenPainter::Inset(map, 2.0f, 2.0f);
+    if (view == View::MiniMap) {
+        // The window around the car; its texture coordinates have v up, the Gui's v down.
+        const ScreenRect& w = rectMiniMap;
+        gui->drawTextureWithTexCoords(inner, mapPicture, {w.x, 1.0f - w.y - w.height, w.width, w.height});
+        // The spots inside the window, as small dots (numbers only on the whole map).
+        const float dot = std::max(inner.width * 0.09f, 6.0f);
+        for (const Spot& spot : allLevelPositions) {
+            const glm::vec2 uv = MapProjection::ToTexture(spot.position.x, spot.position.z);
+            const float fx = (uv.x - w.x) / w.width, fy = 1.0f - (uv.y - w.y) / w.height;
+            if (!(fx >= 0.0f && fx <= 1.0f && fy >= 0.0f && fy <= 1.0f)) continue;
+            const glm::vec2 c{inner.x + fx * inner.width, inner.y + fy * inner.height};
+            ScreenPainter::Frame(*gui, {c.x - dot * 0.5f, c.y - dot * 0.5f, dot, dot}, "DialogHeader", dot * 0.5f);
+        }
+        const R arrow = ScreenPainter::Scaled(HudPainter::FromPixels(rectMiniPlayer), 1.6f);
+        gui->drawTexture(arrow, HudPainter::Arrow(playerAngle));
+        return;
+    }
+    gui->drawTexture(inner, mapPicture);
+    if (view != View::WholeMap) return;
+    for (const Marker& m : SpotMarkers()) {
+        const R r = HudPainter::FromPixels(m.rect);
+        ScreenPainter::Frame(*gui, r, "DialogHeader", r.width * 0.3f);
+        gui->label(r, std::to_string(m.ID), "GameLabelMission");
+    }
+    if (engine::Object* car = playerPosition.get()) {
+        const glm::vec3 p = car->transform().position();
+        const R arrow = ScreenPainter::Scaled(HudPainter::FromPixels(WholeMapArrow(p.x, p.z)), 1.6f);
+        gui->drawTexture(arrow, HudPainter::Arrow(playerAngle));
     }
 }

@@ -7,6 +7,7 @@
 #include "game/world/ScreenRect.h"
 
 #include "engine/app/Quat.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec2.hpp>
@@ -76,6 +77,8 @@ public:
     float playerAngle = 0.0f;   // the arrow's clockwise turn this frame, degrees
     engine::Handle<engine::Object> playerPosition;  // the car "Player"
     std::vector<Spot> allLevelPositions;             // the mission spots, in scene order
+    // The city's map picture (north up), set by the scene; nothing is drawn without it.
+    engine::render::TexturePtr mapPicture;
     // Plays the show/hide sound of the map object once (audio hookup).
     std::function<void()> playSound;
 
@@ -115,6 +118,7 @@ public:
     static int MissionLabelFontSize();
 
     void onUpdate() override;
+    void onGui() override;
 
 private:
     void startAnimation(int state);
