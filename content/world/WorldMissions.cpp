@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/LedSign.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/AssetRegistry.h"
 #include "engine/scene/Scene.h"
@@ -145,6 +146,23 @@ engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course)
     boardObj.transform().setLocalPosition(glm::vec3(0.0f));
     boardObj.setLayer(kLayerSmallScenery);
     boardObj.addComponent<MeshRenderer>(toMesh(board), cityMaterial("marker"));
+    // The dot screen on both faces of the board, one picture shared: the run writes its text.
+    auto screenMaterial = engine::render::Material::create();
+    screenMaterial->name = "led-screen";
+    screenMaterial->lit = false;
+    for (float side : {-1.0f, 1.0f}) {
+        engine::Object& screen = scene.createObject(side < 0.0f ? "Screen" : "ScreenBack", &sign);
+        screen.transform().setLocalPosition({0.0f, 3.2f, 0.07f * side});
+        if (side > 0.0f) screen.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        screen.transform().setLocalScale({3.0f, 0.9f, 1.0f});
+        screen.setLayer(kLayerSmallScenery);
+        screen.addComponent<MeshRenderer>(engine::render::Mesh::quad(), screenMaterial);
+        if (side < 0.0f) {
+            auto& led = screen.addComponent<engine::render::LedSign>();
+            led.columns = 96;
+            led.rows = 28;  // 3.0 x 0.9 m at the board's proportions
+        }
+    }
 
     if (course.hasForceRespawn) poseObject(scene, root, "ForceRespawn", course.ForceRespawn);
     engine::Object& smoke = scene.createObject("CrashedSmokes", &root);
