@@ -12,7 +12,8 @@
 
 namespace content {
 
-const char* firstSceneName() { return "Sandbox"; }
+// The city until the main menu exists.
+const char* firstSceneName() { return "FreeFlight"; }
 
 void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
