@@ -46,6 +46,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--data-dir", o.dataDir, "Private data folder (settings, painted bodies)");
     cli.add_option("--resolution", resolution, "Screen size WxH (window size, or the headless screen)");
     cli.add_option("--dpi", o.dpi, "Screen DPI for the layout")->check(CLI::Range(1.0, 2000.0));
+    cli.add_flag("--fullscreen", o.fullscreen, "Start the window fullscreen (F11 toggles it)");
     cli.add_flag("--touch", o.touch, "Phone controls on screen; the mouse acts as one finger");
     cli.add_flag("--json", o.json, "Machine-readable results on stdout, one JSON object per line");
     cli.add_flag("--bench", o.bench, "Add per-phase frame timings to the summary");

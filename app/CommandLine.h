@@ -25,7 +25,8 @@ struct Options {
     std::string inputScript;
     std::string screenshot;
     bool verbose = false;
-    bool writeMinimap = false;    // development tool: write Minimap.png and exit
+    bool writeMinimap = false;
+    bool fullscreen = false;      // start the window fullscreen (F11 toggles it)    // development tool: write Minimap.png and exit
 };
 
 struct ParseOutcome {

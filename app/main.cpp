@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
         engine::SdlPlatform::WindowDef win;
         win.width = o.width;
         win.height = o.height;
+        win.fullscreen = o.fullscreen;
         auto platform = std::make_unique<engine::SdlPlatform>(eng, win);
         if (!platform->ok()) {
             return fail("cannot open a window (" + platform->error() + "); try --headless");

@@ -54,7 +54,7 @@ TEST_F(Cli, HelpListsEveryFlag) {
     ProcessResult r = run("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* flag : {"--scene", "--headless", "--frames", "--seconds", "--dt", "--data-dir", "--resolution",
-                             "--dpi", "--touch", "--json", "--bench", "--input-script", "--screenshot", "--version"}) {
+                             "--dpi", "--touch", "--fullscreen", "--json", "--bench", "--input-script", "--screenshot", "--version"}) {
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     }
     EXPECT_EQ(run("--version").code, 0);
