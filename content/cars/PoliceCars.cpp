@@ -10,10 +10,13 @@
 #include "game/car/InputTactil.h"
 #include "game/car/MyPlayerManager.h"
 #include "game/car/PlayerMove.h"
+#include "game/car/Siren.h"
 #include "game/core/Config.h"
 #include "game/core/PackagedAssets.h"
 
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Material.h"
@@ -160,6 +163,25 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     auto& gyro = car.addComponent<GyroManage>();
     gyro.gyro1 = g1->handle<Gyrophare>();
     gyro.gyro2 = g2->handle<Gyrophare>();
+
+    // The siren: its sound on a source of its own, switched with the lights.
+    engine::Object& sirenObj = scene.createObject("Siren", &car);
+    auto& source = sirenObj.addComponent<engine::audio::AudioSource>();
+    source.loop = true;
+    auto& siren = sirenObj.addComponent<Siren>();
+    siren.a = {"siren"};
+    engine::Handle<engine::audio::AudioSource> src = source.handle<engine::audio::AudioSource>();
+    siren.playSound = [src](const std::string& name) {
+        engine::audio::AudioSource* s = src.get();
+        if (!s) return;
+        if (auto* mixer = s->engine().module<engine::audio::AudioMixer>()) s->clip = mixer->clip(name);
+        s->volume = Siren::kVolume;
+        s->play();
+    };
+    siren.stopSound = [src] {
+        if (engine::audio::AudioSource* s = src.get()) s->stop();
+    };
+    gyro.audioSiren = siren.handle<Siren>();
 
     auto tyre = Material::create({0.05f, 0.05f, 0.05f, 1.0f});
     for (const auto& w : vehicle.def.wheels) {

@@ -3,6 +3,9 @@
 #include "game/car/Siren.h"
 #include "game/world/ManageGUI.h"
 
+#include "content/cars/PoliceCars.h"
+#include "engine/audio/AudioSource.h"
+
 #include "game/core/Config.h"
 
 #include "engine/app/Engine.h"
@@ -133,3 +136,28 @@ TEST(GyroManageTest, LightsWorkWithoutSirenSounds) {
         EXPECT_FALSE(s.lights->SetGyro());
     }
 }
+
+namespace {
+
+// Every packaged police car switches its siren's sound with its lights.
+TEST(PoliceLights, EveryPoliceCarSoundsItsSirenWithTheLights) {
+    for (int n = 1; n <= 10; ++n) {
+        Config = ConfigState{};
+        engine::Engine eng;
+        eng.scenes().add("t", [n](engine::Scene& s) { content::buildPoliceCar(s, n); });
+        eng.scenes().load("t");
+        eng.frame(1.0 / 60.0);
+        auto* gyro = eng.scene()->findObjectOfType<GyroManage>();
+        auto* siren = eng.scene()->findObjectOfType<Siren>();
+        ASSERT_TRUE(gyro && siren) << "car " << n;
+        auto* source = siren->object().getComponent<engine::audio::AudioSource>();
+        ASSERT_NE(source, nullptr) << "car " << n;
+        gyro->SetForceGyro(true);
+        EXPECT_TRUE(siren->playing) << "car " << n;
+        EXPECT_TRUE(source->isPlaying()) << "car " << n;
+        gyro->SetForceGyro(false);
+        EXPECT_FALSE(source->isPlaying()) << "car " << n;
+    }
+}
+
+}  // namespace
