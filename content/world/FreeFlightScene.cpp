@@ -9,10 +9,11 @@
 #include "content/world/WorldPhysics.h"
 #include "content/world/WorldRendering.h"
 
-#include "engine/app/Engine.h"
-#include "engine/render/Camera.h"
 #include "game/car/TerrainSplat.h"
 #include "game/world/ManageGUI.h"
+
+#include "engine/app/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/AssetRegistry.h"
 #include "engine/scene/Scene.h"
 
