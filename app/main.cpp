@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 int fail(const std::string& message) {
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
         .add("game_time", eng.time().time())
         .add("wall_time", wall)
         .add("exit_code", code);
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) summary.add("peak_rss_mb", static_cast<double>(usage.ru_maxrss) / 1024.0);
     if (o.bench) summary.addRaw("phases", eng.stats().json());
     if (renderer) {
         summary.add("draw_calls", static_cast<std::int64_t>(renderer->stats().drawCalls))
