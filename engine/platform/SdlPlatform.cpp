@@ -175,7 +175,9 @@ void SdlPlatform::beginFrame(Engine& engine) {
     pumpEvents(engine);
 }
 
-void SdlPlatform::endFrame(Engine&) {}
+// The renderer has drawn the frame into the back buffer by now (GUI passes come before the end of
+// the frame), so this is where it is shown.
+void SdlPlatform::endFrame(Engine&) { swapWindow(); }
 
 void SdlPlatform::pumpEvents(Engine& engine) {
     Input& in = engine.input();

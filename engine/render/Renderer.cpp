@@ -818,6 +818,9 @@ void Renderer::endGui(Engine& engine) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // Offscreen there is no swap to hand the frame to the driver: without a flush a software
+    // driver keeps every frame's commands (and the buffers they use) queued, and memory grows.
+    if (im.context) glFlush();
     im.last = im.stats;
     im.drewFrame = false;
     if (++im.frameCounter % 120 == 0) im.gpu->sweep();
