@@ -794,35 +794,27 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& impl, const CastQuery& q)
-        : ClosestRayResultCallback(from, to), m_impl(impl), m_q(q) {}
+// The closest hit of a ray (Base = ClosestRayResultCallback, Result = LocalRayResult) or a sweep
+// (ClosestConvexResultCallback, LocalConvexResult) that honours the query's filter and keeps the
+// hit triangle's index.
+template <class Base, class Result>
+struct FilteredClosest : Base {
+    FilteredClosest(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& impl, const CastQuery& q)
+        : Base(from, to), m_impl(impl), m_q(q) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return m_impl.accept(entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), m_q);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    btScalar addSingleResult(Result& r, bool normalInWorld) override {
         shapeIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        return Base::addSingleResult(r, normalInWorld);
     }
     const PhysicsWorld::Impl& m_impl;
     const CastQuery& m_q;
     int shapeIndex = -1;
 };
-
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& impl, const CastQuery& q)
-        : ClosestConvexResultCallback(from, to), m_impl(impl), m_q(q) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return m_impl.accept(entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), m_q);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        shapeIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
-    }
-    const PhysicsWorld::Impl& m_impl;
-    const CastQuery& m_q;
-    int shapeIndex = -1;
-};
+using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepCallback =
+    FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 // Every broadphase proxy the ray's box passes that the query accepts.
 struct CandidateCallback : btBroadphaseRayCallback {

@@ -1,6 +1,7 @@
 #include "game/world/HudPainter.h"
 
 #include "game/core/Config.h"
+#include "game/missions/ScreenPainter.h"
 
 #include <glm/mat4x4.hpp>
 
@@ -65,16 +66,7 @@ engine::render::TexturePtr paintArrow(float clockwiseDeg) {
 
 }  // namespace
 
-void HudPainter::Begin(engine::ui::Gui& gui, int depth) {
-    if (Config.guiskin && &gui.skin() != Config.guiskin.get()) gui.setSkin(Config.guiskin);
-    glm::mat4 m(1.0f);
-    m[0][0] = Config.WidthRatio;
-    m[1][1] = Config.HeightRatio;
-    gui.matrix = m;
-    gui.depth = depth;
-    gui.color = gui.contentColor = gui.backgroundColor = glm::vec4(1.0f);
-    gui.enabled = true;
-}
+void HudPainter::Begin(engine::ui::Gui& gui, int depth) { ScreenPainter::Begin(gui, depth); }
 
 engine::ui::Rect HudPainter::FromPixels(const ScreenRect& px) {
     const float kx = std::max(Config.WidthRatio, 1e-4f), ky = std::max(Config.HeightRatio, 1e-4f);
