@@ -12,6 +12,7 @@
 #include "engine/render/LensFlare.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/Shaders.h"
@@ -306,6 +307,25 @@ struct Renderer::Impl {
         surface.set("uReflection", 1);
     }
 
+    // The lights this view shades with: the nearest ones whose reach the view can see.
+    void setPointLights(Scene& scene, const Frustum& frustum, const glm::vec3& camPos) {
+        std::vector<PointLight*> seen;
+        for (PointLight* l : scene.findObjectsOfType<PointLight>()) {
+            if (frustum.intersectsSphere(l->transform().position(), l->range)) seen.push_back(l);
+        }
+        std::array<glm::vec4, PointLight::kMaxPerView> posRange{}, colour{};
+        int n = 0;
+        for (const PointLight* l : PointLight::nearest(seen, camPos)) {
+            posRange[static_cast<size_t>(n)] = glm::vec4(l->transform().position(), l->range);
+            colour[static_cast<size_t>(n)] = glm::vec4(l->color * l->intensity, 1.0f);
+            ++n;
+        }
+        surface.set("uLightCount", n);
+        surface.set("uLightPosRange", posRange.data(), n);
+        surface.set("uLightColor", colour.data(), n);
+        stats.pointLights = std::max(stats.pointLights, n);
+    }
+
     void setMaterial(const Material& m) {
         surface.set("uColor", m.color);
         surface.set("uLit", m.lit ? 1.0f : 0.0f);
@@ -429,6 +449,7 @@ struct Renderer::Impl {
             case CameraClear::Nothing: break;
         }
         setLighting(viewProj, camPos);
+        setPointLights(scene, frustum, camPos);
 
         // Opaque things front to back: the software rasteriser then skips hidden pixels early.
         opaque.clear();

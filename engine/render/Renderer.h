@@ -39,6 +39,7 @@ struct RenderStats {
     int culled = 0;         // renderers and batches skipped by the frustum or distance
     int cameras = 0;
     int flareSprites = 0;   // lens-flare sprites drawn
+    int pointLights = 0;    // most point lights one view shaded with
 };
 
 class Renderer : public EngineModule {
