@@ -24,6 +24,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <array>
@@ -553,16 +554,24 @@ struct Renderer::Impl {
         }
     }
 
-    // Whether opaque geometry (by its bounds) lies between the eye and the light; the light's own
-    // object tree (the car a beacon sits on) does not hide it.
-    static bool occluded(Scene& scene, const LensFlare& flare, const glm::vec3& eye, const glm::vec3& light) {
+    // Whether opaque geometry lies between the eye and the light; the light's own object tree (the
+    // car a beacon sits on) does not hide it. Bounds pick the candidates; small meshes are then
+    // tested triangle by triangle. A big mesh whose bounds hold the eye or the light (the ground,
+    // a merged block of streets) would hide every light near it by its bounds alone, so it counts
+    // only when it is too big to test and lies wholly elsewhere.
+    static bool occluded(const std::vector<MeshRenderer*>& renderers, const LensFlare& flare, const glm::vec3& eye,
+                         const glm::vec3& light) {
+        constexpr std::size_t kExactTriangles = 4096;
         glm::vec3 d = light - eye;
         float len = glm::length(d);
         if (len < 1e-4f) return false;
         d /= len;
         const Object* root = &flare.object();
         while (root->parent()) root = root->parent();
-        for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
+        auto inside = [](const Bounds& b, const glm::vec3& p) {
+            return glm::all(glm::greaterThanEqual(p, b.min)) && glm::all(glm::lessThanEqual(p, b.max));
+        };
+        for (MeshRenderer* r : renderers) {
             if (!r->mesh || !r->material || r->material->transparent) continue;
             if (&r->object() == root || r->object().isChildOf(*root)) continue;
             Bounds b = r->worldBounds();
@@ -578,13 +587,20 @@ struct Renderer::Impl {
                 t1 = std::min(t1, std::max(a, c));
                 hit = t0 <= t1;
             }
-            if (hit) return true;
+            if (!hit) continue;
+            if (r->mesh->triangleCount() <= kExactTriangles) {
+                if (r->raycast(Ray{eye, d}, len)) return true;
+            } else if (!inside(b, eye) && !inside(b, light)) {
+                return true;
+            }
         }
         return false;
     }
 
     void addFlares(Scene& scene, Camera* cam, int w, int h, DrawList2D& out) {
         if (!cam) return;
+        std::vector<MeshRenderer*> renderers;
+        bool haveRenderers = false;
         for (LensFlare* f : scene.findObjectsOfType<LensFlare>()) {
             glm::vec3 source = f->followSun ? cam->transform().position() - lighting.sunDirection * (cam->farClip * 0.9f)
                                             : f->transform().position();
@@ -597,7 +613,11 @@ struct Renderer::Impl {
             if (fade <= 0.0f) continue;
             float bright = std::max(f->brightness, 0.0f);
             if (bright <= 0.0f) continue;
-            if (f->occlusion && occluded(scene, *f, cam->transform().position(), source)) continue;
+            if (f->occlusion) {
+                if (!haveRenderers) renderers = scene.findObjectsOfType<MeshRenderer>();
+                haveRenderers = true;
+                if (occluded(renderers, *f, cam->transform().position(), source)) continue;
+            }
             stats.flareSprites += static_cast<int>(f->elements.size());
             for (const auto& el : f->elements) {
                 glm::vec2 pos = light + (centre - light) * el.position;
