@@ -3,6 +3,7 @@
 #include "game/car/CarBodySmoothing.h"
 #include "game/car/CarInfoInGame.h"
 #include "game/car/CarPhysics.h"
+#include "game/car/FlipHelper.h"
 #include "game/car/GyroManage.h"
 #include "game/car/Gyrophare.h"
 #include "game/car/InputClavier.h"
@@ -227,6 +228,8 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
 
     car.addComponent<CarPhysics>();
     car.addComponent<CarBodySmoothing>();
+    // A car left on its roof or side is put back on its wheels rather than stranding the player.
+    car.addComponent<FlipHelper>();
     car.addComponent<InputGyro>();
     car.addComponent<InputTactil>();
     car.addComponent<InputClavier>();
