@@ -114,6 +114,7 @@ struct BatchState {
 struct Transparent {
     float distance;
     const MeshRenderer* renderer;
+    Bounds bounds;
 };
 
 // What one pass draws from: a camera's settings, or one face of a cube-map capture.
@@ -155,7 +156,21 @@ struct Opaque {
     const Material* material;
     const MeshPtr* mesh;
     glm::mat4 model;
+    Bounds bounds;
 };
+
+// A point light as the lit shader takes it.
+struct ShaderLight {
+    glm::vec4 posRange;
+    glm::vec4 colour;
+};
+
+bool sphereTouches(const Bounds& b, const glm::vec4& posRange) {
+    const glm::vec3 p(posRange);
+    const glm::vec3 nearest = glm::clamp(p, b.min, b.max);
+    const glm::vec3 d = p - nearest;
+    return glm::dot(d, d) <= posRange.w * posRange.w;
+}
 
 }  // namespace
 
@@ -182,6 +197,8 @@ struct Renderer::Impl {
     std::vector<BatchState> batches;
     std::unordered_map<const MeshRenderer*, std::pair<std::size_t, std::size_t>> batchedIndex;
     std::vector<Opaque> opaque;
+    std::vector<ShaderLight> viewLights;
+    std::uint32_t boundLights = ~0u;  // which of viewLights the shader holds; ~0: not yet set
     std::vector<GpuVertex> streamVertices;
     std::vector<std::uint32_t> streamIndices;
     std::int64_t frameCounter = 0;
@@ -309,22 +326,37 @@ struct Renderer::Impl {
     }
 
     // The lights this view shades with: the nearest ones whose reach the view can see.
-    void setPointLights(Scene& scene, const Frustum& frustum, const glm::vec3& camPos) {
+    void gatherPointLights(Scene& scene, const Frustum& frustum, const glm::vec3& camPos) {
         std::vector<PointLight*> seen;
         for (PointLight* l : scene.findObjectsOfType<PointLight>()) {
             if (frustum.intersectsSphere(l->transform().position(), l->range)) seen.push_back(l);
         }
+        viewLights.clear();
+        for (const PointLight* l : PointLight::nearest(seen, camPos))
+            viewLights.push_back({glm::vec4(l->transform().position(), l->range), glm::vec4(l->color * l->intensity, 1.0f)});
+        boundLights = ~0u;
+        stats.pointLights = std::max(stats.pointLights, static_cast<int>(viewLights.size()));
+    }
+
+    // Hands the shader only the lights that reach a draw: on the software rasteriser every light
+    // costs each lit pixel, and a beacon's glow touches a few street blocks, not the whole view.
+    void useLightsFor(const Bounds& b) {
+        std::uint32_t mask = 0;
+        for (size_t i = 0; i < viewLights.size(); ++i)
+            if (sphereTouches(b, viewLights[i].posRange)) mask |= 1u << i;
+        if (mask == boundLights) return;
+        boundLights = mask;
         std::array<glm::vec4, PointLight::kMaxPerView> posRange{}, colour{};
         int n = 0;
-        for (const PointLight* l : PointLight::nearest(seen, camPos)) {
-            posRange[static_cast<size_t>(n)] = glm::vec4(l->transform().position(), l->range);
-            colour[static_cast<size_t>(n)] = glm::vec4(l->color * l->intensity, 1.0f);
+        for (size_t i = 0; i < viewLights.size(); ++i) {
+            if (!(mask >> i & 1u)) continue;
+            posRange[static_cast<size_t>(n)] = viewLights[i].posRange;
+            colour[static_cast<size_t>(n)] = viewLights[i].colour;
             ++n;
         }
         surface.set("uLightCount", n);
         surface.set("uLightPosRange", posRange.data(), n);
         surface.set("uLightColor", colour.data(), n);
-        stats.pointLights = std::max(stats.pointLights, n);
     }
 
     void setMaterial(const Material& m) {
@@ -450,13 +482,14 @@ struct Renderer::Impl {
             case CameraClear::Nothing: break;
         }
         setLighting(viewProj, camPos);
-        setPointLights(scene, frustum, camPos);
+        gatherPointLights(scene, frustum, camPos);
 
         // Opaque things front to back: the software rasteriser then skips hidden pixels early.
         opaque.clear();
         for (const auto& s : batches) {
             if (!visible(cam, frustum, s.bounds, s.batch.layer, camPos)) continue;
-            opaque.push_back({glm::length(s.bounds.center() - camPos), s.batch.material.get(), &s.batch.mesh, glm::mat4(1.0f)});
+            opaque.push_back({glm::length(s.bounds.center() - camPos), s.batch.material.get(), &s.batch.mesh, glm::mat4(1.0f),
+                              s.bounds});
         }
         std::vector<Transparent> transparent;
         for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
@@ -464,10 +497,10 @@ struct Renderer::Impl {
             Bounds b = r->worldBounds();
             if (!visible(cam, frustum, b, r->object().layer(), camPos)) continue;
             if (r->material->transparent) {
-                transparent.push_back({glm::length(b.center() - camPos), r});
+                transparent.push_back({glm::length(b.center() - camPos), r, b});
                 continue;
             }
-            opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh, r->transform().localToWorld()});
+            opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh, r->transform().localToWorld(), b});
         }
         std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
         const Material* bound = nullptr;
@@ -476,6 +509,7 @@ struct Renderer::Impl {
                 setMaterial(*o.material);
                 bound = o.material;
             }
+            useLightsFor(o.bounds);
             drawMesh(*o.mesh, o.model);
         }
         if (cam.clear == CameraClear::Sky) {
@@ -515,6 +549,7 @@ struct Renderer::Impl {
                   [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
         for (const auto& t : transparent) {
             setMaterial(*t.renderer->material);
+            useLightsFor(t.bounds);
             drawMesh(t.renderer->mesh, t.renderer->transform().localToWorld());
         }
         drawParticles(scene, cam, camPos);
@@ -828,6 +863,9 @@ void Renderer::render(Engine& engine, Scene& scene, float) {
     DrawList2D flares;
     im.addFlares(scene, mainCamera, w, h, flares);
     im.draw2D(flares, w, h);
+    // Start rasterising now, while the GUI pass builds its lists, instead of at the window copy.
+    if (im.def.finishRender) glFinish();
+    else glFlush();
     im.drewFrame = true;
 }
 
