@@ -175,7 +175,8 @@ void SdlPlatform::beginFrame(Engine& engine) {
     pumpEvents(engine);
 }
 
-void SdlPlatform::endFrame(Engine&) {}
+// After every module's GUI pass (the renderer copies the frame into the back buffer there).
+void SdlPlatform::endFrame(Engine&) { swapWindow(); }
 
 void SdlPlatform::pumpEvents(Engine& engine) {
     Input& in = engine.input();
