@@ -368,3 +368,38 @@ TEST(PointLight, ViewsTakeTheNearestLightsThatAreOn) {
     }
     EXPECT_LT(PointLight::falloff(4.9f, 5.0f), 0.002f) << "no step at the edge";
 }
+
+// What hides a flare: a mesh across the line of sight, small or large, hides it; a mesh whose
+// bounds hold the line of sight but whose surface passes below it (the ground on a slope) does
+// not, whether it is small enough to test exactly or so large that its bounds must do.
+TEST(Renderer, LensFlaresAreHiddenBySurfacesNotByBoundsAroundThem) {
+    struct Case {
+        const char* name;
+        int cells;        // of a 200 m plane: 10 -> 200 triangles, 60 -> 7200
+        glm::vec3 euler;  // the plane's tilt
+        glm::vec3 at;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"small slope below", 10, {10, 0, 0}, {0, -3, 0}, false},
+        {"large slope below", 60, {10, 0, 0}, {0, -3, 0}, false},
+        {"small wall across", 2, {-90, 0, 0}, {0, 0, 10}, true},
+        {"large wall across", 60, {-90, 0, 0}, {0, 0, 10}, true},
+    };
+    for (const Case& c : cases) {
+        RenderFixture f([&](engine::Scene& s) {
+            engine::Object& ground = s.createObject("Ground");
+            ground.transform().setPosition(c.at);
+            ground.transform().setEulerAngles(c.euler);
+            auto mat = Material::create({0.4f, 0.4f, 0.4f, 1});
+            mat->doubleSided = true;
+            ground.addComponent<MeshRenderer>(Mesh::plane(200.0f, c.cells), mat);
+            engine::Object& beacon = s.createObject("Beacon");
+            beacon.transform().setPosition({0, 0.2f, 20});
+            beacon.addComponent<LensFlare>().followSun = false;
+        });
+        REQUIRE_GL(f);
+        f.eng.frame(1.0 / 60.0);
+        EXPECT_EQ(f.renderer->stats().flareSprites, c.hidden ? 0 : 4) << c.name;
+    }
+}
