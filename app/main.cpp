@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     if (!o.headless || !o.screenshot.empty()) {
         engine::render::RendererDef rdef;
         rdef.offscreen = o.headless;
+        rdef.finishRender = o.bench;
         auto r = std::make_unique<engine::render::Renderer>(rdef);
         if (!r->ok()) return fail("cannot render (" + r->error() + ")");
         r->setCaptureWindow(!o.headless && !o.screenshot.empty());

@@ -3,6 +3,7 @@
 #include "game/car/CarBodySmoothing.h"
 #include "game/car/CarInfoInGame.h"
 #include "game/car/CarPhysics.h"
+#include "game/car/FlipHelper.h"
 #include "game/car/GyroManage.h"
 #include "game/car/Gyrophare.h"
 #include "game/car/InputClavier.h"
@@ -19,9 +20,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/LensFlare.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/VehiclePresets.h"
 #include "engine/vehicle/WheeledVehicle.h"
@@ -74,15 +77,41 @@ engine::Object& part(engine::Scene& scene, engine::Object& parent, const char* n
     return o;
 }
 
+// A beacon's glare: a hot core, a soft halo and two faint ghosts towards the screen centre, small
+// enough that the pulse's growth (up to MaxBright) stays a glint, not a wash over the picture.
+engine::Handle<engine::render::LensFlare> flare(engine::Scene& scene, engine::Object& beaconObj, const char* name,
+                                                const glm::vec3& rgb) {
+    engine::Object& o = scene.createObject(name, &beaconObj);
+    auto& f = o.addComponent<engine::render::LensFlare>();
+    f.followSun = false;
+    f.brightness = 0.0f;
+    f.color = glm::vec4(rgb, 1.0f);
+    f.elements = {
+        {0.0f, 0.05f, {1.0f, 1.0f, 1.0f, 0.9f}},
+        {0.0f, 0.15f, {1.0f, 1.0f, 1.0f, 0.3f}},
+        {0.7f, 0.02f, {1.0f, 1.0f, 1.0f, 0.12f}},
+        {1.4f, 0.035f, {1.0f, 1.0f, 1.0f, 0.08f}},
+    };
+    return f.handle<engine::render::LensFlare>();
+}
+
 Gyrophare& beacon(engine::Scene& scene, engine::Object& parent, const char* name, const glm::vec3& at,
                   const glm::vec3& size, const glm::vec4& colour, bool red, bool blue) {
     auto mat = Material::create(colour);
     mat->lit = false;
     engine::Object& o = part(scene, parent, name, at, size, mat);
     auto& g = o.addComponent<Gyrophare>();
-    g.red = red;
-    g.blue = blue;
-    g.white = true;
+    if (red) g.red = flare(scene, o, "FlareRed", {1.0f, 0.12f, 0.08f});
+    if (blue) g.blue = flare(scene, o, "FlareBlue", {0.15f, 0.35f, 1.0f});
+    g.white = flare(scene, o, "FlareWhite", {1.0f, 1.0f, 1.0f});
+    // The glow hangs just above the beacon so the roof under it is lit, not blown out, and reaches
+    // the kerbs of a street either side.
+    engine::Object& glowObj = scene.createObject("Glow", &o);
+    glowObj.transform().setPosition(o.transform().position() + glm::vec3(0.0f, 0.35f, 0.0f));
+    auto& light = glowObj.addComponent<engine::render::PointLight>();
+    light.range = 14.0f;
+    light.intensity = 0.0f;
+    g.glow = light.handle<engine::render::PointLight>();
     return g;
 }
 
@@ -199,6 +228,8 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
 
     car.addComponent<CarPhysics>();
     car.addComponent<CarBodySmoothing>();
+    // A car left on its roof or side is put back on its wheels rather than stranding the player.
+    car.addComponent<FlipHelper>();
     car.addComponent<InputGyro>();
     car.addComponent<InputTactil>();
     car.addComponent<InputClavier>();

@@ -175,8 +175,7 @@ void SdlPlatform::beginFrame(Engine& engine) {
     pumpEvents(engine);
 }
 
-// The renderer has drawn the frame into the back buffer by now (GUI passes come before the end of
-// the frame), so this is where it is shown.
+// After every module's GUI pass (the renderer copies the frame into the back buffer there).
 void SdlPlatform::endFrame(Engine&) { swapWindow(); }
 
 void SdlPlatform::pumpEvents(Engine& engine) {

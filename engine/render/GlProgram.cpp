@@ -70,6 +70,9 @@ void GlProgram::set(const char* n, int v) { glUniform1i(location(n), v); }
 void GlProgram::set(const char* n, const glm::vec2& v) { glUniform2fv(location(n), 1, glm::value_ptr(v)); }
 void GlProgram::set(const char* n, const glm::vec3& v) { glUniform3fv(location(n), 1, glm::value_ptr(v)); }
 void GlProgram::set(const char* n, const glm::vec4& v) { glUniform4fv(location(n), 1, glm::value_ptr(v)); }
+void GlProgram::set(const char* n, const glm::vec4* v, int count) {
+    if (count > 0) glUniform4fv(location(n), count, glm::value_ptr(*v));
+}
 void GlProgram::set(const char* n, const glm::mat3& m) { glUniformMatrix3fv(location(n), 1, GL_FALSE, glm::value_ptr(m)); }
 void GlProgram::set(const char* n, const glm::mat4& m) { glUniformMatrix4fv(location(n), 1, GL_FALSE, glm::value_ptr(m)); }
 

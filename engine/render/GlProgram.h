@@ -33,6 +33,8 @@ public:
     void set(const char* name, const glm::vec4& v);
     void set(const char* name, const glm::mat3& m);
     void set(const char* name, const glm::mat4& m);
+    // A uniform array of vec4 from its first element on.
+    void set(const char* name, const glm::vec4* v, int count);
 
 private:
     unsigned m_program = 0;

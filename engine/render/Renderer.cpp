@@ -12,6 +12,7 @@
 #include "engine/render/LensFlare.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/Shaders.h"
@@ -23,6 +24,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <array>
@@ -112,6 +114,7 @@ struct BatchState {
 struct Transparent {
     float distance;
     const MeshRenderer* renderer;
+    Bounds bounds;
 };
 
 // What one pass draws from: a camera's settings, or one face of a cube-map capture.
@@ -153,7 +156,21 @@ struct Opaque {
     const Material* material;
     const MeshPtr* mesh;
     glm::mat4 model;
+    Bounds bounds;
 };
+
+// A point light as the lit shader takes it.
+struct ShaderLight {
+    glm::vec4 posRange;
+    glm::vec4 colour;
+};
+
+bool sphereTouches(const Bounds& b, const glm::vec4& posRange) {
+    const glm::vec3 p(posRange);
+    const glm::vec3 nearest = glm::clamp(p, b.min, b.max);
+    const glm::vec3 d = p - nearest;
+    return glm::dot(d, d) <= posRange.w * posRange.w;
+}
 
 }  // namespace
 
@@ -180,6 +197,8 @@ struct Renderer::Impl {
     std::vector<BatchState> batches;
     std::unordered_map<const MeshRenderer*, std::pair<std::size_t, std::size_t>> batchedIndex;
     std::vector<Opaque> opaque;
+    std::vector<ShaderLight> viewLights;
+    std::uint32_t boundLights = ~0u;  // which of viewLights the shader holds; ~0: not yet set
     std::vector<GpuVertex> streamVertices;
     std::vector<std::uint32_t> streamIndices;
     std::int64_t frameCounter = 0;
@@ -306,6 +325,40 @@ struct Renderer::Impl {
         surface.set("uReflection", 1);
     }
 
+    // The lights this view shades with: the nearest ones whose reach the view can see.
+    void gatherPointLights(Scene& scene, const Frustum& frustum, const glm::vec3& camPos) {
+        std::vector<PointLight*> seen;
+        for (PointLight* l : scene.findObjectsOfType<PointLight>()) {
+            if (frustum.intersectsSphere(l->transform().position(), l->range)) seen.push_back(l);
+        }
+        viewLights.clear();
+        for (const PointLight* l : PointLight::nearest(seen, camPos))
+            viewLights.push_back({glm::vec4(l->transform().position(), l->range), glm::vec4(l->color * l->intensity, 1.0f)});
+        boundLights = ~0u;
+        stats.pointLights = std::max(stats.pointLights, static_cast<int>(viewLights.size()));
+    }
+
+    // Hands the shader only the lights that reach a draw: on the software rasteriser every light
+    // costs each lit pixel, and a beacon's glow touches a few street blocks, not the whole view.
+    void useLightsFor(const Bounds& b) {
+        std::uint32_t mask = 0;
+        for (size_t i = 0; i < viewLights.size(); ++i)
+            if (sphereTouches(b, viewLights[i].posRange)) mask |= 1u << i;
+        if (mask == boundLights) return;
+        boundLights = mask;
+        std::array<glm::vec4, PointLight::kMaxPerView> posRange{}, colour{};
+        int n = 0;
+        for (size_t i = 0; i < viewLights.size(); ++i) {
+            if (!(mask >> i & 1u)) continue;
+            posRange[static_cast<size_t>(n)] = viewLights[i].posRange;
+            colour[static_cast<size_t>(n)] = viewLights[i].colour;
+            ++n;
+        }
+        surface.set("uLightCount", n);
+        surface.set("uLightPosRange", posRange.data(), n);
+        surface.set("uLightColor", colour.data(), n);
+    }
+
     void setMaterial(const Material& m) {
         surface.set("uColor", m.color);
         surface.set("uLit", m.lit ? 1.0f : 0.0f);
@@ -429,12 +482,14 @@ struct Renderer::Impl {
             case CameraClear::Nothing: break;
         }
         setLighting(viewProj, camPos);
+        gatherPointLights(scene, frustum, camPos);
 
         // Opaque things front to back: the software rasteriser then skips hidden pixels early.
         opaque.clear();
         for (const auto& s : batches) {
             if (!visible(cam, frustum, s.bounds, s.batch.layer, camPos)) continue;
-            opaque.push_back({glm::length(s.bounds.center() - camPos), s.batch.material.get(), &s.batch.mesh, glm::mat4(1.0f)});
+            opaque.push_back({glm::length(s.bounds.center() - camPos), s.batch.material.get(), &s.batch.mesh, glm::mat4(1.0f),
+                              s.bounds});
         }
         std::vector<Transparent> transparent;
         for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
@@ -442,10 +497,10 @@ struct Renderer::Impl {
             Bounds b = r->worldBounds();
             if (!visible(cam, frustum, b, r->object().layer(), camPos)) continue;
             if (r->material->transparent) {
-                transparent.push_back({glm::length(b.center() - camPos), r});
+                transparent.push_back({glm::length(b.center() - camPos), r, b});
                 continue;
             }
-            opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh, r->transform().localToWorld()});
+            opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh, r->transform().localToWorld(), b});
         }
         std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
         const Material* bound = nullptr;
@@ -454,6 +509,7 @@ struct Renderer::Impl {
                 setMaterial(*o.material);
                 bound = o.material;
             }
+            useLightsFor(o.bounds);
             drawMesh(*o.mesh, o.model);
         }
         if (cam.clear == CameraClear::Sky) {
@@ -493,6 +549,7 @@ struct Renderer::Impl {
                   [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
         for (const auto& t : transparent) {
             setMaterial(*t.renderer->material);
+            useLightsFor(t.bounds);
             drawMesh(t.renderer->mesh, t.renderer->transform().localToWorld());
         }
         drawParticles(scene, cam, camPos);
@@ -532,16 +589,24 @@ struct Renderer::Impl {
         }
     }
 
-    // Whether opaque geometry (by its bounds) lies between the eye and the light; the light's own
-    // object tree (the car a beacon sits on) does not hide it.
-    static bool occluded(Scene& scene, const LensFlare& flare, const glm::vec3& eye, const glm::vec3& light) {
+    // Whether opaque geometry lies between the eye and the light; the light's own object tree (the
+    // car a beacon sits on) does not hide it. Bounds pick the candidates; small meshes are then
+    // tested triangle by triangle. A big mesh whose bounds hold the eye or the light (the ground,
+    // a merged block of streets) would hide every light near it by its bounds alone, so it counts
+    // only when it is too big to test and lies wholly elsewhere.
+    static bool occluded(const std::vector<MeshRenderer*>& renderers, const LensFlare& flare, const glm::vec3& eye,
+                         const glm::vec3& light) {
+        constexpr std::size_t kExactTriangles = 4096;
         glm::vec3 d = light - eye;
         float len = glm::length(d);
         if (len < 1e-4f) return false;
         d /= len;
         const Object* root = &flare.object();
         while (root->parent()) root = root->parent();
-        for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
+        auto inside = [](const Bounds& b, const glm::vec3& p) {
+            return glm::all(glm::greaterThanEqual(p, b.min)) && glm::all(glm::lessThanEqual(p, b.max));
+        };
+        for (MeshRenderer* r : renderers) {
             if (!r->mesh || !r->material || r->material->transparent) continue;
             if (&r->object() == root || r->object().isChildOf(*root)) continue;
             Bounds b = r->worldBounds();
@@ -557,13 +622,20 @@ struct Renderer::Impl {
                 t1 = std::min(t1, std::max(a, c));
                 hit = t0 <= t1;
             }
-            if (hit) return true;
+            if (!hit) continue;
+            if (r->mesh->triangleCount() <= kExactTriangles) {
+                if (r->raycast(Ray{eye, d}, len)) return true;
+            } else if (!inside(b, eye) && !inside(b, light)) {
+                return true;
+            }
         }
         return false;
     }
 
     void addFlares(Scene& scene, Camera* cam, int w, int h, DrawList2D& out) {
         if (!cam) return;
+        std::vector<MeshRenderer*> renderers;
+        bool haveRenderers = false;
         for (LensFlare* f : scene.findObjectsOfType<LensFlare>()) {
             glm::vec3 source = f->followSun ? cam->transform().position() - lighting.sunDirection * (cam->farClip * 0.9f)
                                             : f->transform().position();
@@ -576,7 +648,11 @@ struct Renderer::Impl {
             if (fade <= 0.0f) continue;
             float bright = std::max(f->brightness, 0.0f);
             if (bright <= 0.0f) continue;
-            if (f->occlusion && occluded(scene, *f, cam->transform().position(), source)) continue;
+            if (f->occlusion) {
+                if (!haveRenderers) renderers = scene.findObjectsOfType<MeshRenderer>();
+                haveRenderers = true;
+                if (occluded(renderers, *f, cam->transform().position(), source)) continue;
+            }
             stats.flareSprites += static_cast<int>(f->elements.size());
             for (const auto& el : f->elements) {
                 glm::vec2 pos = light + (centre - light) * el.position;
@@ -787,6 +863,9 @@ void Renderer::render(Engine& engine, Scene& scene, float) {
     DrawList2D flares;
     im.addFlares(scene, mainCamera, w, h, flares);
     im.draw2D(flares, w, h);
+    // Start rasterising now, while the GUI pass builds its lists, instead of at the window copy.
+    if (im.def.finishRender) glFinish();
+    else glFlush();
     im.drewFrame = true;
 }
 

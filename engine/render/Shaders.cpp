@@ -45,7 +45,21 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
+uniform int uLightCount;
+uniform vec4 uLightPosRange[8];
+uniform vec4 uLightColor[8];
 out vec4 fragColor;
+vec3 pointLights(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPosRange[i].xyz - vWorld;
+        float dist2 = max(dot(d, d), 1e-6);
+        float r = uLightPosRange[i].w;
+        float w = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
+        sum += uLightColor[i].rgb * (w * w * max(dot(n, d * inversesqrt(dist2)), 0.0));
+    }
+    return sum;
+}
 void main() {
     vec4 c = uColor * texture(uTexture, vUv);
     c *= mix(vec4(1.0), vColor, uVertexColor);
@@ -55,6 +69,7 @@ void main() {
     if (uLit > 0.5) {
         float diffuse = max(dot(n, -uSunDirection), 0.0);
         vec3 light = uAmbient + uSunColor * diffuse;
+        if (uLightCount > 0) light += pointLights(n);
         c.rgb *= light;
         if (uSpecular > 0.0) {
             vec3 h = normalize(toEye - uSunDirection);

@@ -5,6 +5,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Scene.h"
@@ -297,4 +298,108 @@ TEST(Renderer, LensFlaresShowTheLightUnlessSomethingStandsInFront) {
     wall->setActive(true);
     f.eng.frame(1.0 / 60.0);
     EXPECT_EQ(f.renderer->stats().flareSprites, 0);
+}
+
+// A red light a metre in front of the left half of a lit wall reddens the wall there and nowhere
+// out of its range; switched off, the wall is as before. Unlit surfaces ignore it.
+TEST(Renderer, APointLightBrightensLitSurfacesWithinItsRangeOnly) {
+    PointLight* light = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& wall = s.createObject("Wall");
+        wall.transform().setPosition({0, 0, 10});
+        wall.transform().setLocalScale({20, 20, 1});
+        wall.addComponent<MeshRenderer>(Mesh::quad(), Material::create({0.8f, 0.8f, 0.8f, 1}));
+        box(s, "Unlit", {-3, -3, 9}, {0.2f, 0.2f, 0.2f, 1}, false);
+        engine::Object& o = s.createObject("Lamp");
+        o.transform().setPosition({-3, 0, 9});
+        light = &o.addComponent<PointLight>();
+        light->color = {1, 0, 0};
+        light->range = 2.5f;
+        light->setEnabled(false);
+    });
+    REQUIRE_GL(f);
+    f.lighting->def.sunIntensity = 0.0f;
+    f.lighting->def.ambient = glm::vec3(0.25f);
+    // The wall at x = -3 and x = +3 (6 m from the light), and the unlit box below the light.
+    const int nearX = 20, farX = 44, row = 24;
+    const glm::vec4 nearOff = f.pixel(nearX, row), farOff = f.pixel(farX, row), unlitOff = f.pixel(17, 39);
+    EXPECT_EQ(f.renderer->stats().pointLights, 0);
+    light->setEnabled(true);
+    const glm::vec4 nearOn = f.pixel(nearX, row), farOn = f.pixel(farX, row), unlitOn = f.pixel(17, 39);
+    EXPECT_EQ(f.renderer->stats().pointLights, 1);
+    EXPECT_GT(nearOn.x, nearOff.x + 0.3f) << "the light's colour is added near it";
+    EXPECT_NEAR(nearOn.y, nearOff.y, 0.01f);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(farOn[c], farOff[c], 0.005f) << "out of range, channel " << c;
+        EXPECT_NEAR(unlitOn[c], unlitOff[c], 0.005f) << "unlit, channel " << c;
+    }
+    // Brighter and closer means more; at the edge of its range it fades to nothing.
+    light->intensity = 2.0f;
+    EXPECT_GT(f.pixel(nearX, row).x, nearOn.x + 0.05f);
+    light->range = 1.0f;  // the wall is exactly at the edge
+    EXPECT_NEAR(f.pixel(nearX, row).x, nearOff.x, 0.01f);
+}
+
+// The lights a view uses: the nearest few that are on, whatever order the scene holds them in.
+TEST(PointLight, ViewsTakeTheNearestLightsThatAreOn) {
+    engine::Engine eng;
+    engine::Scene scene(eng, "L");
+    std::vector<PointLight*> lights;
+    for (int i = 0; i < 12; ++i) {
+        engine::Object& o = scene.createObject("L" + std::to_string(i));
+        o.transform().setPosition({static_cast<float>((i * 7) % 12) * 10.0f, 0, 0});  // shuffled along x
+        lights.push_back(&o.addComponent<PointLight>());
+    }
+    lights[0]->intensity = 0.0f;  // at x = 0, the nearest, but off
+    lights[7]->range = 0.0f;      // at x = 10, no reach
+    const auto picked = PointLight::nearest(lights, {-5, 0, 0});
+    ASSERT_EQ(picked.size(), static_cast<size_t>(PointLight::kMaxPerView));
+    for (size_t k = 0; k < picked.size(); ++k)
+        EXPECT_EQ(picked[k]->transform().position().x, 20.0f + 10.0f * static_cast<float>(k)) << k;
+    EXPECT_EQ(PointLight::nearest(lights, {}, 2).size(), 2u);
+    // Falloff: full at the light, none at its range, smooth and falling in between.
+    EXPECT_EQ(PointLight::falloff(0.0f, 5.0f), 1.0f);
+    EXPECT_EQ(PointLight::falloff(5.0f, 5.0f), 0.0f);
+    EXPECT_EQ(PointLight::falloff(1.0f, 0.0f), 0.0f);
+    float last = 1.0f;
+    for (float d = 0.25f; d <= 5.0f; d += 0.25f) {
+        EXPECT_LT(PointLight::falloff(d, 5.0f), last) << d;
+        last = PointLight::falloff(d, 5.0f);
+    }
+    EXPECT_LT(PointLight::falloff(4.9f, 5.0f), 0.002f) << "no step at the edge";
+}
+
+// What hides a flare: a mesh across the line of sight, small or large, hides it; a mesh whose
+// bounds hold the line of sight but whose surface passes below it (the ground on a slope) does
+// not, whether it is small enough to test exactly or so large that its bounds must do.
+TEST(Renderer, LensFlaresAreHiddenBySurfacesNotByBoundsAroundThem) {
+    struct Case {
+        const char* name;
+        int cells;        // of a 200 m plane: 10 -> 200 triangles, 60 -> 7200
+        glm::vec3 euler;  // the plane's tilt
+        glm::vec3 at;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"small slope below", 10, {10, 0, 0}, {0, -3, 0}, false},
+        {"large slope below", 60, {10, 0, 0}, {0, -3, 0}, false},
+        {"small wall across", 2, {-90, 0, 0}, {0, 0, 10}, true},
+        {"large wall across", 60, {-90, 0, 0}, {0, 0, 10}, true},
+    };
+    for (const Case& c : cases) {
+        RenderFixture f([&](engine::Scene& s) {
+            engine::Object& ground = s.createObject("Ground");
+            ground.transform().setPosition(c.at);
+            ground.transform().setEulerAngles(c.euler);
+            auto mat = Material::create({0.4f, 0.4f, 0.4f, 1});
+            mat->doubleSided = true;
+            ground.addComponent<MeshRenderer>(Mesh::plane(200.0f, c.cells), mat);
+            engine::Object& beacon = s.createObject("Beacon");
+            beacon.transform().setPosition({0, 0.2f, 20});
+            beacon.addComponent<LensFlare>().followSun = false;
+        });
+        REQUIRE_GL(f);
+        f.eng.frame(1.0 / 60.0);
+        EXPECT_EQ(f.renderer->stats().flareSprites, c.hidden ? 0 : 4) << c.name;
+    }
 }

@@ -1,8 +1,11 @@
 #include "tests/game/car/CarSceneFixture.h"
 
+#include "game/car/FlipHelper.h"
 #include "game/core/SettingsKeys.h"
 
 #include "engine/physics/Collider.h"
+
+#include "engine/app/Mathf.h"
 
 #include <cmath>
 
@@ -140,3 +143,40 @@ TEST(CarDrive, WrongWayOutsideAMissionNeverShows) {
 }
 
 }  // namespace
+
+// A police car thrown onto its roof (or its side) on the test ground, with the physics running,
+// stays down while the flip time runs, is then put back on its wheels with its heading and comes
+// to rest upright where it was; the drive goes on.
+TEST(CarDrive, CarOnItsRoofOrSideIsPutBackOnItsWheels) {
+    struct Case {
+        const char* name;
+        glm::vec3 euler;  // the pose it is dropped in
+        float heading;    // what it should face once righted
+    };
+    const Case cases[] = {
+        {"roof", {0.0f, 40.0f, 180.0f}, 40.0f},
+        {"side", {0.0f, -70.0f, 90.0f}, 290.0f},
+    };
+    for (const Case& c : cases) {
+        CarScene s("0.0 key Up down\n0.4 key Up up\n");
+        s.run(1.0);
+        ASSERT_EQ(Config.Step, ConfigState::stepInGame) << c.name;
+        const glm::vec3 spot(20.0f, 1.2f, 30.0f);
+        s.car->transform().setPositionAndRotation(spot, engine::quat::euler(c.euler));
+        s.body->setVelocity(glm::vec3(0.0f));
+        s.body->setAngularVelocity(glm::vec3(0.0f));
+        auto upY = [&] { return (s.car->transform().rotation() * glm::vec3(0, 1, 0)).y; };
+        s.run(1.2);
+        EXPECT_LT(upY(), 0.5f) << c.name << ": still down before its time";
+        ASSERT_TRUE(s.runUntil([&] { return upY() > 0.99f; }, 2.0)) << c.name << ": never righted";
+        s.run(3.0);  // dropped from 2 m above where it lay, it bounces once and settles on its wheels
+        EXPECT_GT(upY(), 0.98f) << c.name;
+        EXPECT_NEAR(engine::mathf::deltaAngle(FlipHelper::Heading(s.car->transform().rotation()), c.heading), 0.0f, 6.0f)
+            << c.name;
+        const glm::vec3 p = s.car->transform().position();
+        EXPECT_LT(glm::length(glm::vec2(p.x - spot.x, p.z - spot.z)), 2.0f) << c.name;
+        EXPECT_LT(p.y, spot.y + 0.5f) << c.name << ": resting on the ground";
+        EXPECT_LT(glm::length(s.body->velocity()), 0.3f) << c.name << ": at rest";
+        EXPECT_EQ(Config.Step, ConfigState::stepInGame) << c.name;
+    }
+}

@@ -5,6 +5,8 @@
 
 #include "content/cars/PoliceCars.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/PointLight.h"
 
 #include "game/core/Config.h"
 
@@ -158,6 +160,65 @@ TEST(PoliceLights, EveryPoliceCarSoundsItsSirenWithTheLights) {
         gyro->SetForceGyro(false);
         EXPECT_FALSE(source->isPlaying()) << "car " << n;
     }
+}
+
+// On both kinds of light bar the red and the blue beacon take turns: at red's peak the red
+// beacon's flare is at MaxBright and its glow on the street is red while the blue one is all but
+// dark, and the other way round half a turn later. Off, no flare or glow is left on.
+TEST(PoliceLights, BeaconsFlashTheirFlaresAndStreetGlowInTurn) {
+    using engine::render::LensFlare;
+    using engine::render::PointLight;
+    for (int n : {1, 2}) {  // a full-width bar, two corner beacons
+        Config = ConfigState{};
+        engine::Engine eng;
+        eng.scenes().add("t", [n](engine::Scene& s) { content::buildPoliceCar(s, n); });
+        eng.scenes().load("t");
+        eng.frame(1.0 / 60.0);
+        auto* gyro = eng.scene()->findObjectOfType<GyroManage>();
+        ASSERT_NE(gyro, nullptr);
+        Gyrophare* redBeacon = gyro->gyro1.get();
+        Gyrophare* blueBeacon = gyro->gyro2.get();
+        ASSERT_TRUE(redBeacon && blueBeacon && redBeacon->red && blueBeacon->blue) << "car " << n;
+        ASSERT_TRUE(redBeacon->glow && blueBeacon->glow && redBeacon->white) << "car " << n;
+        EXPECT_EQ(eng.scene()->findObjectsOfType<LensFlare>().size(), 0u) << "off at start, car " << n;
+        EXPECT_EQ(eng.scene()->findObjectsOfType<PointLight>().size(), 0u) << "off at start, car " << n;
+
+        gyro->SetForceGyro(true);
+        EXPECT_EQ(eng.scene()->findObjectsOfType<LensFlare>().size(), 4u) << "car " << n;
+        auto glowSum = [](const Gyrophare* g) {
+            const PointLight* l = g->glow.get();
+            return (l->color.x + l->color.y + l->color.z) * l->intensity;
+        };
+        struct Phase {
+            const char* name;
+            float phase;
+            Gyrophare* lit;
+            Gyrophare* dark;
+        };
+        for (const Phase& p : {Phase{"red", kPi / 2.0f, redBeacon, blueBeacon},
+                               Phase{"blue", 3.0f * kPi / 2.0f, blueBeacon, redBeacon}}) {
+            for (Gyrophare* g : {redBeacon, blueBeacon}) {
+                g->time = p.phase;
+                g->UpdateMe(0.0f);
+            }
+            LensFlare* colourFlare = (p.lit == redBeacon ? p.lit->red : p.lit->blue).get();
+            EXPECT_NEAR(colourFlare->brightness, p.lit->MaxBright, 1e-4f) << p.name << " car " << n;
+            EXPECT_NEAR(p.lit->white->brightness, p.lit->MaxBright * 0.5f, 1e-4f) << p.name << " car " << n;
+            const glm::vec3 c = p.lit->glow->color;
+            const float own = p.lit == redBeacon ? c.x : c.z, other = p.lit == redBeacon ? c.z : c.x;
+            EXPECT_GT(own, 2.0f * other) << p.name << " glow is its colour, car " << n;
+            EXPECT_GT(glowSum(p.lit), 4.0f * glowSum(p.dark)) << p.name << " car " << n;
+        }
+        // The street glow moves with the car.
+        const glm::vec3 before = redBeacon->glow->transform().position();
+        gyro->object().transform().setPosition(gyro->object().transform().position() + glm::vec3(10, 0, 0));
+        EXPECT_NEAR(redBeacon->glow->transform().position().x, before.x + 10.0f, 1e-3f);
+
+        gyro->SetForceGyro(false);
+        EXPECT_EQ(eng.scene()->findObjectsOfType<LensFlare>().size(), 0u) << "car " << n;
+        EXPECT_EQ(eng.scene()->findObjectsOfType<PointLight>().size(), 0u) << "car " << n;
+    }
+    Config = ConfigState{};
 }
 
 }  // namespace
