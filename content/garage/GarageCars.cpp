@@ -14,20 +14,22 @@
 namespace content::garage {
 namespace {
 
-// Prices follow what the campaign pays (see docs/garage.md): the first car is free, the second
-// comes with the welcome bonus and the first win, the last two are the after-campaign goals.
+// Ratings map each car's measured handling onto the bars (docs/garage.md): acceleration from its
+// 0-100 km/h time, speed from its speed after 20 s flat out, handling from how fast its nose comes
+// round at 50 km/h on full lock. Prices follow what the campaign pays: the first car is free, the
+// second comes with the welcome bonus and the first win, the last two are after-campaign goals.
 // Car 4 and car 8 wait 1 and 7 days instead, matching the "new car" reminders.
 constexpr std::array<GarageCarEntry, kPoliceCarCount> kEntries{{
-    {"城市巡逻车", 50, 55, 60, 0, 0},        // city patrol car
-    {"夜巡轿车", 45, 50, 66, 2000, 0},       // night patrol sedan
-    {"蓝色警车", 55, 58, 58, 4500, 0},       // blue police car
-    {"重型警车", 62, 62, 48, 6000, 1},       // heavy patrol car
-    {"黄色追击车", 58, 60, 64, 8000, 0},     // yellow pursuit car
-    {"森林巡逻车", 52, 57, 60, 12000, 0},    // forest patrol car
-    {"高速巡逻车", 57, 60, 55, 16000, 0},    // highway patrol car
-    {"暗影拦截车", 65, 64, 60, 20000, 7},    // shadow interceptor
-    {"特警厢车", 63, 63, 45, 22000, 0},      // special-forces van
-    {"红色拦截车", 68, 65, 70, 30000, 0},    // red interceptor
+    {"城市巡逻车", 55, 57, 58, 0, 0},        // city patrol car
+    {"夜巡轿车", 58, 60, 47, 2000, 0},       // night patrol sedan
+    {"蓝色警车", 57, 62, 64, 4500, 0},       // blue police car
+    {"重型警车", 51, 56, 70, 6000, 1},       // heavy patrol car
+    {"黄色追击车", 64, 73, 53, 8000, 0},     // yellow pursuit car
+    {"森林巡逻车", 53, 55, 59, 12000, 0},    // forest patrol car
+    {"高速巡逻车", 54, 58, 60, 16000, 0},    // highway patrol car
+    {"暗影拦截车", 62, 73, 64, 20000, 7},    // shadow interceptor
+    {"特警厢车", 50, 54, 74, 22000, 0},      // special-forces van
+    {"红色拦截车", 70, 75, 52, 30000, 0},    // red interceptor
 }};
 
 }  // namespace
