@@ -96,15 +96,16 @@ void smokeEmitter(engine::Scene& scene, engine::Object& parent, const char* name
     engine::Object& o = marker(scene, parent, name, at);
     auto& e = o.addComponent<engine::render::ParticleEmitter>();
     e.emit = false;  // the smoke view switches it on
-    e.rate = 40.0f;
-    e.lifetime = 2.2f;
-    e.startSpeed = 1.4f;
-    e.coneDeg = 35.0f;
-    e.startSize = 0.6f;
-    e.gravity = {0.0f, 0.6f, -0.4f};
+    // A thin rolling plume off the tread, drifting back and up; thick enough to show its colour.
+    e.rate = 22.0f;
+    e.lifetime = 1.8f;
+    e.startSpeed = 0.8f;
+    e.coneDeg = 30.0f;
+    e.startSize = 0.4f;
+    e.gravity = {0.0f, 0.35f, -0.7f};
     e.drag = 0.8f;
-    e.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, 4.0f);
-    e.alphaOverLife = engine::AnimationCurve::linear(0.0f, 0.7f, 1.0f, 0.0f);
+    e.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, 3.2f);
+    e.alphaOverLife = engine::AnimationCurve::linear(0.0f, 0.45f, 1.0f, 0.0f);
     e.randomBetweenColors = true;
     e.seed = at.x > 0.0f ? 7u : 3u;
 }
@@ -206,6 +207,29 @@ engine::Object& buildGarageSet(engine::Scene& scene) {
              {4.0f, 1.0f, 4.0f});
     }
 
+    // Police colours washed on the floor behind the car, as if beacons stood in the dark.
+    draw(scene, lights, "RedWash", Mesh::plane(1.0f), pool({1.0f, 0.12f, 0.1f, 0.45f}), {-6.0f, -0.15f, -6.0f},
+         {9.0f, 1.0f, 9.0f});
+    draw(scene, lights, "BlueWash", Mesh::plane(1.0f), pool({0.15f, 0.35f, 1.0f, 0.5f}), {6.0f, -0.15f, -6.0f},
+         {9.0f, 1.0f, 9.0f});
+
+    // The wheel shop's rack on the wall beside the car view: every wheel set on show.
+    engine::Object& rack = scene.createObject("TireRack", &root);
+    rack.transform().setLocalPosition({-11.3f, 0.0f, -7.9f});
+    rack.transform().setLocalEulerAngles({0.0f, -125.0f, 0.0f});  // its front (-z) faces the turntable
+    draw(scene, rack, "Board", Mesh::cube(), Material::create({0.08f, 0.08f, 0.09f, 1}), {0.0f, 2.1f, 0.35f},
+         {5.4f, 3.0f, 0.1f});
+    draw(scene, rack, "RackLight", Mesh::cube(), glow({0.25f, 0.65f, 1.0f, 1}), {0.0f, 3.65f, 0.3f}, {5.4f, 0.05f, 0.05f});
+    for (int i = 0; i < 6; ++i) {
+        if (engine::Object* tyre = scene.engine().assets().instantiate(scene, PackagedAssets::tire(i))) {
+            tyre->setParent(&rack, false);
+            // Dressed face towards the hall: the wheel's -x side turned to face -z of the rack.
+            tyre->transform().setLocalPosition({-1.8f + 1.8f * static_cast<float>(i % 3), i < 3 ? 2.8f : 1.4f, 0.1f});
+            tyre->transform().setLocalEulerAngles({0.0f, -90.0f, 0.0f});
+            tyre->transform().setLocalScale(glm::vec3(1.6f));
+        }
+    }
+
     // The badge on the back wall: what the coins view looks up at.
     engine::Object& badge = marker(scene, root, "Badge", {0.0f, 4.6f, -13.4f});
     auto gold = Material::create({0.95f, 0.75f, 0.25f, 1});
@@ -217,8 +241,8 @@ engine::Object& buildGarageSet(engine::Scene& scene) {
          {0.0f, 0.0f, -0.3f}, glm::vec3(1.0f), {-90.0f, 0.0f, 0.0f});
 
     // Camera stops of the tyre, smoke and coins views, each with the point it looks at.
-    marker(scene, root, "CustumView_Tire", {-2.5f, 0.6f, 2.9f});
-    marker(scene, root, "CustumView_TireLook", {-0.85f, 0.34f, 1.35f});
+    marker(scene, root, "CustumView_Tire", {-3.3f, 0.95f, 3.6f});
+    marker(scene, root, "CustumView_TireLook", {-0.9f, 0.4f, 1.3f});
     marker(scene, root, "CustumView_Smoke", {-3.6f, 1.2f, -5.0f});
     marker(scene, root, "CustumView_SmokeLook", {0.0f, 0.45f, -1.3f});
     marker(scene, root, "CustumView_Buy", {1.2f, 2.2f, 3.0f});
@@ -291,7 +315,16 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
              {b.w, b.h, b.d});
     }
     // The station's blue sign band and entrance light.
-    draw(scene, street, "StationSign", Mesh::cube(), glow({0.15f, 0.4f, 1.0f, 1}), {0.0f, 6.2f, -12.9f}, {10.0f, 1.0f, 0.2f});
+    draw(scene, street, "StationSign", Mesh::cube(), glow({0.08f, 0.2f, 0.7f, 1}), {0.0f, 6.2f, -12.9f}, {10.0f, 1.2f, 0.2f});
+    draw(scene, street, "StationSignLine", Mesh::cube(), glow({0.9f, 0.92f, 1.0f, 1}), {0.0f, 5.75f, -12.78f}, {9.4f, 0.08f, 0.05f});
+    auto signGold = glow({1.0f, 0.8f, 0.3f, 1});
+    draw(scene, street, "StationStar", starMesh(0.45f, 0.19f, 0.06f), signGold, {0.0f, 6.25f, -12.75f}, glm::vec3(1.0f),
+         {0.0f, 180.0f, 0.0f});
+    for (int side : {-1, 1}) {
+        draw(scene, street, side < 0 ? "StationBeaconL" : "StationBeaconR", Mesh::sphere(10, 8),
+             glow(side < 0 ? glm::vec4(1.0f, 0.15f, 0.1f, 1) : glm::vec4(0.2f, 0.4f, 1.0f, 1)), {side * 4.4f, 6.25f, -12.7f},
+             glm::vec3(0.5f));
+    }
     draw(scene, street, "StationDoor", Mesh::cube(), glow({1.0f, 0.9f, 0.7f, 1}), {-6.0f, 1.3f, -12.95f}, {2.4f, 2.6f, 0.1f});
 
     // Street lamps with warm heads and light pools.
@@ -359,8 +392,8 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
     }
 
     // Where the menu's camera stands: low in front, the car framed right of the main panel.
-    marker(scene, root, "MenuCameraStop", {-0.6f, 2.0f, 10.5f});
-    marker(scene, root, "MenuCameraLook", {-0.4f, 2.2f, 0.0f});
+    marker(scene, root, "MenuCameraStop", {-0.5f, 1.9f, 9.2f});
+    marker(scene, root, "MenuCameraLook", {-0.3f, 1.9f, 0.0f});
     return root;
 }
 
