@@ -56,7 +56,9 @@ TEST(GarageCars, EachModelIsItsCityCarWithMountsAndARecord) {
             engine::Object* w = info->wheel(i);
             ASSERT_TRUE(w) << n << " wheel " << i;
             at.push_back(w->transform().localPosition());
-            EXPECT_FALSE(w->children().empty()) << n << " wheel " << i << ": a tyre is mounted";
+            ASSERT_FALSE(w->children().empty()) << n << " wheel " << i << ": a tyre is mounted";
+            const bool mirrored = w->children()[0]->transform().localScale().x < 0.0f;
+            EXPECT_EQ(mirrored, CarInfo::isRightSide(*w)) << n << " wheel " << i << ": right-hand tyres are mirrored";
         }
         // Rear pair behind the front, right-hand mounts (1 and 3) at x > 0, as the garage reads them.
         EXPECT_LT(std::max(at[2].z, at[3].z), std::min(at[0].z, at[1].z)) << n;
