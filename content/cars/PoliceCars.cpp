@@ -89,19 +89,19 @@ Gyrophare& addGyrophare(engine::Object& o, bool red, bool blue) {
     return g;
 }
 
-const CarSpec& spec(int n) { return kCars[static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1)]; }
+const CarSpec& carEntry(int n) { return kCars[static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1)]; }
 
 }  // namespace
 
-const char* policeCarId(int n) { return spec(n).id; }
+const char* policeCarId(int n) { return carEntry(n).id; }
 
 PoliceCarHandling policeCarHandling(int n) {
-    const CarSpec& c = spec(n);
+    const CarSpec& c = carEntry(n);
     return {c.mass, c.torque, c.rearGrip, c.steerLockDeg, c.wheelBase};
 }
 
 engine::vehicle::VehicleDef policeCarDef(int n) {
-    const CarSpec& c = spec(n);
+    const CarSpec& c = carEntry(n);
     using engine::vehicle::VehiclePreset;
     engine::vehicle::VehicleDef def =
         engine::vehicle::VehiclePresets::make(Config.MODE_DRIFT ? VehiclePreset::Drift : VehiclePreset::Custom);
@@ -123,7 +123,7 @@ engine::vehicle::VehicleDef policeCarDef(int n) {
 }
 
 PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
-    const CarSpec& c = spec(n);
+    const CarSpec& c = carEntry(n);
     auto paint = Material::create(c.paint);
     paint->specular = 0.6f;
     auto stripe = Material::create(c.stripe);
