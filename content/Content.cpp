@@ -3,6 +3,7 @@
 #include "content/DriveTestScene.h"
 #include "content/assets/PackagedAssets.h"
 #include "content/cars/CarTestGround.h"
+#include "content/garage/GarageContent.h"
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
 #include "content/gui/GuiContent.h"
@@ -23,6 +24,7 @@ void registerContent(engine::Engine& engine) {
     registerCarContent(engine);
     registerGuiContent(engine);
     registerPackagedAssets(engine);
+    garage::registerGarageContent(engine);
     // The in-game screens return to "menu", the garage to "Menu": one scene under both names.
     engine.scenes().addAlias("Menu", "menu");
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.

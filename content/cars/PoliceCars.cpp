@@ -40,7 +40,7 @@ using engine::render::MeshRenderer;
 
 // Shape and handling of one car. Lengths in m; the handling factors scale the preset.
 struct CarSpec {
-    const char* id;
+    const char* id;                    // CarInfoInGame.ID, shared with the garage model
     float length, width, bodyHeight;   // lower body
     float cabinLength, cabinHeight, cabinShiftZ;
     float wheelBase, track;
@@ -56,16 +56,16 @@ struct CarSpec {
 // From the small city patrol car to the heavy interceptor van: heavier ones pull harder to keep
 // the power-over drift, lighter ones let go sooner at the rear.
 constexpr std::array<CarSpec, kPoliceCarCount> kCars{{
-    {"Car1", 4.3f, 1.8f, 0.8f, 2.2f, 0.5f, -0.2f, 2.6f, 1.6f, {0.95f, 0.95f, 0.97f, 1}, {0.1f, 0.2f, 0.6f, 1}, 1400, 1.0f, 1.0f, 34, true},
-    {"Car2", 4.0f, 1.75f, 0.75f, 1.9f, 0.55f, -0.3f, 2.45f, 1.55f, {0.08f, 0.08f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1250, 0.92f, 0.96f, 36, false},
-    {"Car3", 4.6f, 1.85f, 0.75f, 2.3f, 0.48f, -0.1f, 2.8f, 1.62f, {0.12f, 0.22f, 0.55f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1480, 1.08f, 1.0f, 33, true},
-    {"Car4", 4.8f, 1.9f, 0.9f, 2.9f, 0.7f, -0.4f, 2.9f, 1.66f, {0.92f, 0.92f, 0.92f, 1}, {0.85f, 0.1f, 0.1f, 1}, 1700, 1.18f, 1.04f, 32, true},
-    {"Car5", 4.4f, 1.82f, 0.7f, 1.8f, 0.45f, -0.5f, 2.7f, 1.6f, {0.9f, 0.75f, 0.1f, 1}, {0.05f, 0.05f, 0.05f, 1}, 1350, 1.05f, 0.95f, 35, false},
-    {"Car6", 4.5f, 1.8f, 0.8f, 2.4f, 0.52f, -0.2f, 2.7f, 1.6f, {0.2f, 0.5f, 0.25f, 1}, {0.95f, 0.95f, 0.9f, 1}, 1450, 1.02f, 1.0f, 34, true},
-    {"Car7", 4.2f, 1.85f, 0.85f, 2.6f, 0.65f, -0.35f, 2.55f, 1.62f, {0.95f, 0.95f, 0.97f, 1}, {0.1f, 0.5f, 0.2f, 1}, 1550, 1.1f, 1.03f, 33, true},
-    {"Car8", 4.7f, 1.9f, 0.72f, 2.0f, 0.44f, -0.3f, 2.85f, 1.66f, {0.15f, 0.15f, 0.18f, 1}, {0.2f, 0.45f, 0.95f, 1}, 1500, 1.15f, 0.98f, 33, false},
-    {"Car9", 4.9f, 1.95f, 0.95f, 3.2f, 0.8f, -0.3f, 3.0f, 1.7f, {0.92f, 0.92f, 0.95f, 1}, {0.1f, 0.2f, 0.6f, 1}, 1750, 1.2f, 1.05f, 31, true},
-    {"Car10", 4.5f, 1.88f, 0.68f, 1.9f, 0.42f, -0.45f, 2.75f, 1.64f, {0.55f, 0.05f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1380, 1.12f, 0.94f, 35, false},
+    {"car1", 4.3f, 1.8f, 0.8f, 2.2f, 0.5f, -0.2f, 2.6f, 1.6f, {0.95f, 0.95f, 0.97f, 1}, {0.1f, 0.2f, 0.6f, 1}, 1400, 1.0f, 1.0f, 34, true},
+    {"car2", 4.0f, 1.75f, 0.75f, 1.9f, 0.55f, -0.3f, 2.45f, 1.55f, {0.08f, 0.08f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1250, 0.92f, 0.96f, 36, false},
+    {"car3", 4.6f, 1.85f, 0.75f, 2.3f, 0.48f, -0.1f, 2.8f, 1.62f, {0.12f, 0.22f, 0.55f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1480, 1.08f, 1.0f, 33, true},
+    {"car4", 4.8f, 1.9f, 0.9f, 2.9f, 0.7f, -0.4f, 2.9f, 1.66f, {0.92f, 0.92f, 0.92f, 1}, {0.85f, 0.1f, 0.1f, 1}, 1700, 1.18f, 1.04f, 32, true},
+    {"car5", 4.4f, 1.82f, 0.7f, 1.8f, 0.45f, -0.5f, 2.7f, 1.6f, {0.9f, 0.75f, 0.1f, 1}, {0.05f, 0.05f, 0.05f, 1}, 1350, 1.05f, 0.95f, 35, false},
+    {"car6", 4.5f, 1.8f, 0.8f, 2.4f, 0.52f, -0.2f, 2.7f, 1.6f, {0.2f, 0.5f, 0.25f, 1}, {0.95f, 0.95f, 0.9f, 1}, 1450, 1.02f, 1.0f, 34, true},
+    {"car7", 4.2f, 1.85f, 0.85f, 2.6f, 0.65f, -0.35f, 2.55f, 1.62f, {0.95f, 0.95f, 0.97f, 1}, {0.1f, 0.5f, 0.2f, 1}, 1550, 1.1f, 1.03f, 33, true},
+    {"car8", 4.7f, 1.9f, 0.72f, 2.0f, 0.44f, -0.3f, 2.85f, 1.66f, {0.15f, 0.15f, 0.18f, 1}, {0.2f, 0.45f, 0.95f, 1}, 1500, 1.15f, 0.98f, 33, false},
+    {"car9", 4.9f, 1.95f, 0.95f, 3.2f, 0.8f, -0.3f, 3.0f, 1.7f, {0.92f, 0.92f, 0.95f, 1}, {0.1f, 0.2f, 0.6f, 1}, 1750, 1.2f, 1.05f, 31, true},
+    {"car10", 4.5f, 1.88f, 0.68f, 1.9f, 0.42f, -0.45f, 2.75f, 1.64f, {0.55f, 0.05f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1380, 1.12f, 0.94f, 35, false},
 }};
 
 engine::Object& part(engine::Scene& scene, engine::Object& parent, const char* name, const glm::vec3& centre,
@@ -95,11 +95,14 @@ engine::Handle<engine::render::LensFlare> flare(engine::Scene& scene, engine::Ob
     return f.handle<engine::render::LensFlare>();
 }
 
-Gyrophare& beacon(engine::Scene& scene, engine::Object& parent, const char* name, const glm::vec3& at,
-                  const glm::vec3& size, const glm::vec4& colour, bool red, bool blue) {
+engine::Object& beacon(engine::Scene& scene, engine::Object& parent, const char* name, const glm::vec3& at,
+                       const glm::vec3& size, const glm::vec4& colour) {
     auto mat = Material::create(colour);
     mat->lit = false;
-    engine::Object& o = part(scene, parent, name, at, size, mat);
+    return part(scene, parent, name, at, size, mat);
+}
+
+Gyrophare& addGyrophare(engine::Scene& scene, engine::Object& o, bool red, bool blue) {
     auto& g = o.addComponent<Gyrophare>();
     if (red) g.red = flare(scene, o, "FlareRed", {1.0f, 0.12f, 0.08f});
     if (blue) g.blue = flare(scene, o, "FlareBlue", {0.15f, 0.35f, 1.0f});
@@ -115,7 +118,75 @@ Gyrophare& beacon(engine::Scene& scene, engine::Object& parent, const char* name
     return g;
 }
 
+const CarSpec& carEntry(int n) { return kCars[static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1)]; }
+
 }  // namespace
+
+const char* policeCarId(int n) { return carEntry(n).id; }
+
+PoliceCarHandling policeCarHandling(int n) {
+    const CarSpec& c = carEntry(n);
+    return {c.mass, c.torque, c.rearGrip, c.steerLockDeg, c.wheelBase};
+}
+
+engine::vehicle::VehicleDef policeCarDef(int n) {
+    const CarSpec& c = carEntry(n);
+    using engine::vehicle::VehiclePreset;
+    engine::vehicle::VehicleDef def =
+        engine::vehicle::VehiclePresets::make(Config.MODE_DRIFT ? VehiclePreset::Drift : VehiclePreset::Custom);
+    for (auto& w : def.wheels) {
+        w.attach.x = (w.attach.x < 0.0f ? -1.0f : 1.0f) * c.track / 2.0f;
+        w.attach.z = (w.front ? 1.0f : -1.0f) * c.wheelBase / 2.0f;
+        if (!w.front) {
+            w.lateral.peak *= c.rearGrip;
+            w.lateral.slide *= c.rearGrip;
+        }
+    }
+    for (auto& p : def.torqueCurve) p.torqueNm *= c.torque;
+    // On the city's terrain the wheels read its layer (asphalt, grass, dirt, rock, in the city's
+    // order): grass and dirt give less grip, so the car slides wide when it leaves the road.
+    def.groundByTerrainLayer = true;
+    def.ground = {{"asphalt", 1.0f, 0, true}, {"grass", 0.7f, 0, true}, {"dirt", 0.82f, 0, true}, {"rock", 0.92f, 0, true}};
+    def.steerLockLowDeg = c.steerLockDeg;
+    return def;
+}
+
+PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
+    const CarSpec& c = carEntry(n);
+    auto paint = Material::create(c.paint);
+    paint->specular = 0.6f;
+    auto stripe = Material::create(c.stripe);
+    auto glass = Material::create({0.12f, 0.15f, 0.2f, 1.0f});
+    glass->specular = 0.9f;
+    auto dark = Material::create({0.06f, 0.06f, 0.07f, 1.0f});
+    const float bodyY = 0.4f + c.bodyHeight / 2.0f;
+    PoliceCarLook look;
+    look.body = &part(scene, visual, "Body", {0.0f, bodyY, 0.0f}, {c.width, c.bodyHeight, c.length}, paint);
+    part(scene, visual, "Stripe", {0.0f, bodyY, 0.0f}, {c.width + 0.02f, c.bodyHeight * 0.3f, c.length * 0.5f}, stripe);
+    const float cabinY = 0.4f + c.bodyHeight + c.cabinHeight / 2.0f;
+    part(scene, visual, "Cabin", {0.0f, cabinY, c.cabinShiftZ}, {c.width * 0.84f, c.cabinHeight, c.cabinLength}, glass);
+    part(scene, visual, "Roof", {0.0f, cabinY + c.cabinHeight / 2.0f, c.cabinShiftZ},
+         {c.width * 0.8f, 0.05f, c.cabinLength * 0.85f}, paint);
+    part(scene, visual, "Bumper", {0.0f, 0.45f, c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
+    part(scene, visual, "BumperRear", {0.0f, 0.45f, -c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
+
+    // The beacons: a bar across the roof, or a red and a blue light at its corners.
+    const float barY = cabinY + c.cabinHeight / 2.0f + 0.09f;
+    if (c.wideBar) {
+        part(scene, visual, "LightBar", {0.0f, barY - 0.02f, c.cabinShiftZ}, {c.width * 0.7f, 0.08f, 0.28f}, dark);
+        look.beacon1 = &beacon(scene, visual, "Beacon1", {-c.width * 0.2f, barY + 0.04f, c.cabinShiftZ}, {c.width * 0.3f, 0.1f, 0.24f},
+                               {1.0f, 0.1f, 0.1f, 1.0f});
+        look.beacon2 = &beacon(scene, visual, "Beacon2", {c.width * 0.2f, barY + 0.04f, c.cabinShiftZ}, {c.width * 0.3f, 0.1f, 0.24f},
+                               {0.1f, 0.3f, 1.0f, 1.0f});
+    } else {
+        look.beacon1 = &beacon(scene, visual, "Beacon1", {-c.width * 0.3f, barY, c.cabinShiftZ + 0.2f}, {0.22f, 0.16f, 0.22f},
+                               {1.0f, 0.1f, 0.1f, 1.0f});
+        look.beacon2 = &beacon(scene, visual, "Beacon2", {c.width * 0.3f, barY, c.cabinShiftZ + 0.2f}, {0.22f, 0.16f, 0.22f},
+                               {0.1f, 0.3f, 1.0f, 1.0f});
+    }
+    look.paint = paint;
+    return look;
+}
 
 engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& position, float headingDeg) {
     using namespace engine::physics;
@@ -136,59 +207,13 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     car.addComponent<Collider>(ColliderDef::box({c.width * 0.85f, c.cabinHeight, c.cabinLength},
                                                 {0.0f, 0.4f + c.bodyHeight + c.cabinHeight / 2.0f, c.cabinShiftZ}));
 
-    using engine::vehicle::VehiclePreset;
-    engine::vehicle::VehicleDef def =
-        engine::vehicle::VehiclePresets::make(Config.MODE_DRIFT ? VehiclePreset::Drift : VehiclePreset::Custom);
-    for (auto& w : def.wheels) {
-        w.attach.x = (w.attach.x < 0.0f ? -1.0f : 1.0f) * c.track / 2.0f;
-        w.attach.z = (w.front ? 1.0f : -1.0f) * c.wheelBase / 2.0f;
-        if (!w.front) {
-            w.lateral.peak *= c.rearGrip;
-            w.lateral.slide *= c.rearGrip;
-        }
-    }
-    for (auto& p : def.torqueCurve) p.torqueNm *= c.torque;
-    // On the city's terrain the wheels read its layer (asphalt, grass, dirt, rock, in the city's
-    // order): grass and dirt give less grip, so the car slides wide when it leaves the road.
-    def.groundByTerrainLayer = true;
-    def.ground = {{"asphalt", 1.0f, 0, true}, {"grass", 0.7f, 0, true}, {"dirt", 0.82f, 0, true}, {"rock", 0.92f, 0, true}};
-    def.steerLockLowDeg = c.steerLockDeg;
-    auto& vehicle = car.addComponent<engine::vehicle::WheeledVehicle>(def);
+    auto& vehicle = car.addComponent<engine::vehicle::WheeledVehicle>(policeCarDef(n));
 
     // Everything drawn hangs under "Visual", which the smoothing moves between physics poses.
     engine::Object& visual = scene.createObject(CarBodySmoothing::kVisual, &car);
-    auto paint = Material::create(c.paint);
-    paint->specular = 0.6f;
-    auto stripe = Material::create(c.stripe);
-    auto glass = Material::create({0.12f, 0.15f, 0.2f, 1.0f});
-    glass->specular = 0.9f;
-    auto dark = Material::create({0.06f, 0.06f, 0.07f, 1.0f});
-    const float bodyY = 0.4f + c.bodyHeight / 2.0f;
-    engine::Object& body = part(scene, visual, "Body", {0.0f, bodyY, 0.0f}, {c.width, c.bodyHeight, c.length}, paint);
-    part(scene, visual, "Stripe", {0.0f, bodyY, 0.0f}, {c.width + 0.02f, c.bodyHeight * 0.3f, c.length * 0.5f}, stripe);
-    const float cabinY = 0.4f + c.bodyHeight + c.cabinHeight / 2.0f;
-    part(scene, visual, "Cabin", {0.0f, cabinY, c.cabinShiftZ}, {c.width * 0.84f, c.cabinHeight, c.cabinLength}, glass);
-    part(scene, visual, "Roof", {0.0f, cabinY + c.cabinHeight / 2.0f, c.cabinShiftZ},
-         {c.width * 0.8f, 0.05f, c.cabinLength * 0.85f}, paint);
-    part(scene, visual, "Bumper", {0.0f, 0.45f, c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
-    part(scene, visual, "BumperRear", {0.0f, 0.45f, -c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
-
-    // The beacons: a bar across the roof, or a red and a blue light at its corners.
-    const float barY = cabinY + c.cabinHeight / 2.0f + 0.09f;
-    Gyrophare* g1;
-    Gyrophare* g2;
-    if (c.wideBar) {
-        part(scene, visual, "LightBar", {0.0f, barY - 0.02f, c.cabinShiftZ}, {c.width * 0.7f, 0.08f, 0.28f}, dark);
-        g1 = &beacon(scene, visual, "Beacon1", {-c.width * 0.2f, barY + 0.04f, c.cabinShiftZ}, {c.width * 0.3f, 0.1f, 0.24f},
-                     {1.0f, 0.1f, 0.1f, 1.0f}, true, false);
-        g2 = &beacon(scene, visual, "Beacon2", {c.width * 0.2f, barY + 0.04f, c.cabinShiftZ}, {c.width * 0.3f, 0.1f, 0.24f},
-                     {0.1f, 0.3f, 1.0f, 1.0f}, false, true);
-    } else {
-        g1 = &beacon(scene, visual, "Beacon1", {-c.width * 0.3f, barY, c.cabinShiftZ + 0.2f}, {0.22f, 0.16f, 0.22f},
-                     {1.0f, 0.1f, 0.1f, 1.0f}, true, false);
-        g2 = &beacon(scene, visual, "Beacon2", {c.width * 0.3f, barY, c.cabinShiftZ + 0.2f}, {0.22f, 0.16f, 0.22f},
-                     {0.1f, 0.3f, 1.0f, 1.0f}, false, true);
-    }
+    const PoliceCarLook look = buildPoliceCarLook(scene, visual, n);
+    Gyrophare* g1 = &addGyrophare(scene, *look.beacon1, true, false);
+    Gyrophare* g2 = &addGyrophare(scene, *look.beacon2, false, true);
     auto& gyro = car.addComponent<GyroManage>();
     gyro.gyro1 = g1->handle<Gyrophare>();
     gyro.gyro2 = g2->handle<Gyrophare>();
@@ -223,7 +248,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
 
     auto& info = car.addComponent<CarInfoInGame>();
     info.ID = c.id;
-    info.BodyRenderer = body.getComponent<MeshRenderer>()->handle<MeshRenderer>();
+    info.BodyRenderer = look.body->getComponent<MeshRenderer>()->handle<MeshRenderer>();
     info.matIndex = 0;
 
     car.addComponent<CarPhysics>();

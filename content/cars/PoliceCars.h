@@ -1,7 +1,11 @@
 // The ten player police cars "car/Car1" .. "car/Car10": body, cabin, light bar with two beacons,
 // wheels, colliders, the vehicle controller with each car's handling, and every component the
-// driving scene puts on the player car. Also builds one car directly for tests and test grounds.
+// driving scene puts on the player car. Also builds one car directly for tests and test grounds,
+// and lends the garage models the same looks and wheel places.
 #pragma once
+
+#include "engine/render/Material.h"
+#include "engine/vehicle/VehicleDef.h"
 
 #include <glm/vec3.hpp>
 
@@ -16,6 +20,30 @@ namespace content {
 constexpr int kPoliceCarCount = 10;
 
 void registerPoliceCars(engine::Engine& engine);
+
+// "car1".."car10": the CarInfoInGame.ID of car n (others read as 1).
+const char* policeCarId(int n);
+// What sets car n's handling apart from the preset it starts from.
+struct PoliceCarHandling {
+    float mass;          // kg
+    float torque;        // x the preset's torque curve
+    float rearGrip;      // x the preset's rear lateral curve
+    float steerLockDeg;  // at rest
+    float wheelBase;     // m
+};
+PoliceCarHandling policeCarHandling(int n);
+// Car n's controller setup: the drift or road preset (per Config.MODE_DRIFT) shaped to the car.
+// Wheels in the order front left, front right, rear left, rear right.
+engine::vehicle::VehicleDef policeCarDef(int n);
+// The drawn body of car n under parent, without wheels: body, door band, cabin, roof, bumpers and
+// two beacon lenses (unlit; the city car adds their flashing).
+struct PoliceCarLook {
+    engine::Object* body = nullptr;
+    engine::Object* beacon1 = nullptr;  // red
+    engine::Object* beacon2 = nullptr;  // blue
+    engine::render::MaterialPtr paint;  // the body's own material, the paintable one
+};
+PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& parent, int n);
 // Car n (1..10, others read as 1) at a pose; the handling preset follows Config.MODE_DRIFT.
 engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& position = glm::vec3(0.0f),
                                float headingDeg = 0.0f);

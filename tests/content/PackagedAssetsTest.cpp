@@ -27,6 +27,8 @@ struct AssetsFixture : testing::Test {
 TEST_F(AssetsFixture, EveryNamedAssetIsPackagedAndBuilds) {
     std::vector<std::string> names = {"ClicButton", "IASController", "Admob", "Analytics", "Fade", "Achievement"};
     for (int n = 1; n <= 10; ++n) names.push_back(fmt::format("car/Car{}", n));
+    for (int n = 1; n <= 10; ++n) names.push_back(fmt::format("carModel/Car{}", n));
+    names.insert(names.end(), {"garage/GarageSet", "menu/MenuSet"});
     for (int n = 0; n < content::kWheelSetCount; ++n) names.push_back(fmt::format("tire/Tire{}", n));
     for (int n = 0; n < content::kReflectionStyleCount; ++n) names.push_back(fmt::format("renderer/cuberenderer{}", n));
     for (int n = 1; n <= 8; ++n) names.push_back(fmt::format("mission/M{}-prefab", n));

@@ -79,6 +79,26 @@ TEST(WheeledVehicle, FullThrottleReachesHundredInTimeAndTheCapHoldsExactly) {
     }
 }
 
+// Wheelspin in first reads as revs; the box must not shift up into a gear the road speed pulls
+// straight back out of (it hunted 1-2-1 at ~33 km/h with a little body drag).
+TEST(WheeledVehicle, WheelspinInFirstDoesNotHuntTheGearbox) {
+    for (float drag : {0.0f, 0.05f, 0.1f}) {
+        VehicleRig r(engine::vehicle::VehiclePreset::Drift, {0.0f, 0.05f, 0.0f}, true,
+                     [drag](engine::Object& car) { car.getComponent<engine::physics::RigidBody>()->drag = drag; });
+        int downshifts = 0, lastGear = 1;
+        float t100 = -1.0f;
+        r.drive(15.0f, [&](WheeledVehicle& v, float t) {
+            v.setThrottle(1.0f);
+            downshifts += v.gear() < lastGear;
+            lastGear = v.gear();
+            if (v.speedKmh() >= 100.0f) t100 = t;
+            return t100 < 0.0f;
+        });
+        EXPECT_GT(t100, 0.0f) << "drag " << drag << ": stuck at " << r.vehicle->speedKmh() << " km/h";
+        EXPECT_EQ(downshifts, 0) << "drag " << drag;
+    }
+}
+
 TEST(WheeledVehicle, BrakingFromHundredStopsWithinSixtyMetresAndStraight) {
     VehicleRig r;
     r.drive(15.0f, [](WheeledVehicle& v, float) {

@@ -62,7 +62,8 @@ TEST(CarDrive, CollisionMidDriftFailsItWithNoCoinsByWhatIsHit) {
         ASSERT_TRUE(s.runUntil([&] { return s.physics->isDriftScoring && s.physics->driftPoint > 50.0f; }, 9.0)) << c.tag;
         // Something stands right in the sliding car's path.
         const glm::vec3 v = s.body->velocity();
-        const glm::vec3 at = s.car->transform().position() + glm::normalize(v) * 4.0f + glm::vec3(0, 1, 0);
+        // A block the car cannot ride up onto: a flip would land it on the (untagged) ground.
+        const glm::vec3 at = s.car->transform().position() + glm::normalize(v) * 5.0f + glm::vec3(0, 2, 0);
         engine::Object& o = s.eng.scene()->createObject("Obstacle");
         o.setTag(c.tag);
         o.transform().setPosition(at);
@@ -72,7 +73,7 @@ TEST(CarDrive, CollisionMidDriftFailsItWithNoCoinsByWhatIsHit) {
             rb->mass = 800.0f;
             rb->isKinematic = true;
         }
-        o.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({4.0f, 2.0f, 4.0f}));
+        o.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({4.0f, 4.0f, 4.0f}));
         const int failedBefore = s.events("drift_failed");
         s.run(0.6);
         EXPECT_EQ(s.events("drift_failed") > failedBefore, c.fails) << c.tag;

@@ -141,9 +141,9 @@ TEST(DriftRule, PaintedBodyIsDecodedByContentAndBadFilesKeepTheStockPaint) {
         {"empty", {}, true, false},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(dir + "/Car1.Png");
+        std::filesystem::remove(dir + "/car1.Png");
         if (c.exists) {
-            std::ofstream f(dir + "/Car1.Png", std::ios::binary);
+            std::ofstream f(dir + "/car1.Png", std::ios::binary);
             f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         }
         Config = ConfigState{};
@@ -171,7 +171,7 @@ TEST(DriftRule, PaintedBodyIsDecodedByContentAndBadFilesKeepTheStockPaint) {
             EXPECT_EQ(mat->texture->width(), 64) << c.name;
         }
         EXPECT_NE(mat->reflection, nullptr) << c.name << ": the reflection is set in every case";
-        EXPECT_EQ(std::filesystem::exists(dir + "/Car1.Png"), c.exists) << c.name << ": the file is left alone";
+        EXPECT_EQ(std::filesystem::exists(dir + "/car1.Png"), c.exists) << c.name << ": the file is left alone";
     }
     Config = ConfigState{};
     std::filesystem::remove_all(dir);
