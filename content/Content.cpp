@@ -6,6 +6,7 @@
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
 #include "content/gui/GuiContent.h"
+#include "content/menu/MenuScene.h"
 #include "content/world/FreeFlightScene.h"
 #include "engine/app/Engine.h"
 #include "game/core/StartUp.h"
@@ -22,6 +23,7 @@ void registerContent(engine::Engine& engine) {
     world::registerFreeFlightScene(engine);
     registerCarContent(engine);
     registerGuiContent(engine);
+    MenuScene::Register(engine);  // after the skin: it adds the menu's styles to it
     registerPackagedAssets(engine);
     // The in-game screens return to "menu", the garage to "Menu": one scene under both names.
     engine.scenes().addAlias("Menu", "menu");
