@@ -13,8 +13,8 @@
 
 namespace content {
 
-// The city until the main menu exists.
-const char* firstSceneName() { return "FreeFlight"; }
+// The game opens on its hub, the main menu.
+const char* firstSceneName() { return "Menu"; }
 
 void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
