@@ -123,7 +123,7 @@ void MenuScene::Build(engine::Scene& scene) {
     engine::Object& cam = scene.createObject("Main Camera");
     // Far enough back that the car sits between the records and the buttons.
     cam.transform().setPosition({0.0f, 2.9f, -12.0f});
-    cam.transform().lookAt({0.0f, 1.05f, 0.0f});
+    cam.transform().lookAt({0.0f, 0.35f, 0.0f});
     auto& camera = cam.addComponent<engine::render::Camera>();
     camera.fieldOfView = 32.0f;
     camera.nearClip = 0.2f;

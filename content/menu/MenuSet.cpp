@@ -59,6 +59,24 @@ MeshPtr cylinder(int segments, bool inside) {
     return m;
 }
 
+// A flat ring on y = 0 facing up, from radius `inner` to 1 (scale it): light lines in the floor.
+MeshPtr ring(float inner, int segments) {
+    auto m = Mesh::create();
+    for (int i = 0; i <= segments; ++i) {
+        const float a = engine::mathf::kPi * 2.0f * i / segments;
+        const glm::vec3 d{std::sin(a), 0.0f, std::cos(a)};
+        m->positions.push_back(d * inner);
+        m->positions.push_back(d);
+        m->normals.insert(m->normals.end(), {{0, 1, 0}, {0, 1, 0}});
+        m->uvs.insert(m->uvs.end(), {{0, 0}, {0, 0}});
+        if (i == segments) break;
+        const auto b = static_cast<std::uint32_t>(2 * i);
+        m->indices.insert(m->indices.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+    }
+    m->markChanged();
+    return m;
+}
+
 engine::Object& piece(engine::Scene& scene, engine::Object& parent, const char* name, MeshPtr mesh, MaterialPtr mat,
                       const glm::vec3& pos, const glm::vec3& scale) {
     engine::Object& o = scene.createObject(name, &parent);
@@ -141,9 +159,16 @@ engine::Object& MenuSet::Build(engine::Scene& scene) {
     // A light band along the foot of the wall and a glowing ring round the turntable.
     piece(scene, root, "FloorGlow", wall, blue, {0.0f, -0.05f, 0.0f}, {16.9f, 0.1f, 16.9f});
     piece(scene, root, "RingGlow", disc, blue, {0.0f, 0.0f, 0.0f}, {3.45f, 0.05f, 3.45f});
+    // Thin light lines in the floor, fading outwards, that lead the eye to the car.
+    static const MeshPtr line = ring(0.985f, 96);
+    for (int i = 0; i < 3; ++i) {
+        const float r = 5.2f + 3.1f * static_cast<float>(i);
+        const float k = 0.75f - 0.2f * static_cast<float>(i);
+        piece(scene, root, "FloorLine", line, unlit({0.20f * k, 0.45f * k, 0.95f * k, 1.0f}), {0.0f, 0.005f, 0.0f}, {r, 1.0f, r});
+    }
 
     // Glass screens behind the car, see-through and tinted (the menu gives them their look).
-    auto glass = Material::create({0.45f, 0.65f, 1.0f, 0.28f});
+    auto glass = Material::create({0.45f, 0.65f, 1.0f, 0.16f});
     glass->name = "glass-screen";
     glass->specular = 0.9f;
     for (float side : {-1.0f, 1.0f}) {

@@ -27,6 +27,7 @@ void MenuSkin::AddStyles(engine::ui::GuiSkin& skin) {
     const glm::vec4 pale{0.80f, 0.86f, 0.95f, 1.0f};
     skin.add(text("MenuTitle", kTitle, TextAnchor::MiddleLeft, gold));
     skin.add(text("MenuCaption", MainGuiSkin::kSmall, TextAnchor::MiddleLeft, pale));
+    skin.add(text("MenuTag", MainGuiSkin::kSmall, TextAnchor::MiddleCenter, glm::vec4(1.0f)));
     skin.add(text("MenuLoading", MainGuiSkin::kBig, TextAnchor::MiddleLeft, gold));
     GuiStyle play = skin.style("ButtonGreen");
     play.name = "MenuPlay";

@@ -510,9 +510,12 @@ void Menu46::drawMain(Gui& gui) {
 
     const R rec{24, v.y - 160, 344, 136};
     ScreenPainter::Frame(gui, rec, "DialogInset", 12);
+    const R tag{rec.x + 16, rec.y - 14, 108, 26};
+    ScreenPainter::Frame(gui, tag, "DialogHeader", 10);
+    ScreenPainter::Label(gui, tag, "我的记录", "MenuTag");
     const std::string* lines[] = {&KMtext, &Speedtext, &Startext};
     for (int i = 0; i < 3; ++i) {
-        ScreenPainter::Label(gui, {rec.x + 18, rec.y + 8 + i * 40.0f, rec.width - 30, 40}, *lines[i], "DialogText");
+        ScreenPainter::Label(gui, {rec.x + 18, rec.y + 14 + i * 38.0f, rec.width - 30, 38}, *lines[i], "DialogText");
     }
 
     const float x = v.x - 276;
@@ -578,6 +581,9 @@ void Menu46::drawAbout(Gui& gui) {
 void Menu46::drawLoading(Gui& gui) {
     const glm::vec2 v = ScreenPainter::VirtualSize();
     const float mid = v.x * 0.5f;
+    const R head{mid - 150, 34, 300, 48};
+    ScreenPainter::Frame(gui, head, "DialogHeader", 14);
+    ScreenPainter::Label(gui, head, "自由驾驶", "DialogTitle");
     // Left-aligned from a fixed point, so the growing dots do not shake the word.
     gui.label({mid - 48, v.y * 0.30f, 240, 60}, Loading, "MenuLoading");
     const R track{mid - 210, v.y * 0.30f + 80, 420, 22};
