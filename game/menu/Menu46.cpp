@@ -584,16 +584,17 @@ void Menu46::drawLoading(Gui& gui) {
     const R head{mid - 150, 34, 300, 48};
     ScreenPainter::Frame(gui, head, "DialogHeader", 14);
     ScreenPainter::Label(gui, head, "自由驾驶", "DialogTitle");
-    // Left-aligned from a fixed point, so the growing dots do not shake the word.
-    gui.label({mid - 48, v.y * 0.30f, 240, 60}, Loading, "MenuLoading");
     const R track{mid - 210, v.y * 0.30f + 80, 420, 22};
     if (BtLoading) {
+        // Left-aligned from a fixed point, so the growing dots do not shake the word.
+        gui.label({mid - 48, v.y * 0.30f, 240, 60}, Loading, "MenuLoading");
         ScreenPainter::Frame(gui, track, "SliderTrack", 10);
         const float p = loadingLevel ? std::clamp(loadingLevel->progress() / 0.9f, 0.0f, 1.0f) : 0.0f;
         if (p > 0.02f) {
             ScreenPainter::Frame(gui, {track.x + 2, track.y + 2, (track.width - 4) * p, track.height - 4}, "SliderFill", 8);
         }
     }
+    if (BtGo) ScreenPainter::Label(gui, {mid - 200, v.y * 0.30f, 400, 60}, "准备就绪!", "DialogNumber");
     if (BtGo && ScreenPainter::Button(gui, {mid - 130, track.y - 14, 260, 84}, "GO", "MenuPlay")) {
         onClickPlay();
         return;
