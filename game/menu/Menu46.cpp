@@ -378,7 +378,7 @@ void Menu46::onClickStoryLink() {
 }
 
 void Menu46::onClickFB() {
-    analyticsEvent("Facebook", "Facebook button");
+    analyticsEvent("Developer page", "Developer page button");
     if (auto* p = service<PublisherService>(scene(), PublisherService::kObjectName)) {
         p->openWebPage(SettingsKeys::devpage.read(engine().store()));
     }

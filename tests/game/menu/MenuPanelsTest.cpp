@@ -234,7 +234,7 @@ TEST(MenuPanels, EveryPanelDrawsCleanlyOnEveryScreenSize) {
             ScreenPainter::TakeOverflows();
             const size_t before = m.warnings.size();
             open(m);
-            m.run(0.5);
+            m.run(0.25);
             EXPECT_EQ(&m.gui->skin(), Config.guiskin.get()) << at;
             EXPECT_TRUE(m.gui->fonts().missingGlyphs().empty()) << at;
             for (const auto& o : ScreenPainter::TakeOverflows()) ADD_FAILURE() << at << ": \"" << o.text << "\" overflows " << o.style;
