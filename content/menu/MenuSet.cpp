@@ -102,7 +102,9 @@ void placeCar(engine::Scene& scene, engine::Object& spot) {
         engine::logf(engine::LogLevel::Warning, "menu: car '{}' is not packaged; the turntable stays empty", asset);
         return;
     }
-    if (engine::Object* visual = car->child(CarBodySmoothing::kVisual)) {
+    engine::Object* visual = car->child(CarBodySmoothing::kVisual);
+    if (!visual) engine::logf(engine::LogLevel::Warning, "menu: car '{}' has no '{}' part to show", asset, CarBodySmoothing::kVisual);
+    if (visual) {
         visual->setParent(&spot, false);
         visual->transform().setLocalPosition({0.0f, 0.0f, 0.0f});
         visual->transform().setLocalRotation(engine::quat::identity());

@@ -98,11 +98,13 @@ TEST(MenuPanels, GoWaitsForTheLoadAndTheLabelCycles) {
     EXPECT_EQ(m.sceneName(), "FreeFlight");
 }
 
-// The same presses at each screen class: every button of the main panel on screen, Play then Go
-// ends in the city.
+// The same presses at each screen class, by finger and by mouse: every button of the main panel
+// on screen, Play then Go ends in the city.
 TEST(MenuPanels, PlayThenGoEndsInTheCityOnEveryScreenSize) {
-    for (glm::ivec2 size : {glm::ivec2(800, 480), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
-        const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y);
+    for (glm::ivec3 size : {glm::ivec3(800, 480, 0), glm::ivec3(1280, 720, 0), glm::ivec3(2400, 1080, 0),
+                            glm::ivec3(1280, 720, 1)}) {
+        const bool mouse = size.z != 0;
+        const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y) + (mouse ? " by mouse" : "");
         MenuRunDef d;
         d.width = size.x;
         d.height = size.y;
@@ -117,10 +119,10 @@ TEST(MenuPanels, PlayThenGoEndsInTheCityOnEveryScreenSize) {
             EXPECT_LE(r->x + r->width, static_cast<float>(size.x)) << at << " " << b;
             EXPECT_LE(r->y + r->height, static_cast<float>(size.y)) << at << " " << b;
         }
-        ASSERT_TRUE(m.tap("开始游戏")) << at;
+        ASSERT_TRUE(m.tap("开始游戏", mouse)) << at;
         m.run(0.2);
         ASSERT_TRUE(m.menu()->BtGo) << at;
-        ASSERT_TRUE(m.tap("GO")) << at;
+        ASSERT_TRUE(m.tap("GO", mouse)) << at;
         EXPECT_EQ(m.sceneName(), "FreeFlight") << at;
     }
 }

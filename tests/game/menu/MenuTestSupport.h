@@ -114,15 +114,23 @@ public:
     void run(double seconds) {
         for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) frame();
     }
-    // A finger down and up on the middle of a control, found where this screen size drew it.
-    bool tap(const std::string& control) {
+    // A finger (or the mouse) down and up on the middle of a control, found where this screen
+    // size drew it.
+    bool tap(const std::string& control, bool mouse = false) {
         frame();  // the control is drawn in the current panel
         const engine::ui::Rect* r = ScreenPainter::LastDrawn(control);
         if (!r) return false;
         const glm::vec2 p{r->x + r->width * 0.5f, r->y + r->height * 0.5f};
-        feeder->pending.push_back([=](engine::Input& in) { in.touchDown(0, p.x, p.y); });
+        feeder->pending.push_back([=](engine::Input& in) {
+            if (!mouse) return in.touchDown(0, p.x, p.y);
+            in.mouseMove(p.x, p.y);
+            in.mouseButtonEvent(0, true);
+        });
         frame();
-        feeder->pending.push_back([=](engine::Input& in) { in.touchUp(0, p.x, p.y); });
+        feeder->pending.push_back([=](engine::Input& in) {
+            if (!mouse) return in.touchUp(0, p.x, p.y);
+            in.mouseButtonEvent(0, false);
+        });
         frame();
         frame();
         return true;
