@@ -116,8 +116,8 @@ void Menu46::onStart() {
 
     if (SettingsKeys::login.read(store) == 0) {
         Config.COINS += kWelcomeBonus;
+        // The coins and the paid mark in one save: a crash between two saves would pay twice.
         SettingsKeys::coins.write(store, Config.COINS);
-        store.save();
         SettingsKeys::login.write(store, 1);
         store.save();
         // The label was written before the bonus: show what the player owns now.
