@@ -65,6 +65,10 @@ TEST(Menu, OneVisitReportPerRunNewThenVisit) {
     EXPECT_EQ(m.events("visit_report"), 1);
     EXPECT_EQ(m.events("visit_report", "\"do\":\"visit\""), 1);
     // The closed port is a failed request: logged, nothing changed.
+    for (int i = 0; i < 500 && !m.logged("Stat Error : "); ++i) {
+        m.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
     EXPECT_TRUE(m.logged("Stat Error : ")) << "the refused request is reported";
     EXPECT_EQ(Config.PubProvider, 0);
 }
