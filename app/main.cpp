@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/WebClient.h"
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
     engine::audio::AudioMixerDef mix;
     mix.soundDir = def.dataDir.empty() ? std::string() : def.dataDir + "/sounds";
     eng.addModule(std::make_unique<engine::audio::AudioMixer>(mix));
+
+    // Web requests only from a played game: headless runs (tests, benchmarks, the autopilot) stay
+    // off the network, and the menu's visit report logs that it had no client.
+    if (!o.headless) eng.addModule(std::make_unique<engine::WebClient>());
 
     // The GUI runs headless too (its buttons work without a picture); before the renderer so that
     // the renderer draws the GUI of the same frame.

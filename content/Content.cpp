@@ -7,14 +7,15 @@
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
 #include "content/gui/GuiContent.h"
+#include "content/menu/MenuScene.h"
 #include "content/world/FreeFlightScene.h"
 #include "engine/app/Engine.h"
 #include "game/core/StartUp.h"
 
 namespace content {
 
-// The city until the main menu exists.
-const char* firstSceneName() { return "FreeFlight"; }
+// The game opens on its hub, the main menu.
+const char* firstSceneName() { return "Menu"; }
 
 void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
@@ -23,6 +24,7 @@ void registerContent(engine::Engine& engine) {
     world::registerFreeFlightScene(engine);
     registerCarContent(engine);
     registerGuiContent(engine);
+    MenuScene::Register(engine);  // after the skin: it adds the menu's styles to it
     registerPackagedAssets(engine);
     garage::registerGarageContent(engine);
     // The in-game screens return to "menu", the garage to "Menu": one scene under both names.

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::audio {
 
@@ -72,6 +73,17 @@ double AudioSource::time() const {
         if (v.clip) t = v.position / v.clip->sampleRate();
     });
     return t;
+}
+
+void AudioSource::setTime(double seconds) {
+    if (!m_mixer || !std::isfinite(seconds)) return;
+    m_mixer->withVoice(m_voice, [&](Voice& v) {
+        if (!v.clip || v.clip->frames() == 0) return;
+        const double len = static_cast<double>(v.clip->frames());
+        double frames = std::max(0.0, seconds) * v.clip->sampleRate();
+        frames = v.loop ? std::fmod(frames, len) : std::min(frames, len);
+        v.position = frames;
+    });
 }
 
 void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {

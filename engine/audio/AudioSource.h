@@ -35,6 +35,9 @@ public:
     bool isPaused() const { return m_paused; }
     // Seconds into the clip (as last mixed).
     double time() const;
+    // Moves the playback to this many seconds into the clip (wrapped for a loop, clamped
+    // otherwise); music carried from one scene to the next resumes where it was.
+    void setTime(double seconds);
     // Plays a clip once over this source without disturbing it.
     void playOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
 

@@ -100,6 +100,8 @@ std::shared_ptr<SceneLoad> SceneManager::loadAsync(std::string_view name) {
     return m_background->load;
 }
 
+void SceneManager::cancelAsync() { dropBackground(); }
+
 void SceneManager::endOfFrame() {
     if (!m_pendingImmediate.empty()) {
         std::string name = std::exchange(m_pendingImmediate, {});

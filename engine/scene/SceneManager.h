@@ -51,6 +51,9 @@ public:
     bool load(std::string_view name);
     // Starts building in the background; null for an unknown name.
     std::shared_ptr<SceneLoad> loadAsync(std::string_view name);
+    // Drops the background load, if any, before anything in it woke: a player who backs out of a
+    // held load must not be carried into that scene by a later frame.
+    void cancelAsync();
 
     Scene* current() const { return m_current.get(); }
     // Engine hooks: one building stage per frame, then pending switches.

@@ -9,4 +9,5 @@ public:
     CrossPromotionService() : ServiceStandIn("IASController") {}
     void showPanel() { request("show panel"); }
     void hidePanel() { request("hide panel"); }
+    void refreshBanners() { request("refresh banners"); }
 };

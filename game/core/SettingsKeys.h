@@ -70,4 +70,9 @@ struct SettingsKeys {
     static inline const StringKey IASAdvertData{"IASAdvertData", "", {}, {}};
     static inline const IntKey video2Number{"video2Number", 0, 0, INT_MAX};
     static inline const IntKey video3Number{"video3Number", 0, 0, INT_MAX};
+
+    // Deployment settings: where the menu's visit report goes (scheme and host; the path is the
+    // game's own) and the developer's page. The defaults reach no one until a deployment sets them.
+    static inline const StringKey stathost{"stathost", "https://stats.vantorra.invalid", {}, {}};
+    static inline const StringKey devpage{"devpage", "https://vantorra.invalid/news", {}, {}};
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,36 @@ TEST(AudioMixer, SourcePauseAndGlobalPauseHoldThePlace) {
     EXPECT_NEAR(f.pull(1)[0], 110 / 1000.0f, 1e-6f);
     f.source.stop();
     EXPECT_EQ(f.pull(4)[0], 0.0f);
+}
+
+// Music carried between scenes resumes at a given place: wrapped into a looping clip, clamped to
+// the end of a one-off one; a time that is not a number changes nothing.
+TEST(AudioMixer, SetTimeMovesThePlayback) {
+    struct Case {
+        const char* name;
+        bool loop;
+        double seconds;
+        float first;  // the first sample mixed afterwards (the ramp's value at that frame)
+    };
+    const Case cases[] = {
+        {"inside", false, 60 / 48000.0, 60 / 1000.0f},
+        {"wrapped in a loop", true, 130 / 48000.0, 30 / 1000.0f},
+        {"past the end of a one-off", false, 1.0, 0.0f},
+        {"negative: the start", false, -3.0, 0.0f},
+        {"not a number: where it was", false, std::nan(""), 40 / 1000.0f},
+    };
+    for (const Case& c : cases) {
+        MixFixture f;
+        f.source.clip = ramp(100);
+        f.source.loop = c.loop;
+        f.source.play();
+        f.eng.frame(1.0 / 60.0);
+        f.source.setTime(40 / 48000.0);
+        f.source.setTime(c.seconds);
+        std::vector<float> out(2);
+        f.mixer->mix(out.data(), 1);
+        EXPECT_NEAR(out[0], c.first, 1e-6f) << c.name;
+    }
 }
 
 TEST(AudioMixer, SpatialSourcesFadeWithDistanceAndPan) {

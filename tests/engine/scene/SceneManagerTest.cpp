@@ -72,4 +72,30 @@ TEST(SceneManager, BackgroundLoadSpreadsWorkAndHoldsActivation) {
     EXPECT_EQ(eng.scenes().loadAsync("nowhere"), nullptr);
 }
 
+// A held load given up (the player backs out of a loading screen): nothing of it wakes, then or
+// later, and the scene loaded instead stays.
+TEST(SceneManager, ACancelledBackgroundLoadNeverWakes) {
+    Engine eng;
+    eng.scenes().add("menu", [](Scene& s) { s.createObject("menuobj"); });
+    eng.scenes().add("city", std::vector<engine::SceneManager::Stage>(3, [](Scene& s) {
+        s.createObject("part").addComponent<Marker>();
+    }));
+    eng.scenes().load("menu");
+    Marker::alive = 0;
+    auto load = eng.scenes().loadAsync("city");
+    ASSERT_TRUE(load);
+    load->allowActivation = false;
+    for (int i = 0; i < 2; ++i) eng.frame(1.0 / 60);
+    load->allowActivation = true;  // even a load already allowed to finish
+    eng.scenes().cancelAsync();
+    eng.scenes().load("menu");
+    for (int i = 0; i < 6; ++i) eng.frame(1.0 / 60);
+    EXPECT_EQ(eng.scene()->name(), "menu");
+    EXPECT_NE(eng.scene()->find("menuobj"), nullptr);
+    EXPECT_EQ(Marker::alive, 0);
+    EXPECT_FALSE(load->isDone());
+    eng.scenes().cancelAsync();  // nothing left to cancel
+    EXPECT_EQ(eng.scene()->name(), "menu");
+}
+
 }  // namespace
