@@ -392,8 +392,8 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
     }
 
     // Where the menu's camera stands: low in front, the car framed right of the main panel.
-    marker(scene, root, "MenuCameraStop", {-0.5f, 1.9f, 9.2f});
-    marker(scene, root, "MenuCameraLook", {-0.3f, 1.9f, 0.0f});
+    marker(scene, root, "MenuCameraStop", {-0.6f, 3.0f, 12.8f});
+    marker(scene, root, "MenuCameraLook", {-0.6f, 1.3f, 0.0f});
     return root;
 }
 

@@ -1,13 +1,15 @@
 #include "content/menu/MenuScene.h"
 
-#include "content/menu/MenuSet.h"
+#include "content/garage/GarageSets.h"
 #include "content/menu/MenuSkin.h"
 
+#include "game/core/Config.h"
 #include "game/core/StartUp.h"
 #include "game/menu/CreditText.h"
 #include "game/menu/Menu46.h"
 #include "game/menu/NotificationService.h"
 #include "game/menu/PublisherService.h"
+#include "game/menu/RotateYMenu.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioListener.h"
@@ -111,7 +113,6 @@ engine::Handle<engine::Object> panel(engine::Scene& scene, engine::Object& paren
 
 void MenuScene::Register(engine::Engine& engine) {
     MenuSkin::Register(engine);
-    MenuSet::Register(engine);
     engine.scenes().add(kName, [](engine::Scene& scene) { Build(scene); });
 }
 
@@ -120,19 +121,34 @@ void MenuScene::Build(engine::Scene& scene) {
     auto& startUp = scene.createObject("StartUp").addComponent<StartUp>();
     startUp.FromInGame = false;
 
+    engine::Object* set = scene.engine().assets().instantiate(scene, garage::kMenuSet);
+
     engine::Object& cam = scene.createObject("Main Camera");
-    // Far enough back that the car sits between the records and the buttons.
-    cam.transform().setPosition({0.0f, 2.9f, -12.0f});
-    cam.transform().lookAt({0.0f, 0.35f, 0.0f});
+    // The set says where its camera stands; the car sits between the records and the buttons.
+    engine::Object* stop = set ? set->child("MenuCameraStop") : nullptr;
+    engine::Object* look = set ? set->child("MenuCameraLook") : nullptr;
+    cam.transform().setPosition(stop ? stop->transform().position() : glm::vec3(0.0f, 2.9f, -12.0f));
+    cam.transform().lookAt(look ? look->transform().position() : glm::vec3(0.0f, 0.35f, 0.0f));
     auto& camera = cam.addComponent<engine::render::Camera>();
-    camera.fieldOfView = 32.0f;
+    camera.fieldOfView = 50.0f;
     camera.nearClip = 0.2f;
-    camera.farClip = 80.0f;
-    camera.clear = engine::render::CameraClear::SolidColor;
-    camera.backgroundColor = {0.03f, 0.05f, 0.10f, 1.0f};
+    camera.farClip = 200.0f;
     cam.addComponent<engine::audio::AudioListener>();
 
-    engine::Object* set = scene.engine().assets().instantiate(scene, MenuSet::kAsset);
+    // The three models on the lot's turntable; the player's own car among them when it is one of
+    // the three.
+    if (engine::Object* cars = set ? set->findDescendant("Cars") : nullptr) {
+        auto& turn = cars->addComponent<RotateYMenu>();
+        turn.rotationSpeedInit = 14.0f;
+        if (engine::Object* c = cars->child("Car1")) turn.Car1 = c->handle();
+        if (engine::Object* c = cars->child("Car2")) turn.Car2 = c->handle();
+        if (engine::Object* c = cars->child("Car3")) turn.Car3 = c->handle();
+        const int shown = Config.CAR >= 1 && Config.CAR <= 3 ? Config.CAR - 1 : 0;
+        for (int i = 1; i <= 3; ++i) {
+            if (engine::Object* c = cars->child("Car" + std::to_string(i))) c->setActive(i - 1 == shown);
+        }
+        turn.SetCarActive(shown);
+    }
 
     engine::Object& musicObj = scene.createObject("Music");
     auto& music = musicObj.addComponent<engine::audio::AudioSource>();
