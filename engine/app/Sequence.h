@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
+
+template <class Condition>
+struct WaitUntil;
 
 struct SequenceId {
     std::uint64_t value = 0;
@@ -35,6 +39,15 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }  // no exceptions in game logic
+
+        template <class Condition>
+        std::suspend_always await_transform(WaitUntil<Condition>&& w);
+        template <class Condition>
+        std::suspend_always await_transform(WaitUntil<Condition>& w);
+        template <class Awaitable>
+        Awaitable&& await_transform(Awaitable&& a) noexcept {
+            return std::forward<Awaitable>(a);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -100,12 +113,29 @@ struct WaitFrames {
 };
 
 // Waits until the condition holds; checked once per frame, first on the next frame.
+//     co_await WaitUntil{[&] { return done; }};
+// GCC 12 destroys the temporaries of a co_await expression twice, so a condition that owns what it
+// captures (a shared pointer, a string) must be named before it is awaited:
+//     WaitUntil ready{[request] { return request->finished(); }};
+//     co_await ready;
+// Awaiting such a condition as a temporary does not compile.
+template <class Condition>
 struct WaitUntil {
-    std::function<bool()> condition;
-    auto operator co_await() const {
-        auto c = condition;
-        return detail::WaitAwaiter{[c](SequenceWait& w) { w = {SequenceWait::Kind::Until, 0.0, c}; }};
-    }
+    Condition condition;
 };
+
+template <class Condition>
+std::suspend_always Sequence::promise_type::await_transform(WaitUntil<Condition>&& w) {
+    static_assert(std::is_trivially_destructible_v<Condition>,
+                  "this condition owns its captures: name the WaitUntil before awaiting it");
+    wait = {SequenceWait::Kind::Until, 0.0, std::function<bool()>(w.condition)};
+    return {};
+}
+
+template <class Condition>
+std::suspend_always Sequence::promise_type::await_transform(WaitUntil<Condition>& w) {
+    wait = {SequenceWait::Kind::Until, 0.0, std::function<bool()>(w.condition)};
+    return {};
+}
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,33 @@ TEST_F(Fixture, SequencesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
     frames(10);
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "begin"}));
     EXPECT_EQ(eng.sequences().running(), 0u);
+}
+
+// A condition that owns what it watches (a shared request, a string): the wait must keep one live
+// copy of it for as long as the sequence waits, and destroy it once.
+engine::Sequence waitOnOwned(std::shared_ptr<bool> gate, std::vector<std::string>& log) {
+    std::string label(64, 'x');
+    engine::WaitUntil open{[gate, label] { return *gate && label.size() == 64; }};
+    co_await open;
+    log.push_back("owned gate");
+    engine::WaitUntil closed{[gate] { return !*gate; }};
+    co_await closed;
+    log.push_back("closed again");
+}
+
+TEST_F(Fixture, SequencesWaitOnConditionsThatOwnTheirState) {
+    auto gate = std::make_shared<bool>(false);
+    host->startSequence(waitOnOwned(gate, log));
+    frames(3);
+    EXPECT_TRUE(log.empty());
+    *gate = true;
+    frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"owned gate"}));
+    *gate = false;
+    frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"owned gate", "closed again"}));
+    EXPECT_EQ(eng.sequences().running(), 0u);
+    EXPECT_EQ(gate.use_count(), 1) << "every copy of the condition is gone";
 }
 
 }  // namespace
