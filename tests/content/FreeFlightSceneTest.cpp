@@ -98,7 +98,11 @@ std::uint64_t hashOf(engine::Scene& scene) {
 
 // Whatever the car pushes aside is a body of its own, kinematic until hit, drawn where it goes.
 void expectPushable(engine::Scene& scene, const std::string& where) {
-    const auto pushables = scene.findAllWithTag("RigidKine");
+    // Far from the camera in free ride they are switched off: look at the hidden ones too.
+    std::vector<engine::Object*> pushables;
+    for (auto* b : scene.findObjectsOfType<engine::physics::RigidBody>(true)) {
+        if (b->object().compareTag("RigidKine")) pushables.push_back(&b->object());
+    }
     EXPECT_FALSE(pushables.empty()) << where;
     for (engine::Object* o : pushables) {
         auto* body = o->getComponent<engine::physics::RigidBody>();
