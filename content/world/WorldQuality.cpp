@@ -45,9 +45,6 @@ void addWaterAndLimits(engine::Scene& scene, const CityData& data) {
         push.Z = b.Z;
         push.force = b.force;
     }
-    // The wall shows only near the edge; the first pulse hides it while the car is inside.
-    auto& show = limits->addComponent<ManageLimit>();
-    if (engine::Object* wall = scene.findIncludingInactive("Limit")) show.limit = wall->handle();
 }
 
 namespace {
@@ -81,6 +78,11 @@ void markPropGroups(engine::Scene& scene, const CityData& data) {
 
 void addQualityManagement(engine::Scene& scene, const CityData& data) {
     markPropGroups(scene, data);
+    // The wall shows only near the edge; the first pulse hides it while the car is inside.
+    if (engine::Object* limits = scene.findIncludingInactive("Limits")) {
+        auto& show = limits->addComponent<ManageLimit>();
+        if (engine::Object* wall = scene.findIncludingInactive("Limit")) show.limit = wall->handle();
+    }
     engine::Object& fps = scene.createObject(ManageQuality::kObjectName);
     auto& quality = fps.addComponent<ManageQuality>();
     fps.addComponent<ManageObject>();

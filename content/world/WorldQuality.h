@@ -11,9 +11,10 @@ namespace content::world {
 
 struct CityData;
 
-// Water and boundary components on the volumes addCityColliders made.
+// Water and push components on the volumes addCityColliders made.
 void addWaterAndLimits(engine::Scene& scene, const CityData& data);
-// After the scenery, the cameras and the dialogs: "Fps" collects the markers present when created.
+// After the scenery, the cameras, the wall and the dialogs: "Fps" collects the markers present when
+// created, and the wall's show/hide goes on "Limits".
 void addQualityManagement(engine::Scene& scene, const CityData& data);
 
 }  // namespace content::world
