@@ -134,8 +134,8 @@ void addWaterAndShadow(engine::Scene& scene, engine::Object& car, const CarSpec&
 
     engine::Object& plane = scene.createObject(Ombre::kPlane, &car);
     auto& blob = plane.addComponent<engine::render::BlobShadow>();
-    blob.width = c.width * 1.15f;
-    blob.length = c.length * 1.1f;
+    blob.width = c.width * 2.0f;
+    blob.length = c.length * 1.6f;
     blob.fadeHeight = 1.0e6f;  // Ombre sets the opacity from the ground distance itself
 
     engine::Object& slip = scene.createObject(Ombre::kSlipWater, &car);
