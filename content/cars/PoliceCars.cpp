@@ -149,10 +149,10 @@ void addWaterAndShadow(engine::Scene& scene, engine::Object& car, const CarSpec&
         e.transform().setLocalEulerAngles({-35.0f, 0.0f, -sx * 40.0f});  // up, outwards and back
         auto& spray = e.addComponent<engine::render::ParticleEmitter>();
         spray.emit = false;
-        spray.rate = 60.0f;
-        spray.lifetime = 0.7f;
-        spray.startSize = 0.35f;
-        spray.coneDeg = 20.0f;
+        spray.rate = 90.0f;
+        spray.lifetime = 0.6f;
+        spray.startSize = 0.45f;
+        spray.coneDeg = 30.0f;
         spray.startColor = {0.85f, 0.92f, 1.0f, 0.8f};
         spray.gravity = {0.0f, -9.81f, 0.0f};
         spray.seed = side[0] == 'L' ? 11u : 12u;
