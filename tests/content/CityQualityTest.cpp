@@ -6,6 +6,8 @@
 #include "game/car/WaterExcept.h"
 #include "game/car/WaterTop.h"
 #include "game/core/Config.h"
+#include "game/core/SettingsKeys.h"
+#include "game/missions/PauseGui.h"
 #include "game/world/Fps.h"
 #include "game/world/ManageLimit.h"
 #include "game/world/ManageObject.h"
@@ -52,6 +54,14 @@ TEST(CityQuality, TheCityCarriesItsQualityBoundaryAndWaterComponents) {
         EXPECT_FLOAT_EQ(s.findIncludingInactive(cam)->getComponent<engine::render::Camera>()->farClip, 800.0f) << cam;
     }
     EXPECT_FLOAT_EQ(Config.ObjectDistance, 500.0f);
+    // The pause screen's slider applies its level to the city and stores it.
+    auto* pause = s.findIncludingInactive("PauseBox")->getComponent<PauseGui>();
+    ASSERT_NE(pause, nullptr);
+    pause->onClick_Quality(1.0f);
+    EXPECT_FLOAT_EQ(s.findIncludingInactive("Main Camera")->getComponent<engine::render::Camera>()->farClip, 1300.0f);
+    EXPECT_EQ(SettingsKeys::quality.read(eng->store()), 1);
+    pause->onClick_Quality(0.5f);
+    EXPECT_FLOAT_EQ(s.findIncludingInactive("Main Camera")->getComponent<engine::render::Camera>()->farClip, 800.0f);
 
     int waters = 0;
     for (engine::Object* v : s.find("WaterVolumes")->children()) {
