@@ -6,6 +6,7 @@
 #include "game/car/WaterTop.h"
 #include "game/missions/MissionScreens.h"
 #include "game/missions/PauseGui.h"
+#include "game/world/DistanceObject.h"
 #include "game/world/DistanceObjectMission.h"
 #include "game/world/Fps.h"
 #include "game/world/ManageLimit.h"
@@ -74,10 +75,21 @@ void markPropGroups(engine::Scene& scene, const CityData& data) {
     }
 }
 
+// Trees and street props, in cells of their own: far from the camera they leave the draw loop.
+void markSceneryCells(engine::Scene& scene) {
+    engine::Object* city = scene.findIncludingInactive("City");
+    if (!city) return;
+    for (engine::Object* o : city->children()) {
+        const std::string& n = o->name();
+        if (n.rfind("tree_", 0) == 0 || n.rfind("props_", 0) == 0) o->addComponent<DistanceObject>();
+    }
+}
+
 }  // namespace
 
 void addQualityManagement(engine::Scene& scene, const CityData& data) {
     markPropGroups(scene, data);
+    markSceneryCells(scene);
     // The wall shows only near the edge; the first pulse hides it while the car is inside.
     if (engine::Object* limits = scene.findIncludingInactive("Limits")) {
         auto& show = limits->addComponent<ManageLimit>();

@@ -8,6 +8,7 @@
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
 #include "game/missions/PauseGui.h"
+#include "game/world/DistanceObject.h"
 #include "game/world/Fps.h"
 #include "game/world/ManageLimit.h"
 #include "game/world/ManageObject.h"
@@ -17,6 +18,7 @@
 #include "engine/app/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,14 @@ TEST(CityQuality, TheCityCarriesItsQualityBoundaryAndWaterComponents) {
     EXPECT_NE(fps->getComponent<ManageObject>(), nullptr);
     EXPECT_NE(fps->getComponent<Fps>(), nullptr);
     EXPECT_FALSE(fps->getComponent<ManageObject>()->allMission.empty()) << "the spots' pushable props are marked";
+    // Tree and prop cells are switched from where they stand: each sits at the middle of what it draws.
+    const auto& cells = fps->getComponent<ManageObject>()->allObjects;
+    EXPECT_GT(cells.size(), 100u);
+    for (const auto& h : cells) {
+        engine::Object& o = h.get()->object();
+        const glm::vec3 mid = o.getComponent<engine::render::MeshRenderer>()->worldBounds().center();
+        EXPECT_LE(std::abs(mid.x - o.transform().position().x) + std::abs(mid.z - o.transform().position().z), 140.0f) << o.name();
+    }
     for (const char* cam : {"Main Camera", "ViewCamera"}) {
         EXPECT_FLOAT_EQ(s.findIncludingInactive(cam)->getComponent<engine::render::Camera>()->farClip, 800.0f) << cam;
     }

@@ -10,6 +10,8 @@
 #include "game/missions/StartMission.h"
 #include "game/missions/TrackNode.h"
 #include "game/missions/TrackPath.h"
+#include "game/world/DistanceObject.h"
+#include "game/world/DistanceObjectMission.h"
 
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"
@@ -72,7 +74,9 @@ struct SceneHash {
         str(o.name());
         str(o.tag());
         pod(o.layer());
-        pod(o.activeSelf());
+        // Scenery switched by distance shows what the camera saw at the last refresh.
+        const bool switched = o.getComponent<DistanceObject>() || o.getComponent<DistanceObjectMission>();
+        if (!switched) pod(o.activeSelf());
         // Cameras move once running; the rest of the city stands still.
         if (!o.getComponent<engine::render::Camera>()) pod(o.transform().position());
         if (auto* r = o.getComponent<engine::render::MeshRenderer>(); r && r->mesh) {
