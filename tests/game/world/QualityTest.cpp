@@ -16,6 +16,8 @@
 #include "game/core/SettingsKeys.h"
 
 #include "engine/app/Engine.h"
+#include "engine/app/EngineModule.h"
+#include "engine/input/Input.h"
 #include "engine/app/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -336,6 +338,30 @@ TEST_F(QualityTest, LowFrameRateDialogDropsToLowForThisRunOnly) {
         EXPECT_FLOAT_EQ(camera("Main Camera").farClip, perf ? 500.0f : 1300.0f) << perf;
         EXPECT_EQ(SettingsKeys::quality.read(eng.store()), 1) << perf;
     }
+}
+
+// The Back key while the dialog is up answers "no".
+TEST_F(QualityTest, BackKeyClosesTheLowFrameRateDialog) {
+    struct BackPress : engine::EngineModule {
+        bool press = false;
+        void beginFrame(engine::Engine& e) override {
+            e.input().keyEvent(engine::Key::AppBack, press);
+            press = false;
+        }
+    };
+    auto& back = eng.addModule(std::make_unique<BackPress>());
+    build();
+    eng.frame(kDt);
+    Config.Quality = 1;
+    auto* fps = scene->find("Fps")->getComponent<Fps>();
+    fps->ShowCheckFpsDialog();
+    back.press = true;
+    eng.frame(kDt);
+    eng.frame(kDt);
+    EXPECT_EQ(Config.Step, ConfigState::stepInGameButNotReady);
+    EXPECT_FALSE(scene->find(ManageDialog::kObjectName)->getComponent<ManageDialog>()->isShown(ManageDialog::kPauseLowFps));
+    EXPECT_EQ(eng.time().timeScale(), 1.0f);
+    EXPECT_EQ(Config.Quality, 1);
 }
 
 // The plain culling table, and whichever of the two tables comes last wins.
