@@ -53,6 +53,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--input-script", o.inputScript, "Timed key, touch, tilt and gamepad events from a file")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Render the last frame to this PNG file");
+    std::string quality;
+    cli.add_option("--quality", quality, "Quality level for this run (low, normal, high); the stored one is kept")
+        ->check(CLI::IsMember({"low", "normal", "high"}));
     cli.add_flag("--verbose", o.verbose, "Log debug lines too");
     cli.add_flag("--write-minimap", o.writeMinimap,
                  "Development tool: write Minimap.png (mission spots on the map) next to the data folder, then exit");
@@ -84,6 +87,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         out.output = "vantorra: give --frames or --seconds, not both";
         return out;
     }
+    if (!quality.empty()) o.quality = quality == "low" ? -1 : quality == "high" ? 1 : 0;
     out.options = o;
     return out;
 }

@@ -27,6 +27,7 @@ struct Options {
     bool verbose = false;
     bool writeMinimap = false;
     bool fullscreen = false;      // start the window fullscreen (F11 toggles it)    // development tool: write Minimap.png and exit
+    std::optional<int> quality;   // -1 low, 0 normal, 1 high for this run; unset: the stored level
 };
 
 struct ParseOutcome {

@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/MinimapTool.h"
 #include "content/Content.h"
+#include "game/world/ManageQuality.h"
+
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/audio/AudioMixer.h"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     engine::Engine eng(def);
     eng.events().setPrint(o.json);
     eng.stats().setEnabled(o.bench);
+    ManageQuality::commandLineQuality = o.quality;
 
     if (!o.headless) {
         engine::SdlPlatform::WindowDef win;

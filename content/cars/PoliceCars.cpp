@@ -10,6 +10,7 @@
 #include "game/car/InputGyro.h"
 #include "game/car/InputTactil.h"
 #include "game/car/MyPlayerManager.h"
+#include "game/car/Ombre.h"
 #include "game/car/PlayerMove.h"
 #include "game/car/Siren.h"
 #include "game/core/Config.h"
@@ -20,17 +21,22 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/PointLight.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/VehiclePresets.h"
 #include "engine/vehicle/WheeledVehicle.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace content {
 namespace {
@@ -188,6 +194,77 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     return look;
 }
 
+namespace {
+
+// A loop of soft, low-passed noise: water churned by the wheels.
+engine::audio::AudioClipPtr splashClip() {
+    static const engine::audio::AudioClipPtr clip = [] {
+        constexpr int kRate = 22050;
+        std::vector<float> out(kRate);
+        std::uint32_t r = 7u;
+        float low = 0.0f;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            r = r * 1664525u + 1013904223u;
+            const float white = static_cast<float>(r >> 8) / 8388608.0f - 1.0f;
+            low += 0.18f * (white - low);
+            const float swell = 0.7f + 0.3f * std::sin(static_cast<float>(i) * 6.2831853f * 3.0f / kRate);
+            out[i] = low * swell * 0.8f;
+        }
+        return engine::audio::AudioClip::create("splash", kRate, std::move(out));
+    }();
+    return clip;
+}
+
+// The water sensors on the car's layer (the water volumes test their tags), the blob shadow and
+// the two wheel sprays with their splash loop, which Ombre runs.
+void addWaterAndShadow(engine::Scene& scene, engine::Object& car, const CarSpec& c) {
+    using engine::physics::ColliderDef;
+    constexpr int kCarLayer = 8;
+    auto sensor = [&](const char* tag, const glm::vec3& centre, const glm::vec3& size) {
+        engine::Object& o = scene.createObject(tag, &car);
+        o.setTag(tag);
+        o.setLayer(kCarLayer);
+        o.transform().setLocalPosition(centre);
+        ColliderDef d = ColliderDef::box(size);
+        d.isTrigger = true;
+        o.addComponent<engine::physics::Collider>(d);
+    };
+    // Water up to the bonnet: the car is under. Sills in the water: that side sprays.
+    sensor(Ombre::kSlipLeft, {-c.width * 0.42f, 0.25f, 0.0f}, {0.2f, 0.2f, c.length * 0.6f});
+    sensor(Ombre::kSlipRight, {c.width * 0.42f, 0.25f, 0.0f}, {0.2f, 0.2f, c.length * 0.6f});
+    sensor("TopWater", {0.0f, 0.4f + c.bodyHeight, 0.0f}, {c.width * 0.5f, 0.1f, c.length * 0.4f});
+
+    engine::Object& plane = scene.createObject(Ombre::kPlane, &car);
+    auto& blob = plane.addComponent<engine::render::BlobShadow>();
+    blob.width = c.width * 2.0f;
+    blob.length = c.length * 1.6f;
+    blob.fadeHeight = 1.0e6f;  // Ombre sets the opacity from the ground distance itself
+
+    engine::Object& slip = scene.createObject(Ombre::kSlipWater, &car);
+    auto& splash = slip.addComponent<engine::audio::AudioSource>();
+    splash.loop = true;
+    splash.clip = splashClip();
+    for (const char* side : {"L", "R"}) {
+        engine::Object& e = scene.createObject(side, &slip);
+        const float sx = side[0] == 'L' ? -1.0f : 1.0f;
+        e.transform().setLocalPosition({sx * c.width * 0.5f, 0.15f, -c.wheelBase * 0.3f});
+        e.transform().setLocalEulerAngles({-35.0f, 0.0f, -sx * 40.0f});  // up, outwards and back
+        auto& spray = e.addComponent<engine::render::ParticleEmitter>();
+        spray.emit = false;
+        spray.rate = 90.0f;
+        spray.lifetime = 0.6f;
+        spray.startSize = 0.45f;
+        spray.coneDeg = 30.0f;
+        spray.startColor = {0.85f, 0.92f, 1.0f, 0.8f};
+        spray.gravity = {0.0f, -9.81f, 0.0f};
+        spray.seed = side[0] == 'L' ? 11u : 12u;
+    }
+    auto& ombre = car.addComponent<Ombre>();
+    ombre.layerMask |= 1u;  // the city's ground (terrain, road) is layer 0
+}
+
+}  // namespace
+
 engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& position, float headingDeg) {
     using namespace engine::physics;
     if (n < 1 || n > kPoliceCarCount) n = 1;
@@ -196,6 +273,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
 
     engine::Object& car = scene.createObject(std::string(PackagedAssets::kCar).substr(4) + std::to_string(n));
     car.setTag("Player");
+    car.setLayer(8);
     car.transform().setPosition(position);
     car.transform().setEulerAngles({0.0f, headingDeg, 0.0f});
     auto& rb = car.addComponent<RigidBody>();
@@ -260,6 +338,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     car.addComponent<InputClavier>();
     car.addComponent<PlayerMove>();
     car.addComponent<MyPlayerManager>();
+    addWaterAndShadow(scene, car, c);
     return car;
 }
 

@@ -7,6 +7,7 @@
 #include "content/world/CityCache.h"
 #include "content/world/WorldMissions.h"
 #include "content/world/WorldPhysics.h"
+#include "content/world/WorldQuality.h"
 #include "content/world/WorldRendering.h"
 
 #include "game/car/TerrainSplat.h"
@@ -77,7 +78,10 @@ void registerFreeFlightScene(engine::Engine& engine) {
         [](engine::Scene&) { cityLayout(); },
         [](engine::Scene&) { cityData(); },
         [](engine::Scene& scene) { addCityRenderers(scene, cityData()); },
-        [](engine::Scene& scene) { addCityColliders(scene, cityData()); },
+        [](engine::Scene& scene) {
+            addCityColliders(scene, cityData());
+            addWaterAndLimits(scene, cityData());
+        },
         [](engine::Scene& scene) {
             const CityData& data = cityData();
             addSkyAndViews(scene, data);
@@ -90,6 +94,8 @@ void registerFreeFlightScene(engine::Engine& engine) {
             DialogScene::Build(scene);
             buildDriftHud(scene);
             addDrivingLayer(scene, data);
+            // After the cameras, the dialogs and every marked prop: it finds them when created.
+            addQualityManagement(scene, data);
             // Last: it makes the player's car, which lands on everything above.
             addStartUp(scene);
             // Looking at a course without running its mission: VANTORRA_COURSE=N lays out spot N's.

@@ -153,7 +153,14 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
         const std::string base = fmt::format("{}_{}_{}", b.material, b.tileX, b.tileZ);
         if (b.material == "tree" || b.material == "props") {
             for (const auto& [cell, piece] : splitByCell(b.mesh, kSceneryCell)) {
-                addRenderer(scene, root, fmt::format("{}_{}_{}", b.material, cell.first, cell.second), piece, layerOf(b.material));
+                // Placed at its cell's centre, so switching it by distance measures from there.
+                const glm::vec3 centre((static_cast<float>(cell.first) + 0.5f) * kSceneryCell, 0.0f,
+                                       (static_cast<float>(cell.second) + 0.5f) * kSceneryCell);
+                MeshData local = piece;
+                for (glm::vec3& p : local.positions) p -= centre;
+                engine::Object& o = addRenderer(scene, root, fmt::format("{}_{}_{}", b.material, cell.first, cell.second), local,
+                                                layerOf(b.material));
+                o.transform().setPosition(centre);
             }
             continue;
         }

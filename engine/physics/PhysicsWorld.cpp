@@ -118,7 +118,8 @@ public:
             return rb ? rb->isKinematicObject() : e->isStatic();
         };
         if (fixedSolid(a) && fixedSolid(b)) return false;
-        if (a->isTrigger() && b->isTrigger()) return false;
+        // Two triggers meet only when one rides on a body: a car's sensor entering a zone.
+        if (a->isTrigger() && b->isTrigger() && !a->bodyOwner == !b->bodyOwner) return false;
         if (a->bodyOwner && a->bodyOwner == b->bodyOwner) return false;
         return (m_matrix[a->layer] & layerBit(b->layer)) != 0;
     }

@@ -10,6 +10,8 @@
 #include "game/missions/StartMission.h"
 #include "game/missions/TrackNode.h"
 #include "game/missions/TrackPath.h"
+#include "game/world/DistanceObject.h"
+#include "game/world/DistanceObjectMission.h"
 
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"
@@ -72,7 +74,9 @@ struct SceneHash {
         str(o.name());
         str(o.tag());
         pod(o.layer());
-        pod(o.activeSelf());
+        // Scenery switched by distance shows what the camera saw at the last refresh.
+        const bool switched = o.getComponent<DistanceObject>() || o.getComponent<DistanceObjectMission>();
+        if (!switched) pod(o.activeSelf());
         // Cameras move once running; the rest of the city stands still.
         if (!o.getComponent<engine::render::Camera>()) pod(o.transform().position());
         if (auto* r = o.getComponent<engine::render::MeshRenderer>(); r && r->mesh) {
@@ -98,7 +102,11 @@ std::uint64_t hashOf(engine::Scene& scene) {
 
 // Whatever the car pushes aside is a body of its own, kinematic until hit, drawn where it goes.
 void expectPushable(engine::Scene& scene, const std::string& where) {
-    const auto pushables = scene.findAllWithTag("RigidKine");
+    // Far from the camera in free ride they are switched off: look at the hidden ones too.
+    std::vector<engine::Object*> pushables;
+    for (auto* b : scene.findObjectsOfType<engine::physics::RigidBody>(true)) {
+        if (b->object().compareTag("RigidKine")) pushables.push_back(&b->object());
+    }
     EXPECT_FALSE(pushables.empty()) << where;
     for (engine::Object* o : pushables) {
         auto* body = o->getComponent<engine::physics::RigidBody>();

@@ -54,7 +54,7 @@ TEST_F(Cli, HelpListsEveryFlag) {
     ProcessResult r = run("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* flag : {"--scene", "--headless", "--frames", "--seconds", "--dt", "--data-dir", "--resolution",
-                             "--dpi", "--touch", "--fullscreen", "--json", "--bench", "--input-script", "--screenshot", "--version"}) {
+                             "--dpi", "--touch", "--fullscreen", "--json", "--bench", "--input-script", "--screenshot", "--quality", "--version"}) {
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     }
     EXPECT_EQ(run("--version").code, 0);
@@ -91,11 +91,26 @@ TEST_F(Cli, BadCommandLinesExitWithCodeTwoAndOneMessage) {
         {"--headless --input-script /no/such/file", "input-script"},
         {"--headless --input-script " + script("bad.txt", "0 key Up down\n1.5 key Up sideways\n"), "line 2"},
         {"--no-such-flag", "no-such-flag"},
+        {"--headless --quality ultra", "--quality"},
     };
     for (const Case& c : cases) {
         ProcessResult r = run(c.args + " " + data());
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.want), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// A level given for the run is the one the city applies, whatever is stored, and it does not stay
+// stored: the next run without the flag is back at the stored level (normal by default).
+TEST_F(Cli, QualityFlagSetsTheLevelForOneRun) {
+    const struct {
+        const char* flag;
+        const char* applied;
+    } cases[] = {{"--quality low", "QUALITY : 0\n"}, {"--quality high", "QUALITY : 1\n"}, {"", "QUALITY : 0.5\n"}};
+    for (const auto& c : cases) {
+        ProcessResult r = run(std::string("--headless --scene FreeFlight --frames 2 ") + c.flag + " " + data());
+        EXPECT_EQ(r.code, 0) << c.flag << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.applied), std::string::npos) << c.flag << "\n" << r.out;
     }
 }
 

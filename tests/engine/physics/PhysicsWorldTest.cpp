@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 
@@ -220,6 +222,29 @@ TEST(PhysicsWorld, TriggersReportEnterStayExitAndDoNotPush) {
     q.maxDistance = 16;
     q.hitTriggers = true;
     EXPECT_EQ(f.world().raycast(q)->object, &gate);
+}
+
+// A trigger riding on a body (a sensor) meets static triggers it passes through, both ways;
+// two static triggers that overlap never meet.
+TEST(PhysicsWorld, ABodysTriggerMeetsStaticTriggersButStaticOnesNeverMeet) {
+    PhysicsFixture f;
+    ColliderDef zone = ColliderDef::box({4, 2, 4});
+    zone.isTrigger = true;
+    engine::Object& gate = f.addStatic("Gate", zone, {0, 5, 0});
+    auto& gateRec = gate.addComponent<Recorder>();
+    f.addStatic("Overlap", zone, {1, 5, 0});
+    auto& rb = f.addBody("Ball", ColliderDef::sphere(0.25f), {0, 10, 0});
+    engine::Object& sensor = f.scene().createObject("Sensor", &rb.object());
+    ColliderDef tip = ColliderDef::sphere(0.1f);
+    tip.isTrigger = true;
+    sensor.addComponent<Collider>(tip);
+    auto& sensorRec = sensor.addComponent<Recorder>();
+    f.step(100);
+    auto has = [](const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); };
+    for (const char* what : {"enter:Sensor", "exit:Sensor", "enter:Ball"}) EXPECT_TRUE(has(gateRec.triggers, what)) << what;
+    EXPECT_FALSE(has(gateRec.triggers, "enter:Overlap"));
+    for (const char* what : {"enter:Gate", "exit:Gate", "enter:Overlap"}) EXPECT_TRUE(has(sensorRec.triggers, what)) << what;
+    EXPECT_NEAR(rb.velocity().y, -9.81f * 2.0f, 0.2f);  // neither trigger pushes
 }
 
 TEST(PhysicsWorld, BadDataIsRefusedWithALogLineAndNeverPoisonsTheWorld) {
