@@ -54,6 +54,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Render the last frame to this PNG file");
     cli.add_flag("--verbose", o.verbose, "Log debug lines too");
+    std::string autoplayMission, autoplay;
+    cli.add_option("--autoplay-mission", autoplayMission, "The autopilot plays mission N (1-24) in the city and reports the verdict");
+    cli.add_option("--autoplay", autoplay, "'free': the autopilot cruises the city drifting at corners (with --seconds)");
     cli.add_flag("--write-minimap", o.writeMinimap,
                  "Development tool: write Minimap.png (mission spots on the map) next to the data folder, then exit");
 
@@ -83,6 +86,32 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         out.exitCode = 2;
         out.output = "vantorra: give --frames or --seconds, not both";
         return out;
+    }
+    auto bad = [&out](const std::string& why) {
+        out.exitCode = 2;
+        out.output = "vantorra: " + why;
+        return out;
+    };
+    if (!autoplayMission.empty()) {
+        int n = 0;
+        bool digits = autoplayMission.size() <= 3;
+        for (char c : autoplayMission) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (!digits || n < 1 || n > kAutoplayMissions) {
+            return bad("--autoplay-mission wants a mission number 1-" + std::to_string(kAutoplayMissions) + " (got '" +
+                       autoplayMission + "')");
+        }
+        o.autoplayMission = n;
+    }
+    if (!autoplay.empty()) {
+        if (autoplay != "free") return bad("--autoplay knows only 'free' (got '" + autoplay + "'); missions: --autoplay-mission N");
+        o.autoplayFree = true;
+    }
+    if (o.autoplayMission > 0 && o.autoplayFree) return bad("give --autoplay-mission or --autoplay free, not both");
+    if ((o.autoplayMission > 0 || o.autoplayFree) && !o.scene.empty() && o.scene != "FreeFlight") {
+        return bad("the autopilot drives in the city; leave out --scene '" + o.scene + "'");
     }
     out.options = o;
     return out;

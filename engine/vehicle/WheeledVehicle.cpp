@@ -228,7 +228,13 @@ void WheeledVehicle::updateDrivetrain(float dt, float drivenSurfaceSpeed) {
         m_shiftTimer = std::max(0.0f, m_shiftTimer - dt);
     } else if (m_gear > 0) {
         int top = static_cast<int>(def.gears.size());
-        if (m_rpm > def.shiftUpRpm && m_gear < top && drive > 0.05f) {
+        // Up only when the road speed keeps the next gear clear of the downshift point: an upshift
+        // on wheelspin alone drops below it once the spin stops, and the box hunts between first
+        // and second without ever getting the car past 35 km/h.
+        const float roadRpm = std::abs(m_forwardSpeed) / radius * 60.0f / kTwoPi * ratio * def.finalDrive;
+        const float nextRatio = m_gear < top ? def.gears[static_cast<size_t>(m_gear)] : ratio;
+        const bool nextHolds = roadRpm * nextRatio / std::max(ratio, 1e-3f) > def.shiftDownRpm * 1.1f;
+        if (m_rpm > def.shiftUpRpm && nextHolds && m_gear < top && drive > 0.05f) {
             ++m_gear;
             m_shiftTimer = def.shiftTime;
             m_flameTimer = 0.15f;

@@ -1,0 +1,66 @@
+// The driver's hands for one car on one DriveLine: looks ahead along the line, steers the way the
+// car is actually travelling (so a slide gets its counter-steer), throws the car into long bends
+// with a handbrake flick and holds the slide on the throttle, brakes for what it cannot drift,
+// and shies from walls its eyes report. Pure: a view in, a command out, no engine calls.
+#pragma once
+
+#include "game/autopilot/DriveLine.h"
+
+#include <glm/vec3.hpp>
+
+struct PilotView {
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};  // the body's heading
+    glm::vec3 velocity{0.0f};
+    float dt = 1.0f / 60.0f;
+    // Free distance, m, along rays 35 degrees left, straight and 35 degrees right of the car's path.
+    float wallLeft = 1e9f, wallAhead = 1e9f, wallRight = 1e9f;
+};
+
+struct PilotCommand {
+    float steer = 0.0f;     // -1 left .. 1 right
+    float throttle = 0.0f;  // 1 drive, 0 coast, -1 brake
+    bool handbrake = false;
+};
+
+struct PilotTuning {
+    float lookaheadBaseM = 5.0f;      // lookahead at rest
+    float lookaheadPerMps = 0.55f;    // and per m/s
+    float lookaheadMaxM = 26.0f;
+    float gripLateralMps2 = 7.0f;     // cornering the driver trusts, for the speed he aims at
+    float topSpeedMps = 40.0f;
+    float driftRadiusM = 140.0f;      // bends tighter than this are drifted
+    float driftMinSpeedMps = 13.0f;
+    float slipTargetDeg = 26.0f;      // body angle held through a drift
+    float slipBandDeg = 12.0f;        // lift off beyond target + band
+    float flickS = 0.28f;             // handbrake pull that starts a slide
+    float counterSteerShare = 0.55f;  // how much of the body's slip the hands steer back
+    float wheelbaseM = 2.6f;
+};
+
+class DriftPilot {
+public:
+    PilotTuning tuning;
+
+    void setLine(DriveLine line, float startAt = 0.0f);
+    const DriveLine& line() const { return m_line; }
+    DriveLine& line() { return m_line; }
+    // Distance along the line the car was last at.
+    float progress() const { return m_s; }
+    bool drifting() const { return m_drifting; }
+    // What the last drive() judged, for logs: the tightest radius ahead, the speed aimed at, the
+    // body's slip angle.
+    float radiusAhead() const { return m_radius; }
+    float aimSpeed() const { return m_aim; }
+    float slipDeg() const { return m_slipDeg; }
+
+    PilotCommand drive(const PilotView& view);
+
+private:
+    DriveLine m_line;
+    float m_s = 0.0f;
+    float m_flickLeft = 0.0f;
+    float m_flickCooldown = 0.0f;
+    bool m_drifting = false;
+    float m_radius = 0.0f, m_aim = 0.0f, m_slipDeg = 0.0f;
+};
