@@ -221,20 +221,17 @@ void WheeledVehicle::updateDrivetrain(float dt, float drivenSurfaceSpeed) {
     }
     float wheelRpm = std::abs(drivenSurfaceSpeed) / radius * 60.0f / kTwoPi;
     float rpm = wheelRpm * ratio * def.finalDrive;
-    if (m_gear == 1 || m_gear == -1) rpm = std::max(rpm, def.idleRpm + drive * (def.launchRpm - def.idleRpm));
+    // The clutch slips in first and reverse, and in second too: an upshift on wheelspin would
+    // otherwise find second below the downshift point once the spin stops, and the box would hunt
+    // between the two without ever getting the car past 35 km/h.
+    if (m_gear >= -1 && m_gear <= 2) rpm = std::max(rpm, def.idleRpm + drive * (def.launchRpm - def.idleRpm));
     m_rpm = std::clamp(rpm, def.idleRpm, def.redlineRpm * 1.02f);
 
     if (m_shiftTimer > 0.0f) {
         m_shiftTimer = std::max(0.0f, m_shiftTimer - dt);
     } else if (m_gear > 0) {
         int top = static_cast<int>(def.gears.size());
-        // Up only when the road speed keeps the next gear clear of the downshift point: an upshift
-        // on wheelspin alone drops below it once the spin stops, and the box hunts between first
-        // and second without ever getting the car past 35 km/h.
-        const float roadRpm = std::abs(m_forwardSpeed) / radius * 60.0f / kTwoPi * ratio * def.finalDrive;
-        const float nextRatio = m_gear < top ? def.gears[static_cast<size_t>(m_gear)] : ratio;
-        const bool nextHolds = roadRpm * nextRatio / std::max(ratio, 1e-3f) > def.shiftDownRpm * 1.1f;
-        if (m_rpm > def.shiftUpRpm && nextHolds && m_gear < top && drive > 0.05f) {
+        if (m_rpm > def.shiftUpRpm && m_gear < top && drive > 0.05f) {
             ++m_gear;
             m_shiftTimer = def.shiftTime;
             m_flameTimer = 0.15f;

@@ -31,18 +31,35 @@ void DriftPilot::setLine(DriveLine line, float startAt) {
     m_s = startAt;
     m_flickLeft = m_flickCooldown = 0.0f;
     m_drifting = false;
+    m_stuckFor = m_backLeft = 0.0f;
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
     PilotCommand cmd;
     if (m_line.empty()) return cmd;
     const PilotTuning& t = tuning;
+    const float dt = view.dt;
     const glm::vec3 fwd = flatUnit(view.forward, glm::vec3(0.0f, 0.0f, 1.0f));
     glm::vec3 vel = view.velocity;
     vel.y = 0.0f;
     const float speed = glm::length(vel);
     const glm::vec3 vdir = speed > 2.0f ? vel / speed : fwd;
-    const bool forwardGoing = glm::dot(vel, fwd) > -0.5f;
+    const float along = glm::dot(vel, fwd);
+
+    // Stuck against something: back out with the wheel the other way, then go on.
+    if (m_backLeft > 0.0f) {
+        m_backLeft -= dt;
+        cmd.throttle = -1.0f;
+        cmd.steer = m_backSteer;
+        return cmd;
+    }
+    m_stuckFor = speed < 1.0f ? m_stuckFor + dt : 0.0f;
+    if (m_stuckFor > t.stuckS) {
+        m_stuckFor = 0.0f;
+        m_backLeft = t.backS;
+        m_backSteer = m_lastSteer >= 0.0f ? -1.0f : 1.0f;
+        ++m_unstucks;
+    }
 
     m_s = m_line.project(view.position, m_s, 8.0f, 40.0f);
 
@@ -51,48 +68,83 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     const glm::vec3 target = m_line.pointAt(m_s + lookahead);
     const float alpha = signedAngle(vdir, flatUnit(target - view.position, vdir));
     const float curvature = 2.0f * std::sin(alpha) / lookahead;
-    const float wheelOnPath = std::atan(curvature * t.wheelbaseM);
+    const float onPath = std::atan(curvature * t.wheelbaseM);
     const float slip = signedAngle(vdir, fwd);  // body right of the path: positive
 
     // The bend ahead decides the speed and whether to slide.
-    const float scan = 12.0f + speed * 1.6f;
-    const float radius = m_line.tightestRadius(m_s, scan);
-    const float turn = m_line.turnBetween(m_s, m_s + std::max(25.0f, speed * 1.2f));
+    const float radius = m_line.tightestRadius(m_s, 10.0f + speed * 1.5f);
+    const float turn = m_line.turnBetween(m_s, m_s + std::max(20.0f, speed * 1.0f));
     const float aimSpeed = std::min(t.topSpeedMps, std::sqrt(t.gripLateralMps2 * std::min(radius, 1e4f)));
+    const bool bend = radius < t.driftRadiusM && std::fabs(turn) > 5.0f * kDeg;
     m_radius = radius;
     m_aim = aimSpeed;
     m_slipDeg = slip / kDeg;
-    const bool bend = radius < t.driftRadiusM && std::fabs(turn) > 8.0f * kDeg;
+    const float d = turn > 0.0f ? 1.0f : -1.0f;  // +1: the bend goes right
+    const float into = slip * d;                 // rad the nose points into the bend
 
-    m_flickLeft = std::max(0.0f, m_flickLeft - view.dt);
-    m_flickCooldown = std::max(0.0f, m_flickCooldown - view.dt);
-    const float slipDeg = std::fabs(slip) / kDeg;
-    const bool slipIntoBend = slip * turn < 0.0f;  // a left bend wants the nose left of the path
-    m_drifting = slipDeg > 8.0f && speed > 5.0f;
-
-    if (bend && speed > t.driftMinSpeedMps && slipDeg < 6.0f && m_flickCooldown <= 0.0f && forwardGoing) {
+    m_flickLeft = std::max(0.0f, m_flickLeft - dt);
+    m_flickCooldown = std::max(0.0f, m_flickCooldown - dt);
+    if (!bend) m_drifting = m_drifting && std::fabs(slip) > 6.0f * kDeg;
+    if (bend && !m_drifting && speed > t.driftMinSpeedMps && m_flickCooldown <= 0.0f && along > 0.0f) {
         m_flickLeft = t.flickS;
-        m_flickCooldown = 2.5f;
+        m_flickCooldown = 1.5f;
+        m_drifting = true;
     }
-    cmd.handbrake = m_flickLeft > 0.0f;
+    if (m_drifting && speed < 6.0f) m_drifting = false;
+    // Sliding the wrong way round (nose out of the bend): catch it with grip, then throw it again.
+    if (m_drifting && m_flickLeft <= 0.0f && into < -12.0f * kDeg) {
+        m_drifting = false;
+        m_flickCooldown = std::max(m_flickCooldown, 0.8f);
+    }
 
-    float wheel = wheelOnPath - t.counterSteerShare * slip;
-    if (cmd.handbrake) wheel = (turn > 0.0f ? 1.0f : -1.0f) * 30.0f * kDeg;
-    cmd.steer = std::clamp(wheel / (lockDeg(speed) * kDeg), -1.0f, 1.0f);
+    float steer = 0.0f, duty = 1.0f;
+    if (m_flickLeft > 0.0f) {
+        // The flick: wheel into the bend, throttle shut, rear locked for a moment.
+        cmd.handbrake = true;
+        steer = d;
+        duty = 0.0f;
+    } else if (m_drifting && bend) {
+        // Holding the slide: steer into the bend, less the more the nose already points in;
+        // the throttle keeps the rear turning. The line pulls on both: wide of it means tighter.
+        const float want = t.slipTargetDeg * kDeg;
+        const float wide = std::clamp((alpha * d - std::asin(std::min(1.0f, lookahead / (2.0f * radius)))) * 2.0f, -0.6f, 0.6f);
+        // The wheels point where the path must go, plus a pull that brings the slip to the one
+        // wanted; relative to the body that is counter-steer, less the share the car adds itself.
+        const float wheelOnVelocity = onPath + t.holdSlipGain * (d * want - slip) + 0.3f * wide * d;
+        steer = (wheelOnVelocity - t.counterSteerShare * slip) / (lockDeg(speed) * kDeg);
+        duty = std::clamp(0.75f + 2.5f * (want - into) - 1.2f * wide, 0.1f, 1.0f);
+        if (speed > aimSpeed * 1.35f + 3.0f) duty = 0.0f;
+        if (into > want + 18.0f * kDeg) duty = 0.0f;
+    } else {
+        // Grip: the wheels where the line goes, counter-steering any slip that is left.
+        const float wheel = onPath - t.counterSteerShare * slip;
+        steer = wheel / (lockDeg(speed) * kDeg);
+        duty = speed > aimSpeed + 3.0f ? -1.0f : 1.0f;
+        // Braking for the next bend, seen far enough ahead to shed the speed.
+        const float brakeScan = 10.0f + speed * speed / (2.0f * 6.0f);
+        const float farRadius = m_line.tightestRadius(m_s, brakeScan);
+        const float farAim = std::sqrt(t.gripLateralMps2 * std::min(farRadius, 1e4f)) + 5.0f;
+        if (speed > farAim) duty = -1.0f;
+    }
+    if (speed < 8.0f && duty >= 0.0f) duty = 1.0f;
 
-    // Throttle holds the slide: power rotates the car, lifting gives the grip back.
-    cmd.throttle = 1.0f;
-    if (m_drifting && slipIntoBend && slipDeg > t.slipTargetDeg + t.slipBandDeg) cmd.throttle = 0.0f;
-    if (m_drifting && !slipIntoBend && slipDeg > 20.0f) cmd.throttle = 0.0f;
-    if (!m_drifting && speed > aimSpeed + 4.0f) cmd.throttle = -1.0f;
-    if (m_drifting && speed > aimSpeed + 8.0f) cmd.throttle = 0.0f;
-
-    // Eyes: a wall close in front brakes; one on a side pushes the wheel away from it.
+    // Eyes: a wall close in front brakes; one close on a side pushes the wheel away from it.
     const float reach = 4.0f + speed * 1.2f;
-    if (view.wallAhead < speed * 0.9f + 3.0f && speed > 6.0f) cmd.throttle = -1.0f;
-    const float pushLeft = std::clamp(1.0f - view.wallRight / reach, 0.0f, 1.0f);
-    const float pushRight = std::clamp(1.0f - view.wallLeft / reach, 0.0f, 1.0f);
-    cmd.steer = std::clamp(cmd.steer + 0.8f * (pushRight - pushLeft), -1.0f, 1.0f);
-    if (!forwardGoing) cmd.throttle = 1.0f;
+    if (view.wallAhead < speed * 0.6f + 2.0f && speed > 6.0f && !m_drifting) duty = -1.0f;
+    const float close = 0.4f * reach;
+    const float pushLeft = std::clamp(1.0f - view.wallRight / close, 0.0f, 1.0f);
+    const float pushRight = std::clamp(1.0f - view.wallLeft / close, 0.0f, 1.0f);
+    steer += 0.6f * (pushRight - pushLeft);
+    cmd.steer = std::clamp(steer, -1.0f, 1.0f);
+    m_lastSteer = cmd.steer;
+
+    // The pedal is on or off; a duty between is given as a quick on-off pattern.
+    if (duty < 0.0f) {
+        cmd.throttle = -1.0f;
+    } else {
+        m_duty += duty;
+        cmd.throttle = m_duty >= 1.0f ? 1.0f : 0.0f;
+        if (m_duty >= 1.0f) m_duty -= 1.0f;
+    }
     return cmd;
 }

@@ -31,10 +31,15 @@ struct PilotTuning {
     float topSpeedMps = 40.0f;
     float driftRadiusM = 140.0f;      // bends tighter than this are drifted
     float driftMinSpeedMps = 13.0f;
-    float slipTargetDeg = 26.0f;      // body angle held through a drift
+    float slipTargetDeg = 20.0f;      // body angle held through a drift
     float slipBandDeg = 12.0f;        // lift off beyond target + band
-    float flickS = 0.28f;             // handbrake pull that starts a slide
-    float counterSteerShare = 0.55f;  // how much of the body's slip the hands steer back
+    float flickS = 0.35f;             // handbrake pull that starts a slide
+    float counterSteerShare = 0.5f;   // how much of the body's slip the hands steer back (the car helps)
+    float holdBase = 0.5f;            // stick into the bend while holding a slide
+    float holdSlipGain = 1.0f;        // wheel rad per rad of slip off the target
+    float holdCounterGain = 0.6f;     // stick back per rad of slip
+    float stuckS = 1.5f;              // this long below 1 m/s: back out
+    float backS = 1.2f;
     float wheelbaseM = 2.6f;
 };
 
@@ -53,6 +58,7 @@ public:
     float radiusAhead() const { return m_radius; }
     float aimSpeed() const { return m_aim; }
     float slipDeg() const { return m_slipDeg; }
+    int unstucks() const { return m_unstucks; }
 
     PilotCommand drive(const PilotView& view);
 
@@ -63,4 +69,7 @@ private:
     float m_flickCooldown = 0.0f;
     bool m_drifting = false;
     float m_radius = 0.0f, m_aim = 0.0f, m_slipDeg = 0.0f;
+    float m_duty = 0.0f;
+    float m_stuckFor = 0.0f, m_backLeft = 0.0f, m_backSteer = 0.0f, m_lastSteer = 0.0f;
+    int m_unstucks = 0;
 };

@@ -161,7 +161,7 @@ void MissionAutopilot::drive(engine::Engine& e, engine::Object& car) {
     if (!CarEyes::look(car, static_cast<float>(e.time().deltaTime()), view)) return;
     PilotCommand cmd = pilot.drive(view);
     m_hands.feed(e.input(), cmd);
-    if (std::getenv("AUTOPILOT_LOG") && e.time().time() - m_lastLog >= 0.5) {
+    if (std::getenv("AUTOPILOT_LOG") && e.time().time() - m_lastLog >= 0.25) {
         m_lastLog = e.time().time();
         CarPhysics* cp = car.getComponent<CarPhysics>();
         const glm::vec3 v = view.velocity;
