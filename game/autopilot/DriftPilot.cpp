@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,6 +34,36 @@ void DriftPilot::setLine(DriveLine line, float startAt) {
     m_flickLeft = m_flickCooldown = 0.0f;
     m_drifting = false;
     m_stuckFor = m_backLeft = 0.0f;
+}
+
+void PilotTuning::override(const char* spec) {
+    // "name=value,name=value": a development knob for trying a driver's feel without a rebuild.
+    if (!spec) return;
+    std::string all(spec);
+    size_t at = 0;
+    while (at < all.size()) {
+        size_t end = all.find(',', at);
+        if (end == std::string::npos) end = all.size();
+        const std::string item = all.substr(at, end - at);
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos) {
+            const std::string name = item.substr(0, eq);
+            const float v = std::strtof(item.c_str() + eq + 1, nullptr);
+            for (auto& [n, field] : fields()) {
+                if (name == n) *field = v;
+            }
+        }
+        at = end + 1;
+    }
+}
+
+std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
+    return {{"lookaheadBase", &lookaheadBaseM}, {"lookaheadPer", &lookaheadPerMps}, {"lookaheadMax", &lookaheadMaxM},
+            {"grip", &gripLateralMps2}, {"top", &topSpeedMps}, {"driftRadius", &driftRadiusM},
+            {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS},
+            {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
+            {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
+            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}};
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
@@ -82,15 +114,24 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     const float d = turn > 0.0f ? 1.0f : -1.0f;  // +1: the bend goes right
     const float into = slip * d;                 // rad the nose points into the bend
 
+    // Far off the line, the slide is given up until the car is back on it.
+    const glm::vec3 lineHere = m_line.pointAt(m_s), lineDir = m_line.directionAt(m_s);
+    const float offLine = std::fabs((view.position.x - lineHere.x) * lineDir.z - (view.position.z - lineHere.z) * lineDir.x);
     m_flickLeft = std::max(0.0f, m_flickLeft - dt);
     m_flickCooldown = std::max(0.0f, m_flickCooldown - dt);
     if (!bend) m_drifting = m_drifting && std::fabs(slip) > 6.0f * kDeg;
-    if (bend && !m_drifting && speed > t.driftMinSpeedMps && m_flickCooldown <= 0.0f && along > 0.0f) {
+    if (bend && !m_drifting && speed > t.driftMinSpeedMps && m_flickCooldown <= 0.0f && along > 0.0f &&
+        offLine < t.offLineM * 0.5f) {
         m_flickLeft = t.flickS;
         m_flickCooldown = 1.5f;
         m_drifting = true;
     }
     if (m_drifting && speed < 6.0f) m_drifting = false;
+    if (offLine > t.offLineM) {
+        m_drifting = false;
+        m_flickLeft = 0.0f;
+        m_flickCooldown = std::max(m_flickCooldown, 0.5f);
+    }
     // Sliding the wrong way round (nose out of the bend): catch it with grip, then throw it again.
     if (m_drifting && m_flickLeft <= 0.0f && into < -12.0f * kDeg) {
         m_drifting = false;
@@ -102,31 +143,51 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         // The flick: wheel into the bend, throttle shut, rear locked for a moment.
         cmd.handbrake = true;
         steer = d;
-        duty = 0.0f;
+        duty = t.flickDuty;
     } else if (m_drifting && bend) {
         // Holding the slide: steer into the bend, less the more the nose already points in;
         // the throttle keeps the rear turning. The line pulls on both: wide of it means tighter.
         const float want = t.slipTargetDeg * kDeg;
-        const float wide = std::clamp((alpha * d - std::asin(std::min(1.0f, lookahead / (2.0f * radius)))) * 2.0f, -0.6f, 0.6f);
+        const glm::vec3 here = m_line.pointAt(m_s), dir = m_line.directionAt(m_s);
+        const float rightOfLine = (view.position.x - here.x) * dir.z - (view.position.z - here.z) * dir.x;
+        const float outside = -d * rightOfLine;  // metres wide of the line, negative inside it
+        const float wide = std::clamp((alpha * d - std::asin(std::min(1.0f, lookahead / (2.0f * radius)))) * 2.0f +
+                                          t.holdWidePerM * outside,
+                                      -0.8f, 0.8f);
         // The wheels point where the path must go, plus a pull that brings the slip to the one
         // wanted; relative to the body that is counter-steer, less the share the car adds itself.
-        const float wheelOnVelocity = onPath + t.holdSlipGain * (d * want - slip) + 0.3f * wide * d;
+        const float wheelOnVelocity = onPath + t.holdSlipGain * (d * want - slip) + t.holdWideSteer * wide * d;
         steer = (wheelOnVelocity - t.counterSteerShare * slip) / (lockDeg(speed) * kDeg);
-        duty = std::clamp(0.75f + 2.5f * (want - into) - 1.2f * wide, 0.1f, 1.0f);
-        if (speed > aimSpeed * 1.35f + 3.0f) duty = 0.0f;
-        if (into > want + 18.0f * kDeg) duty = 0.0f;
+        // A powered slide keeps its speed; a shut throttle scrubs it off, so lift only briefly.
+        duty = std::clamp(t.holdDuty + 2.0f * (want - into) - t.holdWideDuty * wide, t.holdDutyMin, 1.0f);
+        if (speed > aimSpeed * t.holdSpeedMargin + 3.0f) duty = t.holdDutyMin;
+        if (into > 45.0f * kDeg) duty = 0.0f;
+        m_weakFor = into < 5.0f * kDeg ? m_weakFor + dt : 0.0f;
+        if (m_weakFor > 0.6f) {
+            m_drifting = false;
+            m_weakFor = 0.0f;
+        }
     } else {
         // Grip: the wheels where the line goes, counter-steering any slip that is left.
         const float wheel = onPath - t.counterSteerShare * slip;
         steer = wheel / (lockDeg(speed) * kDeg);
-        duty = speed > aimSpeed + 3.0f ? -1.0f : 1.0f;
+        const float aim = offLine > t.offLineM ? std::min(aimSpeed, 12.0f) : aimSpeed;
+        // Traction control by foot: full power turns this car round, so it eases as the rear steps out.
+        const float slipAbs = std::fabs(slip) / kDeg;
+        duty = std::clamp((t.gripSlipOffDeg - slipAbs) / (t.gripSlipOffDeg - t.gripSlipOnDeg), 0.0f, 1.0f);
+        if (speed > aim + 3.0f) duty = -1.0f;
         // Braking for the next bend, seen far enough ahead to shed the speed.
         const float brakeScan = 10.0f + speed * speed / (2.0f * 6.0f);
         const float farRadius = m_line.tightestRadius(m_s, brakeScan);
         const float farAim = std::sqrt(t.gripLateralMps2 * std::min(farRadius, 1e4f)) + 5.0f;
         if (speed > farAim) duty = -1.0f;
     }
-    if (speed < 8.0f && duty >= 0.0f) duty = 1.0f;
+    if (speed < 8.0f && duty >= 0.0f && std::fabs(slip) < 20.0f * kDeg) duty = 1.0f;
+    // Spinning: off the power and the wheels along the path until it is caught.
+    if (std::fabs(slip) > t.spinDeg * kDeg && speed > 3.0f) {
+        duty = 0.0f;
+        steer = (-slip * 0.5f) / (lockDeg(speed) * kDeg);
+    }
 
     // Eyes: a wall close in front brakes; one close on a side pushes the wheel away from it.
     const float reach = 4.0f + speed * 1.2f;

@@ -8,6 +8,10 @@
 
 #include <glm/vec3.hpp>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 struct PilotView {
     glm::vec3 position{0.0f};
     glm::vec3 forward{0.0f, 0.0f, 1.0f};  // the body's heading
@@ -24,6 +28,10 @@ struct PilotCommand {
 };
 
 struct PilotTuning {
+    // Sets fields from "name=value,..." (see fields()); unknown names are skipped.
+    void override(const char* spec);
+    std::vector<std::pair<std::string, float*>> fields();
+
     float lookaheadBaseM = 5.0f;      // lookahead at rest
     float lookaheadPerMps = 0.55f;    // and per m/s
     float lookaheadMaxM = 26.0f;
@@ -38,6 +46,17 @@ struct PilotTuning {
     float holdBase = 0.5f;            // stick into the bend while holding a slide
     float holdSlipGain = 1.0f;        // wheel rad per rad of slip off the target
     float holdCounterGain = 0.6f;     // stick back per rad of slip
+    float holdDuty = 1.2f;            // throttle share at the slip wanted
+    float holdDutyMin = 0.7f;
+    float flickDuty = 1.0f;           // throttle during the handbrake flick
+    float holdWidePerM = 0.05f;       // slip-error rad per metre wide of the line
+    float holdWideSteer = 0.3f;       // wheel rad per unit of being wide
+    float holdWideDuty = 0.8f;        // throttle share taken off per unit of being wide
+    float holdSpeedMargin = 1.35f;    // x the grip speed of the bend before the slide is slowed
+    float offLineM = 5.0f;            // farther off the line than this, slides are given up
+    float gripSlipOnDeg = 6.0f;       // in grip, full throttle below this body slip
+    float gripSlipOffDeg = 16.0f;     // and none above this
+    float spinDeg = 50.0f;            // beyond this body slip the car is spinning: catch it
     float stuckS = 1.5f;              // this long below 1 m/s: back out
     float backS = 1.2f;
     float wheelbaseM = 2.6f;
@@ -72,4 +91,5 @@ private:
     float m_duty = 0.0f;
     float m_stuckFor = 0.0f, m_backLeft = 0.0f, m_backSteer = 0.0f, m_lastSteer = 0.0f;
     int m_unstucks = 0;
+    float m_weakFor = 0.0f;
 };

@@ -32,6 +32,7 @@ constexpr double kGiveUpS = 30.0;
 
 MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone) : m_mission(mission), m_quit(quitWhenDone) {
     m_report.mission = mission;
+    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
 }
 
 void MissionAutopilot::beginFrame(engine::Engine& e) {
@@ -152,6 +153,9 @@ bool MissionAutopilot::buildLine(engine::Object& car) {
     const float end = line.length();
     const glm::vec3 out = line.directionAt(end);
     line.append(line.pointAt(end) + out * 60.0f);
+    if (std::getenv("AUTOPILOT_LOG")) {
+        for (const glm::vec3& p : line.points()) std::fprintf(stderr, "line %.1f %.1f\n", p.x, p.z);
+    }
     pilot.setLine(std::move(line));
     return true;
 }
@@ -161,16 +165,16 @@ void MissionAutopilot::drive(engine::Engine& e, engine::Object& car) {
     if (!CarEyes::look(car, static_cast<float>(e.time().deltaTime()), view)) return;
     PilotCommand cmd = pilot.drive(view);
     m_hands.feed(e.input(), cmd);
-    if (std::getenv("AUTOPILOT_LOG") && e.time().time() - m_lastLog >= 0.25) {
+    if (std::getenv("AUTOPILOT_LOG") && e.time().time() - m_lastLog >= 0.1) {
         m_lastLog = e.time().time();
         CarPhysics* cp = car.getComponent<CarPhysics>();
         const glm::vec3 v = view.velocity;
-        std::fprintf(stderr, "t=%.1f s=%.0f/%.0f v=%.1f steer=%.2f thr=%.0f hb=%d drift=%d pts=%d dmg=%.1f walls=%.0f/%.0f/%.0f R=%.0f aim=%.1f slip=%.0f cap=%.0f gear=%d rpm=%.0f\n",
+        std::fprintf(stderr, "t=%.1f s=%.0f/%.0f v=%.1f steer=%.2f thr=%.0f hb=%d drift=%d sc=%d vd=%d pts=%d dmg=%.1f walls=%.0f/%.0f/%.0f R=%.0f aim=%.1f slip=%.0f cap=%.0f gear=%d rpm=%.0f pos %.1f %.1f\n",
                      e.time().time(), pilot.progress(), pilot.line().length(), std::sqrt(v.x * v.x + v.z * v.z), cmd.steer,
-                     cmd.throttle, cmd.handbrake ? 1 : 0, cp && cp->isDrifting ? 1 : 0, cp ? cp->driftPointTotal : 0,
+                     cmd.throttle, cmd.handbrake ? 1 : 0, cp && cp->isDrifting ? 1 : 0, cp && cp->isDriftScoring ? 1 : 0, cp && cp->vehicleController && cp->vehicleController->driftStatus() ? 1 : 0, cp ? cp->driftPointTotal : 0,
                      cp ? cp->CarDamage : 0.0f, std::fmin(view.wallLeft, 999.0f), std::fmin(view.wallAhead, 999.0f),
                      std::fmin(view.wallRight, 999.0f), std::fmin(pilot.radiusAhead(), 9999.0f), pilot.aimSpeed(),
-                     pilot.slipDeg(), cp ? cp->GetMaxspeed() : 0.0f, cp && cp->vehicleController ? cp->vehicleController->gear() : 0, cp && cp->vehicleController ? cp->vehicleController->rpm() : 0.0f);
+                     pilot.slipDeg(), cp ? cp->GetMaxspeed() : 0.0f, cp && cp->vehicleController ? cp->vehicleController->gear() : 0, cp && cp->vehicleController ? cp->vehicleController->rpm() : 0.0f, view.position.x, view.position.z);
     }
 }
 
