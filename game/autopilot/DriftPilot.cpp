@@ -63,7 +63,7 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS},
             {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
             {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
-            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}};
+            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}};
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
@@ -176,6 +176,9 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         const float slipAbs = std::fabs(slip) / kDeg;
         duty = std::clamp((t.gripSlipOffDeg - slipAbs) / (t.gripSlipOffDeg - t.gripSlipOnDeg), 0.0f, 1.0f);
         if (speed > aim + 3.0f) duty = -1.0f;
+        // Running wide of the line in a bend: this surface holds less than hoped, so brake.
+        const float rightOfLine = (view.position.x - lineHere.x) * lineDir.z - (view.position.z - lineHere.z) * lineDir.x;
+        if (bend && -d * rightOfLine > t.wideBrakeM && speed > 9.0f) duty = -1.0f;
         // Braking for the next bend, seen far enough ahead to shed the speed.
         const float brakeScan = 10.0f + speed * speed / (2.0f * 6.0f);
         const float farRadius = m_line.tightestRadius(m_s, brakeScan);

@@ -57,6 +57,7 @@ struct PilotTuning {
     float gripSlipOnDeg = 6.0f;       // in grip, full throttle below this body slip
     float gripSlipOffDeg = 16.0f;     // and none above this
     float spinDeg = 50.0f;            // beyond this body slip the car is spinning: catch it
+    float wideBrakeM = 0.8f;          // in grip, wider of the line than this in a bend: brake
     float stuckS = 1.5f;              // this long below 1 m/s: back out
     float backS = 1.2f;
     float wheelbaseM = 2.6f;

@@ -27,6 +27,7 @@ namespace {
 constexpr double kGlanceS = 0.6;
 // Past the time limit and this margin without a verdict, the run is given up.
 constexpr double kGiveUpS = 30.0;
+constexpr double kNeverStartsS = 90.0;
 
 }  // namespace
 
@@ -47,6 +48,12 @@ void MissionAutopilot::beginFrame(engine::Engine& e) {
     if (!scene || !mm) return;
     engine::Object* car = mm->car();
 
+    // The screens should take seconds; a run that never gets going is reported, not waited on.
+    if (m_phase < Phase::Drive && now > kNeverStartsS) {
+        engine::log(engine::LogLevel::Warning, "autopilot: the mission never started");
+        finish(e);
+        return;
+    }
     switch (m_phase) {
     case Phase::WaitCity:
         if (car && Config.Step == ConfigState::stepInGameButNotReady && inPhase > kGlanceS) enter(Phase::OpenList);
