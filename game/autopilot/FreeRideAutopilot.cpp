@@ -30,7 +30,9 @@ float signedTurn(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
-FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed) : m_rng(seed ? seed : 1) {}
+FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed) : m_rng(seed ? seed : 1) {
+    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+}
 
 std::uint32_t FreeRideAutopilot::nextRandom() {
     m_rng ^= m_rng << 13;
