@@ -4,6 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/vehicle/WheeledVehicle.h"
 
 #include <glm/geometric.hpp>
 
@@ -29,6 +30,8 @@ bool CarEyes::look(engine::Object& car, float dt, PilotView& out) {
     out.velocity = body->velocity();
     out.dt = dt;
     out.wallLeft = out.wallAhead = out.wallRight = 1e9f;
+    auto* vehicle = car.getComponent<engine::vehicle::WheeledVehicle>();
+    out.sliding = vehicle && vehicle->driftStatus();
 
     auto* world = car.scene().system<engine::physics::PhysicsWorld>();
     if (!world) return true;

@@ -63,7 +63,8 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS},
             {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
             {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
-            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"powerOver", &powerOverMps}};
+            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"powerOver", &powerOverMps}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
+            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}};
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
@@ -104,8 +105,8 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     const float slip = signedAngle(vdir, fwd);  // body right of the path: positive
 
     // The bend ahead decides the speed and whether to slide.
-    const float radius = m_line.tightestRadius(m_s, 10.0f + speed * 1.5f);
-    const float turn = m_line.turnBetween(m_s, m_s + std::max(20.0f, speed * 1.0f));
+    const float radius = m_line.tightestRadius(m_s, std::max(t.bendScanM, 10.0f + speed * 1.5f));
+    const float turn = m_line.turnBetween(m_s, m_s + std::max(t.turnScanM, speed * 1.0f));
     const float aimSpeed = std::min(t.topSpeedMps, std::sqrt(t.gripLateralMps2 * std::min(radius, 1e4f)));
     const bool bend = radius < t.driftRadiusM && std::fabs(turn) > 5.0f * kDeg;
     m_radius = radius;
@@ -123,7 +124,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     if (bend && !m_drifting && speed > t.driftMinSpeedMps && m_flickCooldown <= 0.0f && along > 0.0f &&
         offLine < t.offLineM * 0.5f) {
         m_flickLeft = t.flickS;
-        m_flickCooldown = 1.5f;
+        m_flickCooldown = t.flickCooldownS;
         m_drifting = true;
     }
     if (m_drifting && speed < 6.0f) m_drifting = false;
@@ -158,13 +159,21 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         // The wheels point where the path must go, plus a pull that brings the slip to the one
         // wanted; relative to the body that is counter-steer, less the share the car adds itself.
         const float wheelOnVelocity = onPath + t.holdSlipGain * (d * want - slip) + t.holdWideSteer * wide * d;
-        steer = (wheelOnVelocity - t.counterSteerShare * slip) / (lockDeg(speed) * kDeg);
+        steer = (wheelOnVelocity - t.holdCounterShare * slip) / (lockDeg(speed) * kDeg);
         // A powered slide keeps its speed; a shut throttle scrubs it off, so lift only briefly.
         duty = std::clamp(t.holdDuty + 2.0f * (want - into) - t.holdWideDuty * wide, t.holdDutyMin, 1.0f);
         if (speed > aimSpeed * t.holdSpeedMargin + 3.0f) duty = t.holdDutyMin;
         if (into > 45.0f * kDeg) duty = 0.0f;
+        // The tyres went quiet: a short tap on the handbrake throws the rear out again before the
+        // drift is banked, so the run of points and its multiplier go on.
+        m_quietFor = view.sliding ? 0.0f : m_quietFor + dt;
+        if (m_quietFor > t.retapAfterS && m_flickCooldown <= 0.0f && speed > t.driftMinSpeedMps * 0.8f) {
+            m_flickLeft = t.retapS;
+            m_flickCooldown = t.retapCooldownS;
+            m_quietFor = 0.0f;
+        }
         m_weakFor = into < 5.0f * kDeg ? m_weakFor + dt : 0.0f;
-        if (m_weakFor > 0.6f) {
+        if (m_weakFor > t.weakExitS) {
             m_drifting = false;
             m_weakFor = 0.0f;
         }

@@ -19,6 +19,7 @@ struct PilotView {
     float dt = 1.0f / 60.0f;
     // Free distance, m, along rays 35 degrees left, straight and 35 degrees right of the car's path.
     float wallLeft = 1e9f, wallAhead = 1e9f, wallRight = 1e9f;
+    bool sliding = false;  // the rear tyres slide (a driver hears and feels it)
 };
 
 struct PilotCommand {
@@ -37,11 +38,12 @@ struct PilotTuning {
     float lookaheadMaxM = 18.0f;
     float gripLateralMps2 = 5.0f;     // cornering the driver trusts, for the speed he aims at
     float topSpeedMps = 25.0f;
-    float driftRadiusM = 140.0f;      // bends tighter than this are drifted
-    float driftMinSpeedMps = 13.0f;
+    float driftRadiusM = 250.0f;      // bends tighter than this are drifted
+    float driftMinSpeedMps = 10.0f;
     float slipTargetDeg = 15.0f;      // body angle held through a drift
     float flickS = 0.35f;             // handbrake pull that starts a slide
     float counterSteerShare = 0.5f;   // how much of the body's slip the hands steer back (the car helps)
+    float holdCounterShare = 0.5f;    // the same while holding a slide
     float holdSlipGain = 1.0f;        // wheel rad per rad of slip off the target
     float holdDuty = 1.2f;            // throttle share at the slip wanted (above 1: full until well past it)
     float holdDutyMin = 1.0f;         // a shut throttle scrubs the slide away
@@ -56,6 +58,15 @@ struct PilotTuning {
     float spinDeg = 50.0f;            // beyond this body slip the car is spinning: catch it
     float wideBrakeM = 0.8f;          // in grip, wider of the line than this in a bend: brake
     float powerOverMps = 1e3f;        // above this the flick is full lock and power, no handbrake
+    float flickCooldownS = 1.5f;      // between flicks into bends
+    float retapAfterS = 0.2f;         // tyres quiet this long in a held slide: tap the handbrake
+    float retapS = 0.15f;
+    float retapCooldownS = 0.6f;
+    float weakExitS = 0.6f;           // nose this long barely into the bend: the slide is over
+    // The course's nodes stand up to 45 m apart on gentle arcs: look at least this far for a bend,
+    // or a long chord between two nodes reads as a straight.
+    float bendScanM = 50.0f;
+    float turnScanM = 30.0f;
     float stuckS = 1.5f;              // this long below 1 m/s: back out
     float backS = 1.2f;
     float wheelbaseM = 2.6f;
@@ -91,4 +102,5 @@ private:
     float m_stuckFor = 0.0f, m_backLeft = 0.0f, m_backSteer = 0.0f, m_lastSteer = 0.0f;
     int m_unstucks = 0;
     float m_weakFor = 0.0f;
+    float m_quietFor = 0.0f;
 };

@@ -28,6 +28,8 @@ constexpr double kGlanceS = 0.6;
 // Past the time limit and this margin without a verdict, the run is given up.
 constexpr double kGiveUpS = 30.0;
 constexpr double kNeverStartsS = 90.0;
+// The line runs on this far past the finish, so the car crosses the last node at speed.
+constexpr float kRunOnM = 60.0f;
 
 }  // namespace
 
@@ -159,7 +161,7 @@ bool MissionAutopilot::buildLine(engine::Object& car) {
     // Run on past the finish, so the car crosses the last node's plane at speed.
     const float end = line.length();
     const glm::vec3 out = line.directionAt(end);
-    line.append(line.pointAt(end) + out * 60.0f);
+    line.append(line.pointAt(end) + out * kRunOnM);
     if (std::getenv("AUTOPILOT_LOG")) {
         for (const glm::vec3& p : line.points()) std::fprintf(stderr, "line %.1f %.1f\n", p.x, p.z);
     }
