@@ -1,5 +1,6 @@
 // What the autopilot sees of its car and around it: position, heading and velocity of the car's
-// body, and three rays through the physics world (left, ahead, right of the path) for walls.
+// body, whether its rear tyres slide, and three rays through the physics world (left, ahead, right
+// of the path) for walls.
 // Reads the scene, writes nothing. Used by the autopilot modules each frame.
 #pragma once
 

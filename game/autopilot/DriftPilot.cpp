@@ -63,7 +63,7 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS},
             {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
             {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
-            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"powerOver", &powerOverMps}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
+            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
             {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}};
 }
 
@@ -141,9 +141,8 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
 
     float steer = 0.0f, duty = 1.0f;
     if (m_flickLeft > 0.0f) {
-        // The flick: wheel into the bend, throttle shut, rear locked for a moment.
-        // Fast enough, power alone throws the rear out and keeps the speed; slower, the handbrake.
-        cmd.handbrake = speed < t.powerOverMps;
+        // The flick: wheel into the bend, power on, rear locked for a moment.
+        cmd.handbrake = true;
         steer = d;
         duty = t.flickDuty;
     } else if (m_drifting && bend) {

@@ -1,7 +1,8 @@
 // The driver's hands for one car on one DriveLine: looks ahead along the line, steers the way the
-// car is actually travelling (so a slide gets its counter-steer), throws the car into long bends
-// with a handbrake flick and holds the slide on the throttle, brakes for what it cannot drift,
-// and shies from walls its eyes report. Pure: a view in, a command out, no engine calls.
+// car is actually travelling (so a slide gets its counter-steer), throws the car into bends with a
+// handbrake flick and holds the slide on full power, taps again when the tyres go quiet, eases the
+// pedal in grip, catches spins, backs out when stuck, and shies from walls its eyes report.
+// Pure: a view in, a command out, no engine calls. Owned by an autopilot module.
 #pragma once
 
 #include "game/autopilot/DriveLine.h"
@@ -57,7 +58,6 @@ struct PilotTuning {
     float gripSlipOffDeg = 16.0f;     // and none above this
     float spinDeg = 50.0f;            // beyond this body slip the car is spinning: catch it
     float wideBrakeM = 0.8f;          // in grip, wider of the line than this in a bend: brake
-    float powerOverMps = 1e3f;        // above this the flick is full lock and power, no handbrake
     float flickCooldownS = 1.5f;      // between flicks into bends
     float retapAfterS = 0.2f;         // tyres quiet this long in a held slide: tap the handbrake
     float retapS = 0.15f;

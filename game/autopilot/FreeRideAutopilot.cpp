@@ -4,6 +4,7 @@
 #include "game/core/Config.h"
 #include "game/missions/LoadingMissionGui.h"
 #include "game/missions/ManageMission.h"
+#include "game/missions/StarsMain.h"
 
 #include "engine/app/Engine.h"
 #include "engine/app/JsonLine.h"
@@ -31,6 +32,8 @@ float signedTurn(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed) : m_rng(seed ? seed : 1) {
+    // Town streets: junction corners and buildings close by, so a lower top speed than on a course.
+    pilot.tuning.topSpeedMps = 18.0f;
     pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
 }
 
@@ -110,6 +113,11 @@ void FreeRideAutopilot::beginFrame(engine::Engine& e) {
     }
     if (Config.Step == ConfigState::stepInGame) m_report.drivenS += dt;
     m_report.coinsEnd = Config.COINS;
+    if (StarsMain* stars = scene->findObjectOfType<StarsMain>(true)) {
+        if (m_starsAtStart < 0) m_starsAtStart = stars->findStars;
+        m_report.bonusStars = stars->findStars - m_starsAtStart;
+        m_report.bonusCoins = m_report.bonusStars * stars->GiveCoins;
+    }
 
     PilotView view;
     if (!CarEyes::look(*car, static_cast<float>(dt), view)) return;
@@ -148,6 +156,8 @@ void FreeRideAutopilot::addTo(engine::JsonLine& line) const {
         .add("coins_end", m_report.coinsEnd)
         .add("driven_s", m_report.drivenS)
         .add("distance_m", m_report.distanceM)
+        .add("bonus_stars", m_report.bonusStars)
+        .add("bonus_coins", m_report.bonusCoins)
         .add("coins_per_minute", m_report.coinsPerMinute())
         .add("reroutes", m_report.reroutes)
         .add("unstucks", m_report.unstucks);

@@ -29,7 +29,12 @@ public:
         double distanceM = 0.0;
         int reroutes = 0;
         int unstucks = 0;
-        double coinsPerMinute() const { return drivenS > 1.0 ? (coinsEnd - coinsStart) * 60.0 / drivenS : 0.0; }
+        int bonusStars = 0;      // found on the way; each pays its own coins
+        int bonusCoins = 0;
+        // Coins the banked drifts paid, per minute of driving (the bonus stars left out).
+        double coinsPerMinute() const {
+            return drivenS > 1.0 ? (coinsEnd - coinsStart - bonusCoins) * 60.0 / drivenS : 0.0;
+        }
     };
 
     explicit FreeRideAutopilot(std::uint32_t seed = 7);
@@ -47,6 +52,7 @@ private:
 
     std::shared_ptr<const engine::traffic::LaneGraph> m_lanes;
     int m_lastLane = -1;
+    int m_starsAtStart = -1;
     bool m_started = false;
     double m_waitS = 0.0;
     double m_slowS = 0.0;
