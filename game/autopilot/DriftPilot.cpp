@@ -64,7 +64,7 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
             {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
             {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
-            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}};
+            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}};
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
@@ -160,9 +160,9 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         const float wheelOnVelocity = onPath + t.holdSlipGain * (d * want - slip) + t.holdWideSteer * wide * d;
         steer = (wheelOnVelocity - t.holdCounterShare * slip) / (lockDeg(speed) * kDeg);
         // A powered slide keeps its speed; a shut throttle scrubs it off, so lift only briefly.
-        duty = std::clamp(t.holdDuty + 2.0f * (want - into) - t.holdWideDuty * wide, t.holdDutyMin, 1.0f);
+        duty = std::clamp(t.holdDuty + t.holdDutySlope * (want - into) - t.holdWideDuty * wide, t.holdDutyMin, 1.0f);
         if (speed > aimSpeed * t.holdSpeedMargin + 3.0f) duty = t.holdDutyMin;
-        if (into > 45.0f * kDeg) duty = 0.0f;
+        if (into > t.holdCutDeg * kDeg) duty = 0.0f;
         // The tyres went quiet: a short tap on the handbrake throws the rear out again before the
         // drift is banked, so the run of points and its multiplier go on.
         m_quietFor = view.sliding ? 0.0f : m_quietFor + dt;

@@ -46,8 +46,10 @@ struct PilotTuning {
     float counterSteerShare = 0.5f;   // how much of the body's slip the hands steer back (the car helps)
     float holdCounterShare = 0.5f;    // the same while holding a slide
     float holdSlipGain = 1.0f;        // wheel rad per rad of slip off the target
-    float holdDuty = 1.2f;            // throttle share at the slip wanted (above 1: full until well past it)
-    float holdDutyMin = 1.0f;         // a shut throttle scrubs the slide away
+    float holdDuty = 1.3f;            // throttle share at the slip wanted (above 1: full until well past it)
+    float holdDutySlope = 2.0f;       // throttle share off per rad of slip past the one wanted
+    float holdCutDeg = 40.0f;         // nose this far into the bend: power off until it comes back
+    float holdDutyMin = 0.3f;         // a shut throttle scrubs the slide away
     float flickDuty = 1.0f;           // throttle during the handbrake flick
     float holdWidePerM = 0.05f;       // slip-error rad per metre wide of the line
     float holdWideSteer = 0.3f;       // wheel rad per unit of being wide
