@@ -34,6 +34,8 @@ void DriftPilot::setLine(DriveLine line, float startAt) {
     m_flickLeft = m_flickCooldown = 0.0f;
     m_drifting = false;
     m_stuckFor = m_backLeft = 0.0f;
+    m_noProgressFor = 0.0f;
+    m_progressMark = startAt;
 }
 
 void PilotTuning::override(const char* spec) {
@@ -64,7 +66,7 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
             {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
             {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
-            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}};
+            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"back", &backS}};
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
@@ -87,7 +89,15 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         return cmd;
     }
     m_stuckFor = speed < 1.0f ? m_stuckFor + dt : 0.0f;
-    if (m_stuckFor > t.stuckS) {
+    // Wheels turning but the line not going by (pushing a tree, spinning on a bank): stuck too.
+    m_noProgressFor += dt;
+    if (m_s > m_progressMark + 3.0f) {
+        m_progressMark = m_s;
+        m_noProgressFor = 0.0f;
+    }
+    if (m_stuckFor > t.stuckS || m_noProgressFor > t.noProgressS) {
+        m_noProgressFor = 0.0f;
+        m_progressMark = m_s;
         m_stuckFor = 0.0f;
         m_backLeft = t.backS;
         m_backSteer = m_lastSteer >= 0.0f ? -1.0f : 1.0f;

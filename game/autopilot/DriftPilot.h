@@ -70,6 +70,7 @@ struct PilotTuning {
     float bendScanM = 50.0f;
     float turnScanM = 30.0f;
     float stuckS = 1.5f;              // this long below 1 m/s: back out
+    float noProgressS = 4.0f;         // this long without 3 m of progress along the line: back out
     float backS = 1.2f;
     float wheelbaseM = 2.6f;
 };
@@ -105,4 +106,5 @@ private:
     int m_unstucks = 0;
     float m_weakFor = 0.0f;
     float m_quietFor = 0.0f;
+    float m_noProgressFor = 0.0f, m_progressMark = 0.0f;
 };
