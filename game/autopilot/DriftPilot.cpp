@@ -66,7 +66,7 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
             {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
             {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
-            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"back", &backS}};
+            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"swing", &swingS}, {"back", &backS}};
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
@@ -144,7 +144,10 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         m_flickCooldown = std::max(m_flickCooldown, 0.5f);
     }
     // Sliding the wrong way round (nose out of the bend): catch it with grip, then throw it again.
-    if (m_drifting && m_flickLeft <= 0.0f && into < -12.0f * kDeg) {
+    // Just after the bend changed hands that is the slide swinging over, and is held through.
+    m_sinceFlip = d != m_lastD ? 0.0f : m_sinceFlip + dt;
+    m_lastD = d;
+    if (m_drifting && m_flickLeft <= 0.0f && into < -12.0f * kDeg && m_sinceFlip > t.swingS) {
         m_drifting = false;
         m_flickCooldown = std::max(m_flickCooldown, 0.8f);
     }

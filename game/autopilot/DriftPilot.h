@@ -70,6 +70,7 @@ struct PilotTuning {
     float bendScanM = 50.0f;
     float turnScanM = 30.0f;
     float stuckS = 1.5f;              // this long below 1 m/s: back out
+    float swingS = 1.5f;              // after an S-bend's change of hands, a slide this long swings over
     float noProgressS = 4.0f;         // this long without 3 m of progress along the line: back out
     float backS = 1.2f;
     float wheelbaseM = 2.6f;
@@ -107,4 +108,5 @@ private:
     float m_weakFor = 0.0f;
     float m_quietFor = 0.0f;
     float m_noProgressFor = 0.0f, m_progressMark = 0.0f;
+    float m_lastD = 1.0f, m_sinceFlip = 10.0f;
 };
