@@ -34,6 +34,9 @@ float signedTurn(const glm::vec3& a, const glm::vec3& b) {
 FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed) : m_rng(seed ? seed : 1) {
     // Town streets: junction corners and buildings close by, so a lower top speed than on a course.
     pilot.tuning.topSpeedMps = 18.0f;
+    // Slides in town are short corner to corner: full power through them, cut later.
+    pilot.tuning.holdDutyMin = 1.0f;
+    pilot.tuning.holdCutDeg = 45.0f;
     pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
 }
 
