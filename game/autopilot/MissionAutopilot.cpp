@@ -19,6 +19,7 @@
 #include "engine/vehicle/WheeledVehicle.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
