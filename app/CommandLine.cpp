@@ -57,6 +57,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--quality", quality, "Quality level for this run (low, normal, high); the stored one is kept")
         ->check(CLI::IsMember({"low", "normal", "high"}));
     cli.add_flag("--verbose", o.verbose, "Log debug lines too");
+    std::string autoplayMission, autoplay;
+    cli.add_option("--autoplay-mission", autoplayMission, "The autopilot plays mission N (1-24) in the city and reports the verdict");
+    cli.add_option("--autoplay", autoplay, "'free': the autopilot cruises the city drifting at corners (with --seconds)");
     cli.add_flag("--write-minimap", o.writeMinimap,
                  "Development tool: write Minimap.png (mission spots on the map) next to the data folder, then exit");
 
@@ -88,6 +91,32 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         return out;
     }
     if (!quality.empty()) o.quality = quality == "low" ? -1 : quality == "high" ? 1 : 0;
+    auto bad = [&out](const std::string& why) {
+        out.exitCode = 2;
+        out.output = "vantorra: " + why;
+        return out;
+    };
+    if (!autoplayMission.empty()) {
+        int n = 0;
+        bool digits = autoplayMission.size() <= 3;
+        for (char c : autoplayMission) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (!digits || n < 1 || n > kAutoplayMissions) {
+            return bad("--autoplay-mission wants a mission number 1-" + std::to_string(kAutoplayMissions) + " (got '" +
+                       autoplayMission + "')");
+        }
+        o.autoplayMission = n;
+    }
+    if (!autoplay.empty()) {
+        if (autoplay != "free") return bad("--autoplay knows only 'free' (got '" + autoplay + "'); missions: --autoplay-mission N");
+        o.autoplayFree = true;
+    }
+    if (o.autoplayMission > 0 && o.autoplayFree) return bad("give --autoplay-mission or --autoplay free, not both");
+    if ((o.autoplayMission > 0 || o.autoplayFree) && !o.scene.empty() && o.scene != "FreeFlight") {
+        return bad("the autopilot drives in the city; leave out --scene '" + o.scene + "'");
+    }
     out.options = o;
     return out;
 }

@@ -26,9 +26,14 @@ struct Options {
     std::string screenshot;
     bool verbose = false;
     bool writeMinimap = false;
-    bool fullscreen = false;      // start the window fullscreen (F11 toggles it)    // development tool: write Minimap.png and exit
+    bool fullscreen = false;      // start the window fullscreen (F11 toggles it)
     std::optional<int> quality;   // -1 low, 0 normal, 1 high for this run; unset: the stored level
+    int autoplayMission = 0;      // 1..24: the autopilot plays this mission; 0: none
+    bool autoplayFree = false;    // the autopilot cruises the city in free ride
 };
+
+// Missions the autopilot can be asked to play.
+inline constexpr int kAutoplayMissions = 24;
 
 struct ParseOutcome {
     std::optional<Options> options;  // set when the game should run

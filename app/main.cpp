@@ -1,5 +1,6 @@
 // build/vantorra: parses the command line, sets up the engine for a window or a headless run,
 // registers the game, runs it and prints the run's summary.
+#include "app/AutoplayRun.h"
 #include "app/CommandLine.h"
 #include "app/MinimapTool.h"
 #include "content/Content.h"
@@ -57,7 +58,9 @@ int main(int argc, char** argv) {
     engine::EngineDef def;
     def.headless = o.headless;
     def.frameDt = o.dt;
-    def.dataDir = o.dataDir.empty() ? engine::defaultDataDir("vantorra") : o.dataDir;
+    app::AutoplayRun autoplay(o);
+    def.dataDir = autoplay.active() ? autoplay.dataDir() : o.dataDir;
+    if (def.dataDir.empty()) def.dataDir = engine::defaultDataDir("vantorra");
     def.screenWidth = o.width;
     def.screenHeight = o.height;
     def.screenDpi = o.dpi;
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
     }
 
     content::registerContent(eng);
-    std::string first = o.scene.empty() ? content::firstSceneName() : o.scene;
+    autoplay.install(eng);
+    std::string first = !o.scene.empty() ? o.scene : autoplay.active() ? std::string("FreeFlight") : content::firstSceneName();
     if (!eng.scenes().has(first)) {
         std::string known;
         for (const auto& n : eng.scenes().names()) known += (known.empty() ? "" : ", ") + n;
@@ -146,5 +150,6 @@ int main(int argc, char** argv) {
         summary.add("screenshot", o.screenshot);
     }
     eng.emit("summary", summary);
+    if (autoplay.active()) autoplay.report(eng, wall);
     return code;
 }

@@ -221,24 +221,21 @@ void WheeledVehicle::updateDrivetrain(float dt, float drivenSurfaceSpeed) {
     }
     float wheelRpm = std::abs(drivenSurfaceSpeed) / radius * 60.0f / kTwoPi;
     float rpm = wheelRpm * ratio * def.finalDrive;
-    if (m_gear == 1 || m_gear == -1) rpm = std::max(rpm, def.idleRpm + drive * (def.launchRpm - def.idleRpm));
+    // The clutch slips in first and reverse, and in second too: an upshift on wheelspin would
+    // otherwise find second below the downshift point once the spin stops, and the box would hunt
+    // between the two without ever getting the car past 35 km/h.
+    if (m_gear >= -1 && m_gear <= 2) rpm = std::max(rpm, def.idleRpm + drive * (def.launchRpm - def.idleRpm));
     m_rpm = std::clamp(rpm, def.idleRpm, def.redlineRpm * 1.02f);
 
-    m_upshiftHold = std::max(0.0f, m_upshiftHold - dt);
     if (m_shiftTimer > 0.0f) {
         m_shiftTimer = std::max(0.0f, m_shiftTimer - dt);
     } else if (m_gear > 0) {
         int top = static_cast<int>(def.gears.size());
-        // Wheelspin in a low gear reads as revs, so the upshift can land below the downshift
-        // point: on the throttle the new gear is kept a moment, or the box hunts and the car
-        // stays slow.
-        const bool holdGear = m_upshiftHold > 0.0f && drive > 0.05f;
         if (m_rpm > def.shiftUpRpm && m_gear < top && drive > 0.05f) {
             ++m_gear;
             m_shiftTimer = def.shiftTime;
-            m_upshiftHold = kUpshiftHoldSeconds;
             m_flameTimer = 0.15f;
-        } else if (m_rpm < def.shiftDownRpm && m_gear > 1 && !holdGear) {
+        } else if (m_rpm < def.shiftDownRpm && m_gear > 1) {
             --m_gear;
             m_shiftTimer = def.shiftTime * 0.5f;
         }

@@ -156,8 +156,6 @@ private:
     int m_gear = 1;
     float m_rpm = 0.0f;
     float m_shiftTimer = 0.0f;
-    float m_upshiftHold = 0.0f;  // s left in which an upshift is not undone on the throttle
-    static constexpr float kUpshiftHoldSeconds = 1.5f;
     float m_speedKmh = 0.0f, m_forwardSpeed = 0.0f, m_bodySlip = 0.0f;
     bool m_drifting = false;
     int m_crashes = 0;

@@ -1,0 +1,236 @@
+#include "game/autopilot/DriftPilot.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+glm::vec3 flatUnit(glm::vec3 v, const glm::vec3& fallback) {
+    v.y = 0.0f;
+    const float len = glm::length(v);
+    return len > 1e-4f ? v / len : fallback;
+}
+
+float signedAngle(const glm::vec3& a, const glm::vec3& b) {
+    return std::atan2(a.z * b.x - a.x * b.z, a.x * b.x + a.z * b.z);
+}
+
+// The car's steering lock shrinks with speed; the hands turn a wanted wheel angle into stick travel.
+float lockDeg(float speed) {
+    return 34.0f + (9.0f - 34.0f) * std::clamp(speed * 3.6f / 140.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void DriftPilot::setLine(DriveLine line, float startAt) {
+    m_line = std::move(line);
+    m_s = startAt;
+    m_flickLeft = m_flickCooldown = 0.0f;
+    m_drifting = false;
+    m_stuckFor = m_backLeft = 0.0f;
+    m_noProgressFor = 0.0f;
+    m_progressMark = startAt;
+}
+
+void PilotTuning::override(const char* spec) {
+    // "name=value,name=value": a development knob for trying a driver's feel without a rebuild.
+    if (!spec) return;
+    std::string all(spec);
+    size_t at = 0;
+    while (at < all.size()) {
+        size_t end = all.find(',', at);
+        if (end == std::string::npos) end = all.size();
+        const std::string item = all.substr(at, end - at);
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos) {
+            const std::string name = item.substr(0, eq);
+            const float v = std::strtof(item.c_str() + eq + 1, nullptr);
+            for (auto& [n, field] : fields()) {
+                if (name == n) *field = v;
+            }
+        }
+        at = end + 1;
+    }
+}
+
+std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
+    return {{"lookaheadBase", &lookaheadBaseM}, {"lookaheadPer", &lookaheadPerMps}, {"lookaheadMax", &lookaheadMaxM},
+            {"grip", &gripLateralMps2}, {"top", &topSpeedMps}, {"driftRadius", &driftRadiusM},
+            {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS},
+            {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
+            {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
+            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
+            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"swing", &swingS}, {"back", &backS}};
+}
+
+PilotCommand DriftPilot::drive(const PilotView& view) {
+    PilotCommand cmd;
+    if (m_line.empty()) return cmd;
+    const PilotTuning& t = tuning;
+    const float dt = view.dt;
+    const glm::vec3 fwd = flatUnit(view.forward, glm::vec3(0.0f, 0.0f, 1.0f));
+    glm::vec3 vel = view.velocity;
+    vel.y = 0.0f;
+    const float speed = glm::length(vel);
+    const glm::vec3 vdir = speed > 2.0f ? vel / speed : fwd;
+    const float along = glm::dot(vel, fwd);
+
+    // Stuck against something: back out with the wheel the other way, then go on.
+    if (m_backLeft > 0.0f) {
+        m_backLeft -= dt;
+        cmd.throttle = -1.0f;
+        cmd.steer = m_backSteer;
+        return cmd;
+    }
+    m_stuckFor = speed < 1.0f ? m_stuckFor + dt : 0.0f;
+    // Wheels turning but the line not going by (pushing a tree, spinning on a bank): stuck too.
+    m_noProgressFor += dt;
+    if (m_s > m_progressMark + 3.0f) {
+        m_progressMark = m_s;
+        m_noProgressFor = 0.0f;
+    }
+    if (m_stuckFor > t.stuckS || m_noProgressFor > t.noProgressS) {
+        m_noProgressFor = 0.0f;
+        m_progressMark = m_s;
+        m_stuckFor = 0.0f;
+        m_backLeft = t.backS;
+        m_backSteer = m_lastSteer >= 0.0f ? -1.0f : 1.0f;
+        ++m_unstucks;
+    }
+
+    m_s = m_line.project(view.position, m_s, 8.0f, 40.0f);
+
+    // Where to go: a point ahead on the line, steered at along the path the car really takes.
+    const float lookahead = std::min(t.lookaheadMaxM, t.lookaheadBaseM + t.lookaheadPerMps * speed);
+    const glm::vec3 target = m_line.pointAt(m_s + lookahead);
+    const float alpha = signedAngle(vdir, flatUnit(target - view.position, vdir));
+    const float curvature = 2.0f * std::sin(alpha) / lookahead;
+    const float onPath = std::atan(curvature * t.wheelbaseM);
+    const float slip = signedAngle(vdir, fwd);  // body right of the path: positive
+
+    // The bend ahead decides the speed and whether to slide.
+    const float radius = m_line.tightestRadius(m_s, std::max(t.bendScanM, 10.0f + speed * 1.5f));
+    const float turn = m_line.turnBetween(m_s, m_s + std::max(t.turnScanM, speed * 1.0f));
+    const float aimSpeed = std::min(t.topSpeedMps, std::sqrt(t.gripLateralMps2 * std::min(radius, 1e4f)));
+    const bool bend = radius < t.driftRadiusM && std::fabs(turn) > 5.0f * kDeg;
+    m_radius = radius;
+    m_aim = aimSpeed;
+    m_slipDeg = slip / kDeg;
+    const float d = turn > 0.0f ? 1.0f : -1.0f;  // +1: the bend goes right
+    const float into = slip * d;                 // rad the nose points into the bend
+
+    // Far off the line, the slide is given up until the car is back on it.
+    const glm::vec3 lineHere = m_line.pointAt(m_s), lineDir = m_line.directionAt(m_s);
+    const float offLine = std::fabs((view.position.x - lineHere.x) * lineDir.z - (view.position.z - lineHere.z) * lineDir.x);
+    m_flickLeft = std::max(0.0f, m_flickLeft - dt);
+    m_flickCooldown = std::max(0.0f, m_flickCooldown - dt);
+    if (!bend) m_drifting = m_drifting && std::fabs(slip) > 6.0f * kDeg;
+    if (bend && !m_drifting && speed > t.driftMinSpeedMps && m_flickCooldown <= 0.0f && along > 0.0f &&
+        offLine < t.offLineM * 0.5f) {
+        m_flickLeft = t.flickS;
+        m_flickCooldown = t.flickCooldownS;
+        m_drifting = true;
+    }
+    if (m_drifting && speed < 6.0f) m_drifting = false;
+    if (offLine > t.offLineM) {
+        m_drifting = false;
+        m_flickLeft = 0.0f;
+        m_flickCooldown = std::max(m_flickCooldown, 0.5f);
+    }
+    // Sliding the wrong way round (nose out of the bend): catch it with grip, then throw it again.
+    // Just after the bend changed hands that is the slide swinging over, and is held through.
+    m_sinceFlip = d != m_lastD ? 0.0f : m_sinceFlip + dt;
+    m_lastD = d;
+    if (m_drifting && m_flickLeft <= 0.0f && into < -12.0f * kDeg && m_sinceFlip > t.swingS) {
+        m_drifting = false;
+        m_flickCooldown = std::max(m_flickCooldown, 0.8f);
+    }
+
+    float steer = 0.0f, duty = 1.0f;
+    if (m_flickLeft > 0.0f) {
+        // The flick: wheel into the bend, power on, rear locked for a moment.
+        cmd.handbrake = true;
+        steer = d;
+        duty = t.flickDuty;
+    } else if (m_drifting && bend) {
+        // Holding the slide: steer into the bend, less the more the nose already points in;
+        // the throttle keeps the rear turning. The line pulls on both: wide of it means tighter.
+        const float want = t.slipTargetDeg * kDeg;
+        const glm::vec3 here = m_line.pointAt(m_s), dir = m_line.directionAt(m_s);
+        const float rightOfLine = (view.position.x - here.x) * dir.z - (view.position.z - here.z) * dir.x;
+        const float outside = -d * rightOfLine;  // metres wide of the line, negative inside it
+        const float wide = std::clamp((alpha * d - std::asin(std::min(1.0f, lookahead / (2.0f * radius)))) * 2.0f +
+                                          t.holdWidePerM * outside,
+                                      -0.8f, 0.8f);
+        // The wheels point where the path must go, plus a pull that brings the slip to the one
+        // wanted; relative to the body that is counter-steer, less the share the car adds itself.
+        const float wheelOnVelocity = onPath + t.holdSlipGain * (d * want - slip) + t.holdWideSteer * wide * d;
+        steer = (wheelOnVelocity - t.holdCounterShare * slip) / (lockDeg(speed) * kDeg);
+        // A powered slide keeps its speed; a shut throttle scrubs it off, so lift only briefly.
+        duty = std::clamp(t.holdDuty + t.holdDutySlope * (want - into) - t.holdWideDuty * wide, t.holdDutyMin, 1.0f);
+        if (speed > aimSpeed * t.holdSpeedMargin + 3.0f) duty = t.holdDutyMin;
+        if (into > t.holdCutDeg * kDeg) duty = 0.0f;
+        // The tyres went quiet: a short tap on the handbrake throws the rear out again before the
+        // drift is banked, so the run of points and its multiplier go on.
+        m_quietFor = view.sliding ? 0.0f : m_quietFor + dt;
+        if (m_quietFor > t.retapAfterS && m_flickCooldown <= 0.0f && speed > t.driftMinSpeedMps * 0.8f) {
+            m_flickLeft = t.retapS;
+            m_flickCooldown = t.retapCooldownS;
+            m_quietFor = 0.0f;
+        }
+        m_weakFor = into < 5.0f * kDeg ? m_weakFor + dt : 0.0f;
+        if (m_weakFor > t.weakExitS) {
+            m_drifting = false;
+            m_weakFor = 0.0f;
+        }
+    } else {
+        // Grip: the wheels where the line goes, counter-steering any slip that is left.
+        const float wheel = onPath - t.counterSteerShare * slip;
+        steer = wheel / (lockDeg(speed) * kDeg);
+        const float aim = offLine > t.offLineM ? std::min(aimSpeed, 12.0f) : aimSpeed;
+        // Traction control by foot: full power turns this car round, so it eases as the rear steps out.
+        const float slipAbs = std::fabs(slip) / kDeg;
+        duty = std::clamp((t.gripSlipOffDeg - slipAbs) / (t.gripSlipOffDeg - t.gripSlipOnDeg), 0.0f, 1.0f);
+        if (speed > aim + 3.0f) duty = -1.0f;
+        // Running wide of the line in a bend: this surface holds less than hoped, so brake.
+        const float rightOfLine = (view.position.x - lineHere.x) * lineDir.z - (view.position.z - lineHere.z) * lineDir.x;
+        if (bend && -d * rightOfLine > t.wideBrakeM && speed > 9.0f) duty = -1.0f;
+        // Braking for the next bend, seen far enough ahead to shed the speed.
+        const float brakeScan = 10.0f + speed * speed / (2.0f * 6.0f);
+        const float farRadius = m_line.tightestRadius(m_s, brakeScan);
+        const float farAim = std::sqrt(t.gripLateralMps2 * std::min(farRadius, 1e4f)) + 5.0f;
+        if (speed > farAim) duty = -1.0f;
+    }
+    if (speed < 8.0f && duty >= 0.0f && std::fabs(slip) < 20.0f * kDeg) duty = 1.0f;
+    // Spinning: off the power and the wheels along the path until it is caught.
+    if (std::fabs(slip) > t.spinDeg * kDeg && speed > 3.0f) {
+        duty = 0.0f;
+        steer = (-slip * 0.5f) / (lockDeg(speed) * kDeg);
+    }
+
+    // Eyes: a wall close in front brakes; one close on a side pushes the wheel away from it.
+    const float reach = 4.0f + speed * 1.2f;
+    if (view.wallAhead < speed * 0.6f + 2.0f && speed > 6.0f && !m_drifting) duty = -1.0f;
+    const float close = 0.4f * reach;
+    const float pushLeft = std::clamp(1.0f - view.wallRight / close, 0.0f, 1.0f);
+    const float pushRight = std::clamp(1.0f - view.wallLeft / close, 0.0f, 1.0f);
+    steer += 0.6f * (pushRight - pushLeft);
+    cmd.steer = std::clamp(steer, -1.0f, 1.0f);
+    m_lastSteer = cmd.steer;
+
+    // The pedal is on or off; a duty between is given as a quick on-off pattern.
+    if (duty < 0.0f) {
+        cmd.throttle = -1.0f;
+    } else {
+        m_duty += duty;
+        cmd.throttle = m_duty >= 1.0f ? 1.0f : 0.0f;
+        if (m_duty >= 1.0f) m_duty -= 1.0f;
+    }
+    return cmd;
+}

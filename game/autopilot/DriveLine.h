@@ -1,0 +1,35 @@
+// The line the autopilot drives: a polyline in the ground plane with distances along it, built from
+// a course's nodes or from traffic lanes, that can grow at its end. Answers where the car is along
+// it, points and directions ahead, and how sharply it bends. Plain data; owned by a pilot.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+class DriveLine {
+public:
+    DriveLine() = default;
+    explicit DriveLine(const std::vector<glm::vec3>& points);
+
+    // Adds a point at the end; one closer than 0.5 m to the last is skipped.
+    void append(const glm::vec3& p);
+    bool empty() const { return m_points.size() < 2; }
+    float length() const { return m_cumulative.empty() ? 0.0f : m_cumulative.back(); }
+    const std::vector<glm::vec3>& points() const { return m_points; }
+
+    // Distance along the line nearest to p, searched from `from` - back to `from` + ahead; the
+    // window keeps a line that loops back past itself from jumping to the wrong leg.
+    float project(const glm::vec3& p, float from, float back, float ahead) const;
+    glm::vec3 pointAt(float d) const;
+    glm::vec3 directionAt(float d) const;  // unit, horizontal
+    // Signed turn of the line from d0 to d1 in radians, right positive.
+    float turnBetween(float d0, float d1) const;
+    // The tightest radius of the line over [d, d + span]; a straight line gives a huge number.
+    float tightestRadius(float d, float span) const;
+
+private:
+    int segmentAt(float d) const;
+    std::vector<glm::vec3> m_points;
+    std::vector<float> m_cumulative;
+};

@@ -1,0 +1,167 @@
+#include "game/autopilot/FreeRideAutopilot.h"
+
+#include "game/autopilot/CarEyes.h"
+#include "game/core/Config.h"
+#include "game/missions/LoadingMissionGui.h"
+#include "game/missions/ManageMission.h"
+#include "game/missions/StarsMain.h"
+
+#include "engine/app/Engine.h"
+#include "engine/app/JsonLine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/traffic/LaneGraph.h"
+#include "engine/traffic/TrafficManager.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kRouteAheadM = 300.0f;  // line kept ahead of the car
+constexpr float kOffLineM = 25.0f;      // farther than this from the line: find the road again
+constexpr double kStuckS = 2.5;         // this long under 1.5 m/s with the throttle down: back out
+constexpr double kBackS = 1.6;
+
+float signedTurn(const glm::vec3& a, const glm::vec3& b) {
+    return std::atan2(a.z * b.x - a.x * b.z, a.x * b.x + a.z * b.z);
+}
+
+}  // namespace
+
+FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed) : m_rng(seed ? seed : 1) {
+    // Town streets: junction corners and buildings close by, so a lower top speed than on a course.
+    pilot.tuning.topSpeedMps = 18.0f;
+    // Slides in town are short corner to corner: full power through them, cut later.
+    pilot.tuning.holdDutyMin = 1.0f;
+    pilot.tuning.holdCutDeg = 45.0f;
+    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+}
+
+std::uint32_t FreeRideAutopilot::nextRandom() {
+    m_rng ^= m_rng << 13;
+    m_rng ^= m_rng >> 17;
+    m_rng ^= m_rng << 5;
+    return m_rng;
+}
+
+bool FreeRideAutopilot::route(engine::Object& car) {
+    if (!m_lanes || m_lanes->size() == 0) return false;
+    const glm::vec3 pos = car.transform().position();
+    const engine::traffic::LaneLocation at = m_lanes->nearest(pos, 200.0f, car.transform().forward());
+    if (!at) return false;
+    DriveLine line;
+    line.append(pos);
+    const auto& lane = m_lanes->lane(at.lane);
+    const float startAt = at.distance + 8.0f;
+    for (size_t i = 0; i < lane.points.size(); ++i) {
+        if (lane.cumulative[i] > startAt) line.append(lane.points[i]);
+    }
+    if (line.points().size() < 2) line.append(m_lanes->pointAt(at.lane, m_lanes->length(at.lane)));
+    m_lastLane = at.lane;
+    pilot.setLine(std::move(line));
+    extend();
+    ++m_report.reroutes;
+    return true;
+}
+
+void FreeRideAutopilot::extend() {
+    int guard = 0;
+    while (m_lastLane >= 0 && pilot.line().length() < pilot.progress() + kRouteAheadM && guard++ < 50) {
+        const auto& lane = m_lanes->lane(m_lastLane);
+        if (lane.next.empty()) break;
+        // Turns are where the points are: prefer a lane that leaves the junction at an angle.
+        const glm::vec3 endDir = m_lanes->directionAt(m_lastLane, m_lanes->length(m_lastLane));
+        std::vector<int> turning, all;
+        for (int n : lane.next) {
+            all.push_back(n);
+            const float turn = std::fabs(signedTurn(endDir, m_lanes->directionAt(n, 0.0f)));
+            if (turn > 0.5f && turn < 2.4f) turning.push_back(n);
+        }
+        const std::vector<int>& pick = !turning.empty() && nextRandom() % 4 != 0 ? turning : all;
+        m_lastLane = pick[nextRandom() % pick.size()];
+        for (const glm::vec3& p : m_lanes->lane(m_lastLane).points) pilot.line().append(p);
+    }
+}
+
+void FreeRideAutopilot::beginFrame(engine::Engine& e) {
+    ManageMission* mm = Config.myMissionManager.get();
+    engine::Scene* scene = e.scene();
+    if (!scene || !mm) return;
+    engine::Object* car = mm->car();
+    if (!car) return;
+    const double dt = e.time().deltaTime();
+
+    // The tank ran dry: wait out the refuel break and press its button.
+    if (Config.Step == ConfigState::stepRefuel) {
+        m_hands.release(e.input());
+        if (auto* brief = scene->findObjectOfType<LoadingMissionGui>(true); brief && brief->BtGoFUEL) {
+            brief->onClickLoadingRefuelEnd();
+        }
+        return;
+    }
+    if (!m_lanes) {
+        if (auto* tm = scene->findObjectOfType<engine::traffic::TrafficManager>(true)) m_lanes = tm->lanes;
+        if (!m_lanes) return;
+        m_report.coinsStart = Config.COINS;
+    }
+    if (!m_started) {
+        m_waitS += dt;
+        if (Config.Step != ConfigState::stepInGameButNotReady || m_waitS < 0.5) return;
+        if (!route(*car)) return;
+        m_started = true;
+        m_lastPos = car->transform().position();
+    }
+    if (Config.Step == ConfigState::stepInGame) m_report.drivenS += dt;
+    m_report.coinsEnd = Config.COINS;
+    if (StarsMain* stars = scene->findObjectOfType<StarsMain>(true)) {
+        if (m_starsAtStart < 0) m_starsAtStart = stars->findStars;
+        m_report.bonusStars = stars->findStars - m_starsAtStart;
+        m_report.bonusCoins = m_report.bonusStars * stars->GiveCoins;
+    }
+
+    PilotView view;
+    if (!CarEyes::look(*car, static_cast<float>(dt), view)) return;
+    const glm::vec3 pos = view.position;
+    m_report.distanceM += glm::length(glm::vec3(pos.x - m_lastPos.x, 0.0f, pos.z - m_lastPos.z));
+    m_lastPos = pos;
+
+    PilotCommand cmd;
+    if (m_backS > 0.0) {
+        m_backS -= dt;
+        cmd.throttle = -1.0f;
+        cmd.steer = m_backSteer;
+        if (m_backS <= 0.0) route(*car);
+    } else {
+        cmd = pilot.drive(view);
+        const float off = glm::length(glm::vec3(pos.x, 0.0f, pos.z) - [&] {
+            glm::vec3 p = pilot.line().pointAt(pilot.progress());
+            return glm::vec3(p.x, 0.0f, p.z);
+        }());
+        if (off > kOffLineM) route(*car);
+        extend();
+        const float speed = glm::length(glm::vec3(view.velocity.x, 0.0f, view.velocity.z));
+        m_slowS = speed < 1.5f && Config.Step == ConfigState::stepInGame ? m_slowS + dt : 0.0;
+        if (m_slowS > kStuckS) {
+            m_slowS = 0.0;
+            m_backS = kBackS;
+            m_backSteer = -cmd.steer >= 0.0f ? 1.0f : -1.0f;
+            ++m_report.unstucks;
+        }
+    }
+    m_hands.feed(e.input(), cmd);
+}
+
+void FreeRideAutopilot::addTo(engine::JsonLine& line) const {
+    line.add("coins_start", m_report.coinsStart)
+        .add("coins_end", m_report.coinsEnd)
+        .add("driven_s", m_report.drivenS)
+        .add("distance_m", m_report.distanceM)
+        .add("bonus_stars", m_report.bonusStars)
+        .add("bonus_coins", m_report.bonusCoins)
+        .add("coins_per_minute", m_report.coinsPerMinute())
+        .add("reroutes", m_report.reroutes)
+        .add("unstucks", m_report.unstucks);
+}

@@ -1,0 +1,217 @@
+#include "game/autopilot/MissionAutopilot.h"
+
+#include "game/autopilot/CarEyes.h"
+#include "game/car/CarPhysics.h"
+#include "game/car/ToolBoard.h"
+#include "game/core/Config.h"
+#include "game/missions/ItemMission.h"
+#include "game/missions/LoadingMissionGui.h"
+#include "game/missions/ManageMission.h"
+#include "game/missions/TrackMain.h"
+#include "game/missions/TrackNode.h"
+#include "game/missions/WinGui.h"
+
+#include "engine/app/Engine.h"
+#include "engine/app/JsonLine.h"
+#include "engine/app/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/vehicle/WheeledVehicle.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A person glances at a screen before pressing its button.
+constexpr double kGlanceS = 0.6;
+// Past the time limit and this margin without a verdict, the run is given up.
+constexpr double kGiveUpS = 30.0;
+constexpr double kNeverStartsS = 90.0;
+// The line runs on this far past the finish, so the car crosses the last node at speed.
+constexpr float kRunOnM = 60.0f;
+
+}  // namespace
+
+MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone) : m_mission(mission), m_quit(quitWhenDone) {
+    m_report.mission = mission;
+    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+}
+
+void MissionAutopilot::beginFrame(engine::Engine& e) {
+    engine::Scene* scene = e.scene();
+    const double now = e.time().time();
+    auto enter = [&](Phase p) {
+        m_phase = p;
+        m_phaseStart = now;
+    };
+    const double inPhase = now - m_phaseStart;
+    ManageMission* mm = Config.myMissionManager.get();
+    if (!scene || !mm) return;
+    engine::Object* car = mm->car();
+
+    // The screens should take seconds; a run that never gets going is reported, not waited on.
+    if (m_phase < Phase::Drive && now > kNeverStartsS) {
+        engine::log(engine::LogLevel::Warning, "autopilot: the mission never started");
+        finish(e);
+        return;
+    }
+    switch (m_phase) {
+    case Phase::WaitCity:
+        if (car && Config.Step == ConfigState::stepInGameButNotReady && inPhase > kGlanceS) enter(Phase::OpenList);
+        break;
+    case Phase::OpenList:
+        if (Config.Step == ConfigState::stepShowMissions) {
+            enter(Phase::Pick);
+        } else if (inPhase > kGlanceS) {
+            if (ToolBoard* board = scene->findObjectOfType<ToolBoard>(true)) board->onClickMissions();
+            m_phaseStart = now;
+        }
+        break;
+    case Phase::Pick:
+        if (Config.Step == ConfigState::stepLoadingMission) {
+            enter(Phase::Briefing);
+        } else if (inPhase > kGlanceS) {
+            engine::Object* entry = scene->findIncludingInactive("ItemMission" + std::to_string(m_mission));
+            ItemMission* item = entry ? entry->getComponent<ItemMission>() : nullptr;
+            if (!item) {
+                engine::logf(engine::LogLevel::Warning, "autopilot: mission %d is not in the list", m_mission);
+                finish(e);
+                return;
+            }
+            item->OnClickBT();
+            m_phaseStart = now;
+        }
+        break;
+    case Phase::Briefing: {
+        LoadingMissionGui* brief = scene->findObjectOfType<LoadingMissionGui>(true);
+        if (Config.MissionStep == ConfigState::mstepInGame && mm->scenery()) {
+            if (car && buildLine(*car)) {
+                enter(Phase::Drive);
+            } else {
+                finish(e);
+            }
+        } else if (brief && brief->BtGo && inPhase > kGlanceS) {
+            brief->onClickLaunchMission();
+            m_phaseStart = now;
+        }
+        break;
+    }
+    case Phase::Drive:
+        if (car) drive(e, *car);
+        if (Config.currentMISSION && now - m_phaseStart > Config.currentMISSION->opt2 + kGiveUpS) finish(e);
+        if (Config.MissionStep == ConfigState::mstepEnd || mm->won() || Config.Step == ConfigState::stepFinFailed) {
+            m_hands.release(e.input());
+            enter(Phase::Finish);
+        }
+        break;
+    case Phase::Finish: {
+        if (engine::Object* s = mm->scenery()) {
+            if (auto* t = s->getComponent<TrackMain>()) m_report.timeLeft = t->TimeLeft;
+        }
+        m_hands.release(e.input());
+        if (mm->won()) {
+            m_report.result = "won";
+            m_report.stars = Config.winNbStar;
+            enter(Phase::CloseWin);
+        } else if (Config.Step == ConfigState::stepFinFailed) {
+            m_report.result = "lost";
+            m_report.reason = Config.failedExplication;
+            finish(e);
+        } else if (inPhase > 10.0) {
+            finish(e);
+        }
+        break;
+    }
+    case Phase::CloseWin: {
+        WinGui* win = scene->findObjectOfType<WinGui>(true);
+        if (Config.MissionStep == ConfigState::mstepNone) {
+            finish(e);
+        } else if (win && win->panelShown && inPhase > 2.0) {
+            win->onClickWinEndMission();
+        } else if (inPhase > 15.0) {
+            finish(e);
+        }
+        break;
+    }
+    case Phase::Done:
+        break;
+    }
+}
+
+bool MissionAutopilot::buildLine(engine::Object& car) {
+    ManageMission* mm = Config.myMissionManager.get();
+    engine::Object* s = mm ? mm->scenery() : nullptr;
+    engine::Object* path = s ? TrackMain::FindTrackPath(*s) : nullptr;
+    engine::Object* first = path ? path->findChild("1") : nullptr;
+    if (!first || !Config.currentMISSION) return false;
+    const int laps = std::max(1, static_cast<int>(std::floor(Config.currentMISSION->opt1)));
+    m_report.goal = static_cast<int>(Config.currentMISSION->star1);
+    m_report.timeLimit = Config.currentMISSION->opt2;
+    DriveLine line;
+    line.append(car.transform().position());
+    for (int lap = 0; lap < laps; ++lap) {
+        int guard = 0;
+        for (engine::Object* n = first; n && guard < 1000; ++guard) {
+            line.append(n->transform().position());
+            TrackNode* node = n->getComponent<TrackNode>();
+            n = node ? node->nextNode.get() : nullptr;
+        }
+    }
+    // Run on past the finish, so the car crosses the last node's plane at speed.
+    const float end = line.length();
+    const glm::vec3 out = line.directionAt(end);
+    line.append(line.pointAt(end) + out * kRunOnM);
+    if (std::getenv("AUTOPILOT_LOG")) {
+        for (const glm::vec3& p : line.points()) std::fprintf(stderr, "line %.1f %.1f\n", p.x, p.z);
+    }
+    pilot.setLine(std::move(line));
+    return true;
+}
+
+void MissionAutopilot::drive(engine::Engine& e, engine::Object& car) {
+    PilotView view;
+    if (!CarEyes::look(car, static_cast<float>(e.time().deltaTime()), view)) return;
+    PilotCommand cmd = pilot.drive(view);
+    m_hands.feed(e.input(), cmd);
+    if (std::getenv("AUTOPILOT_LOG") && e.time().time() - m_lastLog >= 0.1) {
+        m_lastLog = e.time().time();
+        CarPhysics* cp = car.getComponent<CarPhysics>();
+        const glm::vec3 v = view.velocity;
+        std::fprintf(stderr, "t=%.1f s=%.0f/%.0f v=%.1f steer=%.2f thr=%.0f hb=%d drift=%d sc=%d vd=%d pts=%d dmg=%.1f walls=%.0f/%.0f/%.0f R=%.0f aim=%.1f slip=%.0f cap=%.0f gear=%d rpm=%.0f pos %.1f %.1f\n",
+                     e.time().time(), pilot.progress(), pilot.line().length(), std::sqrt(v.x * v.x + v.z * v.z), cmd.steer,
+                     cmd.throttle, cmd.handbrake ? 1 : 0, cp && cp->isDrifting ? 1 : 0, cp && cp->isDriftScoring ? 1 : 0, cp && cp->vehicleController && cp->vehicleController->driftStatus() ? 1 : 0, cp ? cp->driftPointTotal : 0,
+                     cp ? cp->CarDamage : 0.0f, std::fmin(view.wallLeft, 999.0f), std::fmin(view.wallAhead, 999.0f),
+                     std::fmin(view.wallRight, 999.0f), std::fmin(pilot.radiusAhead(), 9999.0f), pilot.aimSpeed(),
+                     pilot.slipDeg(), cp ? cp->GetMaxspeed() : 0.0f, cp && cp->vehicleController ? cp->vehicleController->gear() : 0, cp && cp->vehicleController ? cp->vehicleController->rpm() : 0.0f, view.position.x, view.position.z);
+    }
+}
+
+void MissionAutopilot::finish(engine::Engine& e) {
+    if (m_phase == Phase::Done) return;
+    m_hands.release(e.input());
+    if (ManageMission* mm = Config.myMissionManager.get()) {
+        if (CarPhysics* cp = mm->carPhysics()) {
+            m_report.damage = cp->CarDamage;
+            if (m_report.points == 0) m_report.points = cp->driftPointTotal;
+        }
+    }
+    if (m_report.result == "won") m_report.points = static_cast<int>(Config.currentScore);
+    m_report.gameTime = e.time().time();
+    m_phase = Phase::Done;
+    if (m_quit) e.quit(0);
+}
+
+void MissionAutopilot::addTo(engine::JsonLine& line) const {
+    line.add("mission", static_cast<std::int64_t>(m_report.mission))
+        .add("result", m_report.result)
+        .add("stars", static_cast<std::int64_t>(m_report.stars))
+        .add("points", static_cast<std::int64_t>(m_report.points))
+        .add("goal", static_cast<std::int64_t>(m_report.goal))
+        .add("time_left", static_cast<double>(m_report.timeLeft))
+        .add("time_limit", static_cast<double>(m_report.timeLimit))
+        .add("damage", static_cast<double>(m_report.damage))
+        .add("reason", m_report.reason)
+        .add("game_time", m_report.gameTime);
+}

@@ -1,0 +1,57 @@
+// Plays one mission of the catalogue like a person: presses the dashboard's missions button, picks
+// the mission in the list, starts it from the briefing, drives the course node by node with
+// DriftPilot through a gamepad, and closes the win screen. Then reports the verdict and quits the
+// engine when told to. An engine module; reads the scene, touches only buttons and the pad.
+#pragma once
+
+#include "game/autopilot/DriftPilot.h"
+#include "game/autopilot/PadHands.h"
+
+#include "engine/app/EngineModule.h"
+
+#include <string>
+
+namespace engine {
+class JsonLine;
+class Object;
+}  // namespace engine
+
+class MissionAutopilot : public engine::EngineModule {
+public:
+    struct Report {
+        int mission = 0;
+        std::string result = "unfinished";  // won, lost or unfinished
+        int stars = 0;
+        int points = 0;
+        int goal = 0;
+        float timeLeft = 0.0f;
+        float timeLimit = 0.0f;
+        float damage = 1.0f;
+        std::string reason;
+        double gameTime = 0.0;
+    };
+
+    // mission: catalogue number 1..24; quitWhenDone: end the engine's run once judged and closed.
+    MissionAutopilot(int mission, bool quitWhenDone);
+
+    void beginFrame(engine::Engine& e) override;
+    bool done() const { return m_phase == Phase::Done; }
+    const Report& report() const { return m_report; }
+    void addTo(engine::JsonLine& line) const;
+
+    DriftPilot pilot;
+
+private:
+    enum class Phase { WaitCity, OpenList, Pick, Briefing, Drive, Finish, CloseWin, Done };
+    void drive(engine::Engine& e, engine::Object& car);
+    bool buildLine(engine::Object& car);
+    void finish(engine::Engine& e);
+
+    int m_mission;
+    bool m_quit;
+    Phase m_phase = Phase::WaitCity;
+    double m_phaseStart = 0.0;
+    double m_lastLog = 0.0;
+    PadHands m_hands;
+    Report m_report;
+};

@@ -1,0 +1,91 @@
+// The autopilot through the command line, as scripts/prove-missions runs it: mission 1 from a fresh
+// data folder to a win, free ride to a coins figure, and one clear message for a bad request.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    std::string out;
+};
+
+// A generous wall limit, so a hung run fails the test instead of the suite.
+RunResult autoplay(const std::string& args, bool withStderr) {
+    const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 300 " + std::string(VANTORRA_BINARY) + " " + args +
+                            (withStderr ? " 2>&1" : " 2>/dev/null");
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string lastLine(const std::string& s) {
+    const size_t end = s.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const size_t start = s.rfind('\n', end);
+    return s.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+long number(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::strtol(line.c_str() + at + key.size() + 3, nullptr, 10);
+}
+
+TEST(AutoplayCli, MissionOneIsWonFromAFreshDataFolder) {
+    const RunResult r = autoplay("--headless --autoplay-mission 1 --json", false);
+    ASSERT_EQ(r.code, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    const std::string last = lastLine(r.out);
+    EXPECT_NE(last.find("\"event\":\"autoplay_mission\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"result\":\"won\""), std::string::npos) << last;
+    EXPECT_GE(number(last, "stars"), 1) << last;
+    EXPECT_GE(number(last, "points"), number(last, "goal")) << last;
+    EXPECT_NE(last.find("\"wall_time\":"), std::string::npos) << last;
+    EXPECT_NE(last.find("\"data_dir\":\"temporary\""), std::string::npos) << last;
+    // The whole run went through the screens a person sees.
+    for (const char* e : {"\"missions_show\"", "\"prelaunch\"", "\"launch\"", "\"drive_start\"", "\"win\"", "\"free_ride\""}) {
+        EXPECT_NE(r.out.find(std::string("\"event\":") + e), std::string::npos) << e;
+    }
+}
+
+TEST(AutoplayCli, FreeRideReportsCoinsPerMinute) {
+    const RunResult r = autoplay("--headless --autoplay free --seconds 40 --json", false);
+    ASSERT_EQ(r.code, 0);
+    const std::string last = lastLine(r.out);
+    EXPECT_NE(last.find("\"event\":\"autoplay_free\""), std::string::npos) << last;
+    EXPECT_GT(number(last, "distance_m"), 300) << "it hardly moved: " << last;
+    EXPECT_NE(last.find("\"coins_per_minute\":"), std::string::npos) << last;
+}
+
+TEST(AutoplayCli, BadRequestsGetOneMessageAndExitTwo) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--autoplay-mission 0", "--autoplay-mission wants a mission number 1-24"},
+        {"--autoplay-mission 25", "--autoplay-mission wants a mission number 1-24"},
+        {"--autoplay-mission x1", "--autoplay-mission wants a mission number 1-24"},
+        {"--autoplay-mission", "--autoplay-mission"},
+        {"--autoplay fast", "--autoplay knows only 'free'"},
+        {"--autoplay free --autoplay-mission 3", "not both"},
+        {"--autoplay-mission 2 --scene Sandbox", "the autopilot drives in the city"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = autoplay(std::string("--headless ") + c.args, true);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_EQ(r.out.find("\"event\""), std::string::npos) << "ran anyway: " << c.args;
+    }
+}
+
+}  // namespace

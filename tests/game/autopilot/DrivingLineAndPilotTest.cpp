@@ -1,0 +1,122 @@
+// The autopilot's pieces off the city: where the car is along its line and how the line bends,
+// which way the pilot steers and when it flicks, backs out or catches a spin, and what its
+// gamepad hands leave in the input for the car's keyboard-and-pad component to read.
+#include "game/autopilot/DriftPilot.h"
+#include "game/autopilot/DriveLine.h"
+#include "game/autopilot/PadHands.h"
+
+#include "engine/input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// A circle of radius r round the origin, driven clockwise seen from above (a right-hand bend
+// in this x-right, z-forward frame), starting at (-r, 0) heading +z.
+DriveLine circle(float r, int points) {
+    std::vector<glm::vec3> p;
+    for (int i = 0; i <= points; ++i) {
+        const float a = kPi - 2.0f * kPi * static_cast<float>(i) / static_cast<float>(points);
+        p.push_back({r * std::cos(a), 0.0f, r * std::sin(a)});
+    }
+    return DriveLine(p);
+}
+
+TEST(DriveLine, DistancesPointsAndBends) {
+    DriveLine straight({{0, 0, 0}, {0, 0, 10}, {0, 0, 10.2f}, {0, 0, 30}});
+    EXPECT_EQ(straight.points().size(), 3u) << "a point closer than half a metre is skipped";
+    EXPECT_FLOAT_EQ(straight.length(), 30.0f);
+    EXPECT_NEAR(straight.project({3, 0, 12}, 0.0f, 5.0f, 40.0f), 12.0f, 1e-4f);
+    EXPECT_NEAR(straight.pointAt(35.0f).z, 35.0f, 1e-4f) << "the line runs on past its end";
+    EXPECT_GT(straight.tightestRadius(0.0f, 30.0f), 1e5f);
+
+    const DriveLine round = circle(40.0f, 48);
+    EXPECT_NEAR(round.tightestRadius(10.0f, 60.0f), 40.0f, 1.5f);
+    EXPECT_GT(round.turnBetween(0.0f, 30.0f), 0.5f) << "a right-hand bend turns positive";
+    EXPECT_NEAR(round.turnBetween(0.0f, round.length()), 2.0f * kPi * 47.0f / 48.0f, 0.01f) << "47 corners of 7.5 degrees";
+
+    // Where the line passes the same place twice, the search window keeps the leg the car is on.
+    DriveLine loop({{0, 0, 0}, {0, 0, 50}, {20, 0, 50}, {20, 0, 25}, {-20, 0, 25}});
+    EXPECT_NEAR(loop.project({0, 0, 25}, 20.0f, 8.0f, 40.0f), 25.0f, 0.5f);
+    EXPECT_NEAR(loop.project({0, 0, 25}, 110.0f, 8.0f, 40.0f), 115.0f, 0.5f);
+}
+
+PilotView at(const glm::vec3& p, const glm::vec3& forward, float speed) {
+    PilotView v;
+    v.position = p;
+    v.forward = forward;
+    v.velocity = forward * speed;
+    return v;
+}
+
+TEST(DriftPilot, SteersAtTheLineFlicksIntoBendsBacksOutAndCatchesSpins) {
+    {
+        DriftPilot p;
+        p.setLine(DriveLine({{0, 0, 0}, {0, 0, 500}}));
+        const PilotCommand onIt = p.drive(at({0, 0, 10}, {0, 0, 1}, 20.0f));
+        EXPECT_NEAR(onIt.steer, 0.0f, 0.02f);
+        EXPECT_EQ(onIt.throttle, 1.0f);
+        EXPECT_GT(p.drive(at({-3, 0, 10}, {0, 0, 1}, 20.0f)).steer, 0.05f) << "left of the line: steer right";
+        EXPECT_LT(p.drive(at({3, 0, 10}, {0, 0, 1}, 20.0f)).steer, -0.05f) << "right of the line: steer left";
+    }
+    {
+        // Fast into a 40 m bend: the handbrake goes on with the wheel turned into it.
+        DriftPilot p;
+        p.setLine(circle(40.0f, 48));
+        const PilotCommand in = p.drive(at({-40, 0, 0}, {0, 0, 1}, 18.0f));
+        EXPECT_TRUE(in.handbrake);
+        EXPECT_GT(in.steer, 0.5f);
+    }
+    {
+        // Pinned against something: after a while the pilot reverses out with the wheel the other way.
+        DriftPilot p;
+        p.setLine(DriveLine({{0, 0, 0}, {0, 0, 500}}));
+        PilotCommand c;
+        for (int i = 0; i < 120; ++i) c = p.drive(at({0, 0, 10}, {0, 0, 1}, 0.0f));
+        EXPECT_EQ(c.throttle, -1.0f);
+        EXPECT_EQ(p.unstucks(), 1);
+    }
+    {
+        // Sliding 70 degrees: off the power and the wheels turned towards where the car goes.
+        DriftPilot p;
+        p.setLine(DriveLine({{0, 0, 0}, {0, 0, 500}}));
+        PilotView v = at({0, 0, 10}, {std::sin(-1.2f), 0, std::cos(-1.2f)}, 0.0f);
+        v.velocity = {0, 0, 15};
+        const PilotCommand c = p.drive(v);
+        EXPECT_LE(c.throttle, 0.0f);
+        EXPECT_GT(c.steer, 0.3f) << "nose left of the path: the wheels go right";
+    }
+}
+
+TEST(PadHands, WhatThePadSendsIsWhatTheCarReads) {
+    engine::Input in;
+    PadHands hands;
+    const struct {
+        PilotCommand cmd;
+        float horizontal, throttle, brake;
+        bool handbrake;
+    } cases[] = {
+        {{0.1f, 1.0f, false}, 0.1f, 1.0f, 0.0f, false},  // small steering survives the dead zone
+        {{-0.6f, 0.0f, true}, -0.6f, 0.0f, 0.0f, true},
+        {{1.0f, -1.0f, false}, 1.0f, 0.0f, 1.0f, false},
+        {{0.0f, 1.0f, false}, 0.0f, 1.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        in.beginFrame();
+        hands.feed(in, c.cmd);
+        EXPECT_NEAR(in.axis("Horizontal"), c.horizontal, 1e-4f) << c.cmd.steer;
+        EXPECT_EQ(in.padAxis(engine::PadAxis::TriggerRight), c.throttle);
+        EXPECT_EQ(in.padAxis(engine::PadAxis::TriggerLeft), c.brake);
+        EXPECT_EQ(in.padButton(engine::PadButton::A), c.handbrake);
+    }
+    hands.release(in);
+    EXPECT_EQ(in.axis("Horizontal"), 0.0f);
+    EXPECT_FALSE(in.padButton(engine::PadButton::A));
+}
+
+}  // namespace
