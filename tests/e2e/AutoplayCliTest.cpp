@@ -1,41 +1,16 @@
 // The autopilot through the command line, as scripts/prove-missions runs it: mission 1 from a fresh
 // data folder to a win, free ride to a coins figure, and one clear message for a bad request.
+#include "e2e/GameProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-};
-
-// A generous wall limit, so a hung run fails the test instead of the suite.
-RunResult autoplay(const std::string& args, bool withStderr) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 300 " + std::string(VANTORRA_BINARY) + " " + args +
-                            (withStderr ? " 2>&1" : " 2>/dev/null");
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string lastLine(const std::string& s) {
-    const size_t end = s.find_last_not_of('\n');
-    if (end == std::string::npos) return {};
-    const size_t start = s.rfind('\n', end);
-    return s.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
+using e2e::GameRun;
+using e2e::lastLine;
 
 long number(const std::string& line, const std::string& key) {
     const size_t at = line.find("\"" + key + "\":");
@@ -43,7 +18,7 @@ long number(const std::string& line, const std::string& key) {
 }
 
 TEST(AutoplayCli, MissionOneIsWonFromAFreshDataFolder) {
-    const RunResult r = autoplay("--headless --autoplay-mission 1 --json", false);
+    const GameRun r = e2e::runGame("--headless --autoplay-mission 1 --json", false);
     ASSERT_EQ(r.code, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
     const std::string last = lastLine(r.out);
     EXPECT_NE(last.find("\"event\":\"autoplay_mission\""), std::string::npos) << last;
@@ -59,7 +34,7 @@ TEST(AutoplayCli, MissionOneIsWonFromAFreshDataFolder) {
 }
 
 TEST(AutoplayCli, FreeRideReportsCoinsPerMinute) {
-    const RunResult r = autoplay("--headless --autoplay free --seconds 40 --json", false);
+    const GameRun r = e2e::runGame("--headless --autoplay free --seconds 40 --json", false);
     ASSERT_EQ(r.code, 0);
     const std::string last = lastLine(r.out);
     EXPECT_NE(last.find("\"event\":\"autoplay_free\""), std::string::npos) << last;
@@ -81,7 +56,7 @@ TEST(AutoplayCli, BadRequestsGetOneMessageAndExitTwo) {
         {"--autoplay-mission 2 --scene Sandbox", "the autopilot drives in the city"},
     };
     for (const auto& c : cases) {
-        const RunResult r = autoplay(std::string("--headless ") + c.args, true);
+        const GameRun r = e2e::runGame(std::string("--headless ") + c.args, true);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
         EXPECT_EQ(r.out.find("\"event\""), std::string::npos) << "ran anyway: " << c.args;

@@ -4,10 +4,10 @@
 
 #include "engine/platform/SettingsStore.h"
 
+#include "e2e/GameProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,17 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string runGame(const std::string& args) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(VANTORRA_BINARY) + " " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
+std::string runGame(const std::string& args) { return e2e::runGame(args).out; }
 
 // Sum of the "gain" of every coins event, and the last "total".
 std::pair<int, int> coinEvents(const std::string& out) {

@@ -1,42 +1,21 @@
 // Runs build/vantorra as a player or a script would, and checks what it prints and returns.
+#include "e2e/GameProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-    int code = -1;
-    std::string out;  // stdout and stderr together
-};
+using e2e::lastLine;
 
-ProcessResult run(const std::string& args) {
-    std::string cmd = std::string(VANTORRA_BINARY) + " " + args + " 2>&1";
-    ProcessResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string lastLine(const std::string& s) {
-    size_t end = s.find_last_not_of('\n');
-    if (end == std::string::npos) return {};
-    size_t start = s.rfind('\n', end);
-    return s.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
+// stdout and stderr together, as a person at a terminal sees them.
+e2e::GameRun run(const std::string& args) { return e2e::runGame(args, true); }
 
 struct Cli : testing::Test {
     fs::path dir = fs::temp_directory_path() / ("vantorra-cli-" + std::to_string(getpid()));
@@ -51,7 +30,7 @@ struct Cli : testing::Test {
 };
 
 TEST_F(Cli, HelpListsEveryFlag) {
-    ProcessResult r = run("--help");
+    e2e::GameRun r = run("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* flag : {"--scene", "--headless", "--frames", "--seconds", "--dt", "--data-dir", "--resolution",
                              "--dpi", "--touch", "--fullscreen", "--json", "--bench", "--input-script", "--screenshot", "--quality", "--version"}) {
@@ -61,7 +40,7 @@ TEST_F(Cli, HelpListsEveryFlag) {
 }
 
 TEST_F(Cli, HeadlessRunPrintsOneSummaryLine) {
-    ProcessResult r = run("--headless --scene Sandbox --frames 600 --json " + data());
+    e2e::GameRun r = run("--headless --scene Sandbox --frames 600 --json " + data());
     ASSERT_EQ(r.code, 0) << r.out;
     std::string last = lastLine(r.out);
     EXPECT_NE(last.find("\"event\":\"summary\""), std::string::npos) << last;
@@ -69,7 +48,7 @@ TEST_F(Cli, HeadlessRunPrintsOneSummaryLine) {
     EXPECT_NE(last.find("\"game_time\":10"), std::string::npos) << last;
     EXPECT_NE(r.out.find("\"event\":\"heartbeat\",\"t\":1.000,\"beats\":1"), std::string::npos) << r.out;
 
-    ProcessResult b = run("--headless --scene Sandbox --seconds 2 --dt 0.02 --json --bench " + data());
+    e2e::GameRun b = run("--headless --scene Sandbox --seconds 2 --dt 0.02 --json --bench " + data());
     ASSERT_EQ(b.code, 0) << b.out;
     std::string bl = lastLine(b.out);
     EXPECT_NE(bl.find("\"frames\":100"), std::string::npos) << bl;
@@ -94,7 +73,7 @@ TEST_F(Cli, BadCommandLinesExitWithCodeTwoAndOneMessage) {
         {"--headless --quality ultra", "--quality"},
     };
     for (const Case& c : cases) {
-        ProcessResult r = run(c.args + " " + data());
+        e2e::GameRun r = run(c.args + " " + data());
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.want), std::string::npos) << c.args << "\n" << r.out;
     }
@@ -108,7 +87,7 @@ TEST_F(Cli, QualityFlagSetsTheLevelForOneRun) {
         const char* applied;
     } cases[] = {{"--quality low", "QUALITY : 0\n"}, {"--quality high", "QUALITY : 1\n"}, {"", "QUALITY : 0.5\n"}};
     for (const auto& c : cases) {
-        ProcessResult r = run(std::string("--headless --scene FreeFlight --frames 2 ") + c.flag + " " + data());
+        e2e::GameRun r = run(std::string("--headless --scene FreeFlight --frames 2 ") + c.flag + " " + data());
         EXPECT_EQ(r.code, 0) << c.flag << "\n" << r.out;
         EXPECT_NE(r.out.find(c.applied), std::string::npos) << c.flag << "\n" << r.out;
     }
@@ -116,7 +95,7 @@ TEST_F(Cli, QualityFlagSetsTheLevelForOneRun) {
 
 TEST_F(Cli, InputScriptDrivesTheRunAndCanEndIt) {
     std::string s = script("quit.txt", "0.5 key Up down\n1.0 app pause\n1.0 app resume\n2.0 quit\n");
-    ProcessResult r = run("--headless --scene Sandbox --seconds 30 --json --input-script " + s + " " + data());
+    e2e::GameRun r = run("--headless --scene Sandbox --seconds 30 --json --input-script " + s + " " + data());
     ASSERT_EQ(r.code, 0) << r.out;
     std::string last = lastLine(r.out);
     EXPECT_NE(last.find("\"game_time\":2.0"), std::string::npos) << "quit at 2 s, not 30: " << last;
@@ -124,10 +103,10 @@ TEST_F(Cli, InputScriptDrivesTheRunAndCanEndIt) {
 
 TEST_F(Cli, MinimapIsWrittenOnlyByItsDevelopmentFlag) {
     fs::path minimap = dir / "Minimap.png";
-    ProcessResult play = run("--headless --scene Sandbox --frames 30 " + data());
+    e2e::GameRun play = run("--headless --scene Sandbox --frames 30 " + data());
     ASSERT_EQ(play.code, 0) << play.out;
     EXPECT_FALSE(fs::exists(minimap)) << "never during play";
-    ProcessResult tool = run("--write-minimap " + data());
+    e2e::GameRun tool = run("--write-minimap " + data());
     ASSERT_EQ(tool.code, 0) << tool.out;
     ASSERT_TRUE(fs::exists(minimap));
     std::ifstream png(minimap, std::ios::binary);

@@ -1,9 +1,9 @@
 // The game as a player starts it: a plain start opens the main menu, and a press of Play, then of
 // Go once the city is ready, drives into the city; --scene still starts anywhere.
+#include "e2e/GameProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,17 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string runGame(const std::string& args) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(VANTORRA_BINARY) + " " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
+std::string runGame(const std::string& args) { return e2e::runGame(args).out; }
 
 TEST(MenuCli, APlainStartOpensTheMenuAndPlayThenGoReachesTheCity) {
     const fs::path dir = fs::temp_directory_path() / ("vantorra-menu-cli-" + std::to_string(getpid()));
