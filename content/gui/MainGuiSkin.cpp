@@ -26,12 +26,7 @@ constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr glm::vec4 kPale{0.80f, 0.86f, 0.95f, 1.0f};
 
 GuiStyle text(const char* name, float size, TextAnchor anchor, glm::vec4 color = kWhite) {
-    GuiStyle s;
-    s.name = name;
-    s.fontSize = size;
-    s.alignment = anchor;
-    s.normal.textColor = s.hover.textColor = s.active.textColor = s.onNormal.textColor = color;
-    return s;
+    return MainGuiSkin::TextStyle(name, size, anchor, color);
 }
 
 GuiStyle picture(const char* name, const TP& tex, float size = MainGuiSkin::kNormal) {
@@ -52,6 +47,16 @@ TP panel(glm::vec3 top, glm::vec3 bottom, glm::vec4 rim, float alpha = 1.0f, flo
 }
 
 }  // namespace
+
+engine::ui::GuiStyle MainGuiSkin::TextStyle(const char* name, float size, engine::ui::TextAnchor anchor,
+                                            const glm::vec4& color) {
+    engine::ui::GuiStyle s;
+    s.name = name;
+    s.fontSize = size;
+    s.alignment = anchor;
+    s.normal.textColor = s.hover.textColor = s.active.textColor = s.onNormal.textColor = color;
+    return s;
+}
 
 engine::ui::GuiSkinPtr MainGuiSkin::Build() {
     auto skin = engine::ui::GuiSkin::create(kName);

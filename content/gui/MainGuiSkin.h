@@ -21,6 +21,9 @@ public:
     static constexpr float kBig = 30.0f;
 
     static engine::ui::GuiSkinPtr Build();
+    // A plain text style of one colour in every state, for skins that add to this one.
+    static engine::ui::GuiStyle TextStyle(const char* name, float size, engine::ui::TextAnchor anchor,
+                                          const glm::vec4& color);
     // Registers the skin on the engine's Gui (when the run has one).
     static void Register(engine::Engine& engine);
 };

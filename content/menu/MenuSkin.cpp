@@ -12,12 +12,7 @@ using engine::ui::GuiStyle;
 using engine::ui::TextAnchor;
 
 GuiStyle text(const char* name, float size, TextAnchor anchor, const glm::vec4& color) {
-    GuiStyle s;
-    s.name = name;
-    s.fontSize = size;
-    s.alignment = anchor;
-    s.normal.textColor = s.hover.textColor = s.active.textColor = s.onNormal.textColor = color;
-    return s;
+    return MainGuiSkin::TextStyle(name, size, anchor, color);
 }
 
 }  // namespace
