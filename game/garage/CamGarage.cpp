@@ -764,13 +764,14 @@ void CamGarage::drawCarView(Gui& gui) {
     drawCoins(gui);
 
     // Ratings.
-    const R rate{16, 84, 238, 146};
+    // Narrow enough to leave the car's tail clear on the narrowest screens.
+    const R rate{16, 80, 200, 128};
     ScreenPainter::Frame(gui, rate, "DialogInset", 12);
     const std::pair<const char*, float> bars[] = {{"加速", progressAcc}, {"极速", progressSpeed}, {"操控", progressHand}};
     for (int i = 0; i < 3; ++i) {
-        const float y = rate.y + 14 + i * 42.0f;
-        ScreenPainter::Label(gui, {rate.x + 12, y, 60, 30}, bars[i].first, "DialogText");
-        const R track{rate.x + 74, y + 6, rate.width - 88, 20};
+        const float y = rate.y + 10 + i * 38.0f;
+        ScreenPainter::Label(gui, {rate.x + 10, y, 56, 30}, bars[i].first, "DialogText");
+        const R track{rate.x + 64, y + 6, rate.width - 76, 18};
         ScreenPainter::Frame(gui, track, "SliderTrack", 9);
         const float fill = std::clamp(bars[i].second, 0.0f, 100.0f) / 100.0f;
         if (fill > 0.02f) ScreenPainter::Frame(gui, {track.x + 2, track.y + 2, (track.width - 4) * fill, track.height - 4}, "SliderFill", 7);

@@ -342,3 +342,28 @@ TEST(Garage, DragOrbitsTheCarWithinThePitchLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every view, and the locked and waiting car, at each screen class: texts fit their boxes and
+// nothing warns.
+TEST(Garage, EveryViewDrawsCleanlyAtEveryScreenSize) {
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{1280, 720}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", w, h));
+        GarageRun r({}, w, h);
+        ScreenPainter::TakeOverflows();
+        for (int car : {2, 4, 10}) {  // locked, waiting, the dearest price
+            showCar(r, car);
+            r.frame();
+        }
+        showCar(r, 1);
+        for (int view : {1, 2, 3, 4, 0}) {
+            r.g().SelectCustumView(view);
+            r.run(1.0);
+        }
+        for (const auto& o : ScreenPainter::TakeOverflows()) ADD_FAILURE() << o.text << " in " << o.style;
+        EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    }
+}
+
+}  // namespace

@@ -40,7 +40,10 @@ public:
 
     explicit GarageRun(Preset preset = {}, int width = 800, int height = 480, float audioTime = 0.0f)
         : m_width(width), m_height(height), m_audioTime(audioTime) {
-        m_previousSink = engine::setLogSink([this](engine::LogLevel, double, std::string_view msg) { log.emplace_back(msg); });
+        m_previousSink = engine::setLogSink([this](engine::LogLevel level, double, std::string_view msg) {
+            log.emplace_back(msg);
+            if (level >= engine::LogLevel::Warning) warnings.emplace_back(msg);
+        });
         dir = std::filesystem::temp_directory_path() /
               ("vantorra-garage-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                std::to_string(getpid()));
@@ -154,6 +157,7 @@ public:
     engine::audio::AudioMixer* mixer = nullptr;
     engine::ui::Gui* gui = nullptr;
     std::vector<std::string> log;
+    std::vector<std::string> warnings;
 
 private:
     int m_width, m_height;
