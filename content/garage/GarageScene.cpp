@@ -4,6 +4,7 @@
 #include "content/garage/GarageShopItems.h"
 
 #include "game/core/StartUp.h"
+#include "game/garage/BuyWarning.h"
 #include "game/garage/CamGarage.h"
 #include "game/world/Toast.h"
 
@@ -140,6 +141,7 @@ void GarageScene::Build(engine::Scene& scene) {
     g.CanvasCAR = panel(scene, &canvas, "CanvasCAR", true);
     engine::Object* car = g.CanvasCAR.get();
     g.lockOverlay = panel(scene, car, "LockOverlay");
+    g.lockOverlay.get()->addComponent<BuyWarning>();
     g.m_unLockCoin = panel(scene, g.lockOverlay.get(), "UnlockCoin", true);
     g.m_videoWithCarBtn = panel(scene, g.lockOverlay.get(), "VideoWithCar");
     g.waitOverlay = panel(scene, car, "WaitOverlay");

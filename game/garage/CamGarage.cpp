@@ -9,6 +9,7 @@
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 #include "game/core/Utils.h"
+#include "game/garage/BuyWarning.h"
 #include "game/garage/CarInfo.h"
 #include "game/garage/GarageRules.h"
 #include "game/menu/PublisherService.h"
@@ -805,11 +806,13 @@ void CamGarage::drawCarView(Gui& gui) {
         ScreenPainter::Frame(gui, box, "DialogInset", 12);
         gui.box({box.x + 14, box.y + 10, 36, 36}, {}, "Coin");
         ScreenPainter::Label(gui, {box.x + 58, box.y, box.width - 70, box.height}, txtStarU, "DialogValue");
-        if (up(m_unLockCoin) && ScreenPainter::Button(gui, corner, "解锁", "ButtonGold")) {
+        const BuyWarning* warn = lockOverlay.get()->getComponent<BuyWarning>();
+        const R button = ScreenPainter::Scaled(corner, warn ? warn->scale() : 1.0f);
+        if (up(m_unLockCoin) && ScreenPainter::Button(gui, button, "解锁", "ButtonGold")) {
             clickUnlockCar();
             return;
         }
-        if (up(m_videoWithCarBtn) && ScreenPainter::Button(gui, corner, "观看视频解锁", "ButtonGold")) videoCallBack();
+        if (up(m_videoWithCarBtn) && ScreenPainter::Button(gui, button, "观看视频解锁", "ButtonGold")) videoCallBack();
         return;
     }
     if (up(waitOverlay)) {

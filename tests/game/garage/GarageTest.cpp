@@ -3,6 +3,7 @@
 #include "game/garage/GarageTestSupport.h"
 
 #include "game/core/Utils.h"
+#include "game/garage/BuyWarning.h"
 #include "game/garage/GarageRules.h"
 #include "game/world/Toast.h"
 
@@ -364,6 +365,30 @@ TEST(Garage, EveryViewDrawsCleanlyAtEveryScreenSize) {
         for (const auto& o : ScreenPainter::TakeOverflows()) ADD_FAILURE() << o.text << " in " << o.style;
         EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The unlock button bounces three seconds after a locked car is shown, then every three seconds.
+TEST(Garage, UnlockButtonCallsForAttentionOnALockedCar) {
+    GarageRun r(presetCoins(0, 2));
+    auto* warn = r.g().lockOverlay.get()->getComponent<BuyWarning>();
+    ASSERT_TRUE(warn);
+    r.run(2.8);
+    EXPECT_FALSE(warn->playing());
+    float most = 1.0f;
+    for (int i = 0; i < 30; ++i) {
+        r.frame();
+        most = std::max(most, warn->scale());
+    }
+    EXPECT_GT(most, 1.1f);
+    r.run(1.0);
+    EXPECT_FALSE(warn->playing());
+    EXPECT_FLOAT_EQ(warn->scale(), 1.0f);
+    r.run(1.9);  // the next bounce, at 6 s
+    EXPECT_TRUE(warn->playing());
 }
 
 }  // namespace
