@@ -6,6 +6,8 @@
 #include "game/core/StartUp.h"
 #include "game/garage/BuyWarning.h"
 #include "game/garage/CamGarage.h"
+#include "game/garage/SmokeMenu.h"
+#include "game/garage/TireMenu.h"
 #include "game/world/Toast.h"
 
 #include "engine/app/Engine.h"
@@ -154,14 +156,17 @@ void GarageScene::Build(engine::Scene& scene) {
 
     static constexpr const char* kTireNames[] = {"钢圈", "镀铬", "黑色运动", "金色", "白色", "红边"};
     static constexpr const char* kSmokeNames[] = {"白烟", "黑烟", "红烟", "蓝烟", "绿烟", "黄烟", "橙烟", "紫烟"};
-    int i = 0;
+    auto& tires = g.CanvasTIRE.get()->addComponent<TireMenu>();
+    auto& smokes = g.CanvasSMOKE.get()->addComponent<SmokeMenu>();
+    tires.myGarage = smokes.myGarage = g.handle<CamGarage>();
+    size_t i = 0;
     for (const TireItem& t : tireItems()) {
-        g.tireShop.push_back({t.ID, t.CoinNeeded, i < 6 ? kTireNames[i] : "轮胎 " + std::to_string(t.ID), glm::vec4(1.0f)});
+        tires.items.push_back({t.ID, t.CoinNeeded, glm::vec4(1.0f), i < std::size(kTireNames) ? kTireNames[i] : "轮胎 " + std::to_string(t.ID), false, {}});
         ++i;
     }
     i = 0;
     for (const SmokeItem& s : smokeItems()) {
-        g.smokeShop.push_back({s.ID, s.CoinNeeded, i < 8 ? kSmokeNames[i] : "烟雾 " + std::to_string(s.ID), s.SmokeColor});
+        smokes.items.push_back({s.ID, s.CoinNeeded, s.SmokeColor, i < std::size(kSmokeNames) ? kSmokeNames[i] : "烟雾 " + std::to_string(s.ID), false, {}});
         ++i;
     }
 }

@@ -12,6 +12,7 @@
 #include "game/garage/BuyWarning.h"
 #include "game/garage/CarInfo.h"
 #include "game/garage/GarageRules.h"
+#include "game/garage/GarageShopMenu.h"
 #include "game/menu/PublisherService.h"
 #include "game/missions/ScreenPainter.h"
 #include "game/world/Toast.h"
@@ -138,8 +139,10 @@ void CamGarage::onStart() {
     startSequence(InstantiateOverTime());
 
     if (auto* gui = engine().module<Gui>()) {
-        for (const ShopEntry& e : tireShop) gui->registerText(e.name);
-        for (const ShopEntry& e : smokeShop) gui->registerText(e.name);
+        for (auto* canvas : {&CanvasTIRE, &CanvasSMOKE}) {
+            auto* menu = canvas->get() ? canvas->get()->getComponent<GarageShopMenu>() : nullptr;
+            for (const auto& it : menu ? menu->items : std::vector<GarageShopMenu::Item>{}) gui->registerText(it.name);
+        }
         gui->registerText("加速极速操控解锁开始游戏返回轮胎烟雾喷漆金币等待观看视频未已免费评分更新商店即将推出");
     }
 }
@@ -513,7 +516,6 @@ void CamGarage::SelectCustumView(int step) {
     // Previews made in the tyre or smoke panel go unless they were bought and saved.
     ChangeSmokeColor(Config.COLORSMOKE);
     ChangeTire(Config.TIRE);
-    m_previewTire = -1;
 
     switch (step) {
     case kViewCar:
@@ -708,8 +710,8 @@ void CamGarage::onGui() {
     if (backdrop) gui->drawTexture({0, 0, v.x, v.y}, backdrop, engine::ui::ScaleMode::StretchToFill);
     ScreenPainter::Begin(*gui, kPanelDepth);
     if (up(CanvasCAR)) drawCarView(*gui);
-    if (up(CanvasTIRE)) drawTirePanel(*gui);
-    if (up(CanvasSMOKE)) drawSmokePanel(*gui);
+    if (up(CanvasTIRE)) drawShop(*gui, CanvasTIRE, "轮胎");
+    if (up(CanvasSMOKE)) drawShop(*gui, CanvasSMOKE, "烟雾");
     if (up(CanvasBUY)) drawSideView(*gui, "金币商店", "观看视频或完成任务赚取金币。");
     if (up(CanvasPAINT)) drawSideView(*gui, "喷漆", "喷漆车间即将推出。");
     if (up(FPS)) gui->label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", m_fps), "DialogSmall");
@@ -851,45 +853,50 @@ void CamGarage::drawSideView(Gui& gui, std::string_view title, std::string_view 
     gui.enabled = was;
 }
 
-void CamGarage::drawTirePanel(Gui& gui) {
-    drawSideView(gui, "轮胎", {});
-    if (StepView != kViewTire) return;
+void CamGarage::drawShop(Gui& gui, const engine::Handle<engine::Object>& canvas, std::string_view title) {
+    const int view = StepView;
+    drawSideView(gui, title, {});
+    GarageShopMenu* menu = canvas.get() ? canvas.get()->getComponent<GarageShopMenu>() : nullptr;
+    if (StepView != view || !menu) return;
     const glm::vec2 v = ScreenPainter::VirtualSize();
-    const std::vector<ShopEntry>& items = tireShop;
-    const R panel{v.x - 236, 80, 220, 52.0f * items.size() + 16};
+    const size_t n = menu->items.size();
+    const float rowH = n > 6 ? 44.0f : 52.0f;
+    const R panel{v.x - 236, 80, 220, rowH * n + 16};
     ScreenPainter::Frame(gui, panel, "DialogPanel", 14);
     const bool was = gui.enabled;
     gui.enabled = !viewMoving();
-    for (size_t i = 0; i < items.size(); ++i) {
-        const R row{panel.x + 10, panel.y + 8 + 52.0f * i, panel.width - 20, 46};
-        const bool shown = m_previewTire >= 0 ? m_previewTire == items[i].ID : Config.TIRE == items[i].ID;
-        if (ScreenPainter::Button(gui, {row.x, row.y, 104, row.height}, items[i].name, shown ? "ButtonGreen" : "ButtonGray")) {
-            m_previewTire = items[i].ID;
-            click();
-            ChangeTire(items[i].ID);
+    for (size_t i = 0; i < n; ++i) {
+        const GarageShopMenu::Item& it = menu->items[i];
+        const R row{panel.x + 10, panel.y + 8 + rowH * i, panel.width - 20, rowH - 6};
+        const bool chosen = view == kViewTire ? Config.TIRE == it.ID : glm::vec3(Config.COLORSMOKE) == glm::vec3(it.SmokeColor);
+        const bool previewed = menu->UnlockBT && menu->selected == static_cast<int>(i);
+        const char* style = chosen ? "ButtonGreen" : previewed ? "ButtonGold" : "ButtonGray";
+        if (ScreenPainter::Button(gui, {row.x, row.y, 104, row.height}, it.name, style)) {
+            menu->OnClickItem(static_cast<int>(i));
+            break;
         }
-        ScreenPainter::Label(gui, {row.x + 110, row.y, row.width - 112, row.height},
-                             items[i].CoinNeeded == 0 ? std::string("免费") : Utils::FormatSpaceNumber(items[i].CoinNeeded),
-                             "DialogTextRight");
+        if (view == kViewSmoke) {
+            if (m_swatches.size() <= i) m_swatches.resize(n);
+            if (!m_swatches[i]) {
+                m_swatches[i] = engine::render::Texture::create(4, 4);
+                for (int y = 0; y < 4; ++y) {
+                    for (int x = 0; x < 4; ++x) m_swatches[i]->setPixel(x, y, glm::vec4(glm::vec3(it.SmokeColor), 1.0f));
+                }
+                m_swatches[i]->apply();
+            }
+            gui.drawTexture({row.x + 112, row.y + row.height * 0.5f - 9, 18, 18}, m_swatches[i]);
+        }
+        if (it.priceShown) {
+            ScreenPainter::Label(gui, {row.x + 132, row.y, row.width - 134, row.height}, Utils::FormatSpaceNumber(it.CoinNeeded),
+                                 "DialogTextRight");
+        }
+        if (previewed) {
+            const R unlock{panel.x - 132, row.y - 2, 124, row.height + 4};
+            if (ScreenPainter::Button(gui, unlock, "解锁", "ButtonGold")) {
+                menu->OnClickUnlockBT();
+                break;
+            }
+        }
     }
     gui.enabled = was;
-}
-
-void CamGarage::drawSmokePanel(Gui& gui) {
-    drawSideView(gui, "烟雾", {});
-    if (StepView != kViewSmoke) return;
-    const glm::vec2 v = ScreenPainter::VirtualSize();
-    const std::vector<ShopEntry>& items = smokeShop;
-    const R panel{v.x - 236, 80, 220, 44.0f * items.size() + 16};
-    ScreenPainter::Frame(gui, panel, "DialogPanel", 14);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const R row{panel.x + 10, panel.y + 8 + 44.0f * i, panel.width - 20, 40};
-        if (ScreenPainter::Button(gui, {row.x, row.y, 96, row.height}, items[i].name, "ButtonGray")) {
-            click();
-            ChangeSmokeColor(items[i].color);
-        }
-        ScreenPainter::Label(gui, {row.x + 100, row.y, row.width - 102, row.height},
-                             items[i].CoinNeeded == 0 ? std::string("免费") : Utils::FormatSpaceNumber(items[i].CoinNeeded),
-                             "DialogTextRight");
-    }
 }

@@ -30,6 +30,7 @@ class Gui;
 }
 }  // namespace engine
 class CarInfo;
+class GarageShopMenu;
 
 class CamGarage : public engine::Component {
 public:
@@ -50,14 +51,6 @@ public:
     engine::Handle<engine::audio::AudioSource> audioClic, audioIAP, audioViewMove, audioSkidmark, music;
     engine::render::TexturePtr backdrop;  // over the 3D view: darkens the edges under the panels
     std::string cityScene = "FreeFlight";
-    // What the tyre and smoke panels offer to preview, in panel order.
-    struct ShopEntry {
-        int ID = 0;
-        int CoinNeeded = 0;
-        std::string name;
-        glm::vec4 color{1.0f};  // smoke only
-    };
-    std::vector<ShopEntry> tireShop, smokeShop;
 
     // Texts as shown.
     std::string txtStarU, txtTimeUnlock, CoinsUI;
@@ -142,8 +135,7 @@ private:
     void drawCarView(engine::ui::Gui& gui);
     void drawCoins(engine::ui::Gui& gui);
     void drawSideView(engine::ui::Gui& gui, std::string_view title, std::string_view hint);
-    void drawTirePanel(engine::ui::Gui& gui);
-    void drawSmokePanel(engine::ui::Gui& gui);
+    void drawShop(engine::ui::Gui& gui, const engine::Handle<engine::Object>& canvas, std::string_view title);
     bool drawViewButtons(engine::ui::Gui& gui);
 
     // Catalogue.
@@ -178,6 +170,6 @@ private:
     float m_demiTourOldX = 0.0f, m_demiTourOldY = 0.0f;
     bool m_isRetourAngleNormal = true;
     int m_lastSens = 1;
-    int m_previewTire = -1;  // the tyre panel's preview, dropped on leaving the view
     float m_fps = 0.0f;
+    std::vector<engine::render::TexturePtr> m_swatches;  // the smoke panel's colour chips
 };

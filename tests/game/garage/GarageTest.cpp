@@ -4,6 +4,7 @@
 
 #include "game/core/Utils.h"
 #include "game/garage/BuyWarning.h"
+#include "game/garage/GarageShopMenu.h"
 #include "game/garage/GarageRules.h"
 #include "game/world/Toast.h"
 
@@ -389,6 +390,108 @@ TEST(Garage, UnlockButtonCallsForAttentionOnALockedCar) {
     EXPECT_FLOAT_EQ(warn->scale(), 1.0f);
     r.run(1.9);  // the next bounce, at 6 s
     EXPECT_TRUE(warn->playing());
+}
+
+}  // namespace
+
+namespace {
+
+GarageShopMenu* shop(GarageRun& r, int view) {
+    engine::Object* canvas = (view == CamGarage::kViewTire ? r.g().CanvasTIRE : r.g().CanvasSMOKE).get();
+    return canvas ? canvas->getComponent<GarageShopMenu>() : nullptr;
+}
+
+std::string tyreOn(GarageRun& r, size_t wheel) {
+    engine::Object* m = r.g().shownCarInfo()->wheel(wheel);
+    for (engine::Object* c : m->children()) {
+        if (!c->destroyed() && c->activeSelf()) return c->name();
+    }
+    return {};
+}
+
+// Tyres and smoke colours are bought the same way; the table runs both panels through a free
+// pick, a failed and a good purchase, and a purchase after tapping two locked items in a row.
+TEST(GarageShop, FreeItemsSelectAtOnceLockedOnesAreBoughtWithCoins) {
+    for (int view : {CamGarage::kViewTire, CamGarage::kViewSmoke}) {
+        SCOPED_TRACE(view == CamGarage::kViewTire ? "tyres" : "smoke");
+        GarageRun r(presetCoins(1000));
+        r.g().SelectCustumView(view);
+        r.run(1.0);
+        GarageShopMenu* menu = shop(r, view);
+        ASSERT_TRUE(menu);
+        ASSERT_GE(menu->items.size(), 3u);
+        EXPECT_FALSE(menu->items[0].priceShown);
+        EXPECT_TRUE(menu->items[1].priceShown);
+        const int price1 = menu->items[1].CoinNeeded;
+        const int price2 = menu->items[2].CoinNeeded;
+        ASSERT_LE(price1, 1000);
+
+        // Two locked items in a row: the unlock button buys the second.
+        menu->OnClickItem(1);
+        menu->OnClickItem(2);
+        EXPECT_TRUE(menu->UnlockBT);
+        const bool enoughFor2 = price2 <= 1000;
+        menu->OnClickUnlockBT();
+        auto disk = r.onDisk();
+        if (view == CamGarage::kViewTire) {
+            EXPECT_EQ(SettingsKeys::iapTire(menu->items[1].ID).read(*disk), 0);
+            EXPECT_EQ(SettingsKeys::iapTire(menu->items[2].ID).read(*disk), enoughFor2 ? 1 : 0);
+            EXPECT_EQ(Config.TIRE, enoughFor2 ? menu->items[2].ID : 0);
+        } else {
+            EXPECT_EQ(SettingsKeys::iapSmokeColor(menu->items[1].ID).read(*disk), 0);
+            EXPECT_EQ(SettingsKeys::iapSmokeColor(menu->items[2].ID).read(*disk), enoughFor2 ? 1 : 0);
+        }
+        EXPECT_EQ(Config.COINS, enoughFor2 ? 1000 - price2 : 1000);
+        EXPECT_EQ(SettingsKeys::coins.read(*disk), Config.COINS);
+        // A failed purchase keeps the offer up.
+        EXPECT_EQ(menu->UnlockBT, !enoughFor2);
+
+        // The free item is chosen on the first tap and stored.
+        menu->OnClickItem(0);
+        EXPECT_FALSE(menu->UnlockBT);
+        if (view == CamGarage::kViewTire) EXPECT_EQ(SettingsKeys::tire.read(*r.onDisk()), menu->items[0].ID);
+        else EXPECT_FLOAT_EQ(SettingsKeys::smokecolorB.read(*r.onDisk()), menu->items[0].SmokeColor.z);
+    }
+}
+
+TEST(GarageShop, SmokeBoughtWithExactCoinsComesBackOpaqueAfterARestart) {
+    GarageRun r(presetCoins(600));
+    r.g().SelectCustumView(CamGarage::kViewSmoke);
+    r.run(1.0);
+    GarageShopMenu* menu = shop(r, CamGarage::kViewSmoke);
+    ASSERT_TRUE(menu);
+    GarageShopMenu::Item& red = menu->items[2];
+    ASSERT_EQ(red.CoinNeeded, 600);
+    red.SmokeColor.w = 0.5f;
+    menu->OnClickItem(2);
+    menu->OnClickUnlockBT();
+    EXPECT_EQ(Config.COINS, 0);
+    const glm::vec4 bought = red.SmokeColor;
+    ASSERT_TRUE(Config.myToast.get());
+    EXPECT_EQ(Config.myToast.get()->toastText, "烟色解锁 !");
+    r.newRun();
+    EXPECT_EQ(Config.COINS, 0);
+    EXPECT_FLOAT_EQ(Config.COLORSMOKE.x, bought.x);
+    EXPECT_FLOAT_EQ(Config.COLORSMOKE.y, bought.y);
+    EXPECT_FLOAT_EQ(Config.COLORSMOKE.z, bought.z);
+    EXPECT_FLOAT_EQ(Config.COLORSMOKE.w, 1.0f);
+    EXPECT_FALSE(shop(r, CamGarage::kViewSmoke)->items[2].priceShown);
+}
+
+TEST(GarageShop, LockedTyrePreviewGoesWhenTheViewIsLeft) {
+    GarageRun r;
+    r.g().SelectCustumView(CamGarage::kViewTire);
+    r.run(1.0);
+    GarageShopMenu* menu = shop(r, CamGarage::kViewTire);
+    ASSERT_TRUE(menu);
+    menu->OnClickItem(3);
+    r.frame();
+    EXPECT_EQ(tyreOn(r, 0), "Tire" + std::to_string(menu->items[3].ID));
+    EXPECT_EQ(Config.TIRE, 0);
+    r.g().SelectCustumView(CamGarage::kViewCar);
+    r.frame();
+    EXPECT_EQ(tyreOn(r, 0), "Tire0");
+    EXPECT_EQ(tyreOn(r, 1), "Tire0");
 }
 
 }  // namespace
