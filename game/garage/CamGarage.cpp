@@ -232,11 +232,15 @@ void CamGarage::updateCarInfo() {
     if (info->TimeToUnlock) {
         m_timeNow = GarageRules::SecondsNow();
         const double elapsed = m_timeNow - m_timeFirstLaunch;
+        // The continue button follows the lock here too: coming from a locked car it would
+        // otherwise stay hidden on a car that is ready to drive.
         if (GarageRules::IsAvailable(*info, owned, elapsed)) {
+            show(m_BtnJiXu, true);
             CustumViewDisableBT(false);
             selectShownCar();
             saveStore();
         } else {
+            show(m_BtnJiXu, false);
             CustumViewDisableBT(true);
             m_calculUnlockTime = true;
             m_timeLeft = GarageRules::WaitLeft(*info, elapsed);

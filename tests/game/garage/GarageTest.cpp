@@ -2,6 +2,8 @@
 // browsing, the selected car, the views and the ways out.
 #include "game/garage/GarageTestSupport.h"
 
+#include "content/Content.h"
+
 #include "game/core/Utils.h"
 #include "game/garage/BuyWarning.h"
 #include "game/garage/GarageShopMenu.h"
@@ -131,6 +133,7 @@ TEST(Garage, WaitingCarCountsDownFromTheFirstOpening) {
     EXPECT_FALSE(r.g().viewMoveTireBT);
     EXPECT_FALSE(r.g().viewMoveSmokeBT);
     EXPECT_FALSE(r.g().viewMovePaintBT);
+    EXPECT_FALSE(r.up(r.g().m_BtnJiXu));
     EXPECT_EQ(Config.CAR, 1);
     const double left = r.g().timeLeft();
     r.run(2.05);
@@ -140,8 +143,9 @@ TEST(Garage, WaitingCarCountsDownFromTheFirstOpening) {
     EXPECT_EQ(SettingsKeys::secfirstlaunch.read(*r.onDisk()), fmt::format("{:.3f}", now - 23 * 3600.0));
 
     GarageRun later(preset(now - 25 * 3600.0));
-    showCar(later, 4);
+    showCar(later, 4);  // by way of the locked cars 2 and 3
     EXPECT_FALSE(later.g().countdownRunning());
+    EXPECT_TRUE(later.up(later.g().m_BtnJiXu));
     EXPECT_FALSE(later.up(later.g().waitOverlay));
     EXPECT_TRUE(later.g().viewMoveTireBT);
     EXPECT_EQ(Config.CAR, 4);
@@ -492,6 +496,23 @@ TEST(GarageShop, LockedTyrePreviewGoesWhenTheViewIsLeft) {
     r.frame();
     EXPECT_EQ(tyreOn(r, 0), "Tire0");
     EXPECT_EQ(tyreOn(r, 1), "Tire0");
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own content carries the garage the menu and the city load by name.
+TEST(Garage, GameContentRegistersTheScene) {
+    engine::Engine eng;
+    content::registerContent(eng);
+    ASSERT_TRUE(eng.scenes().has("Garage"));
+    eng.scenes().load("Garage");
+    eng.frame(1.0 / 60.0);
+    engine::Object* cam = eng.scene()->findIncludingInactive("Main Camera");
+    ASSERT_TRUE(cam && cam->getComponent<CamGarage>());
+    EXPECT_EQ(cam->getComponent<CamGarage>()->shownCarInfo()->ID, "car" + std::to_string(Config.CAR));
+    Config = ConfigState{};
 }
 
 }  // namespace
