@@ -326,7 +326,7 @@ void CamGarage::updateCountdown(float dt) {
     if (!m_calculUnlockTime) return;
     m_tmpCountSec += dt;
     if (m_tmpCountSec >= 1.0f) {
-        m_tmpCountSec = 1.0f - m_tmpCountSec;
+        m_tmpCountSec -= 1.0f;  // the overshoot counts towards the next second, so no drift
         m_timeLeft -= 1.0;
     }
     txtTimeUnlock = GarageRules::Countdown(m_timeLeft);

@@ -136,8 +136,8 @@ TEST(Garage, WaitingCarCountsDownFromTheFirstOpening) {
     EXPECT_FALSE(r.up(r.g().m_BtnJiXu));
     EXPECT_EQ(Config.CAR, 1);
     const double left = r.g().timeLeft();
-    r.run(2.05);
-    EXPECT_NEAR(r.g().timeLeft(), left - 2.0, 0.01);
+    r.run(30.05);  // the countdown keeps time with the clock
+    EXPECT_NEAR(r.g().timeLeft(), left - 30.0, 0.01);
     EXPECT_EQ(r.g().txtTimeUnlock.substr(0, 5), "0h 59");
     // The first opening is never rewritten.
     EXPECT_EQ(SettingsKeys::secfirstlaunch.read(*r.onDisk()), fmt::format("{:.3f}", now - 23 * 3600.0));
