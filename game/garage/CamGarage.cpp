@@ -9,12 +9,11 @@
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 #include "game/core/Utils.h"
-#include "game/garage/BuyWarning.h"
 #include "game/garage/CarInfo.h"
+#include "game/garage/GaragePainter.h"
 #include "game/garage/GarageRules.h"
 #include "game/garage/GarageShopMenu.h"
 #include "game/menu/PublisherService.h"
-#include "game/missions/ScreenPainter.h"
 #include "game/world/Toast.h"
 
 #include "engine/app/Engine.h"
@@ -38,12 +37,10 @@
 #include <filesystem>
 
 using engine::ui::Gui;
-using R = engine::ui::Rect;
 
 namespace {
 
 constexpr float kPi = engine::mathf::kPi;
-constexpr int kPanelDepth = 2;
 
 template <class Service>
 Service* service(const engine::Scene& scene, std::string_view name) {
@@ -53,11 +50,6 @@ Service* service(const engine::Scene& scene, std::string_view name) {
 
 void show(const engine::Handle<engine::Object>& h, bool on) {
     if (engine::Object* o = h.get()) o->setActive(on);
-}
-
-bool up(const engine::Handle<engine::Object>& h) {
-    const engine::Object* o = h.get();
-    return o && o->activeInHierarchy();
 }
 
 void play(const engine::Handle<engine::audio::AudioSource>& h) {
@@ -708,199 +700,5 @@ void CamGarage::placeCamera(float dt) {
 // --- drawing ---
 
 void CamGarage::onGui() {
-    auto* gui = engine().module<Gui>();
-    if (!gui) return;
-    const glm::vec2 v = ScreenPainter::Begin(*gui, kPanelDepth + 1);
-    if (backdrop) gui->drawTexture({0, 0, v.x, v.y}, backdrop, engine::ui::ScaleMode::StretchToFill);
-    ScreenPainter::Begin(*gui, kPanelDepth);
-    if (up(CanvasCAR)) drawCarView(*gui);
-    if (up(CanvasTIRE)) drawShop(*gui, CanvasTIRE, "轮胎");
-    if (up(CanvasSMOKE)) drawShop(*gui, CanvasSMOKE, "烟雾");
-    if (up(CanvasBUY)) drawSideView(*gui, "金币商店", "观看视频或完成任务赚取金币。");
-    if (up(CanvasPAINT)) drawSideView(*gui, "喷漆", "喷漆车间即将推出。");
-    if (up(FPS)) gui->label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", m_fps), "DialogSmall");
-}
-
-void CamGarage::drawCoins(Gui& gui) {
-    const glm::vec2 v = ScreenPainter::VirtualSize();
-    const R coins{v.x - 252, 16, 180, 48};
-    ScreenPainter::Frame(gui, coins, "DialogInset", 12);
-    gui.box({coins.x + 8, coins.y + 8, 32, 32}, {}, "Coin");
-    ScreenPainter::Label(gui, {coins.x + 46, coins.y, coins.width - 54, coins.height}, CoinsUI, "DialogValue");
-    const bool was = gui.enabled;
-    gui.enabled = viewMoveBuyBT && !viewMoving();
-    if (ScreenPainter::Button(gui, {v.x - 66, 16, 50, 48}, "+", "ButtonGold")) CustumBuyBT();
-    gui.enabled = was;
-}
-
-bool CamGarage::drawViewButtons(Gui& gui) {
-    const glm::vec2 v = ScreenPainter::VirtualSize();
-    struct Btn {
-        const char* text;
-        bool* on;
-        void (CamGarage::*press)();
-    };
-    const Btn btns[] = {{"轮胎", &viewMoveTireBT, &CamGarage::CustumTireBT},
-                        {"烟雾", &viewMoveSmokeBT, &CamGarage::CustumSmokeBT},
-                        {"喷漆", &viewMovePaintBT, &CamGarage::CustumPaintBT}};
-    const bool was = gui.enabled;
-    for (int i = 0; i < 3; ++i) {
-        gui.enabled = *btns[i].on && !viewMoving();
-        if (ScreenPainter::Button(gui, {16 + i * 112.0f, v.y - 70, 104, 54}, btns[i].text, "ButtonGray")) {
-            gui.enabled = was;
-            (this->*btns[i].press)();
-            return true;
-        }
-    }
-    gui.enabled = was;
-    return false;
-}
-
-void CamGarage::drawCarView(Gui& gui) {
-    const glm::vec2 v = ScreenPainter::VirtualSize();
-    CarInfo* info = shownCarInfo();
-
-    if (ScreenPainter::IconButton(gui, {16, 12, 56, 56}, "IconHome")) {
-        click();
-        clickBack();
-        return;
-    }
-    const R head{v.x * 0.5f - 150, 14, 300, 50};
-    ScreenPainter::Frame(gui, head, up(lockOverlay) || up(waitOverlay) ? "DialogHeaderRed" : "DialogHeader", 14);
-    ScreenPainter::Label(gui, head, info ? info->Name : std::string(), "DialogTitle");
-    drawCoins(gui);
-
-    // Ratings.
-    // Narrow enough to leave the car's tail clear on the narrowest screens.
-    const R rate{16, 80, 200, 128};
-    ScreenPainter::Frame(gui, rate, "DialogInset", 12);
-    const std::pair<const char*, float> bars[] = {{"加速", progressAcc}, {"极速", progressSpeed}, {"操控", progressHand}};
-    for (int i = 0; i < 3; ++i) {
-        const float y = rate.y + 10 + i * 38.0f;
-        ScreenPainter::Label(gui, {rate.x + 10, y, 56, 30}, bars[i].first, "DialogText");
-        const R track{rate.x + 64, y + 6, rate.width - 76, 18};
-        ScreenPainter::Frame(gui, track, "SliderTrack", 9);
-        const float fill = std::clamp(bars[i].second, 0.0f, 100.0f) / 100.0f;
-        if (fill > 0.02f) ScreenPainter::Frame(gui, {track.x + 2, track.y + 2, (track.width - 4) * fill, track.height - 4}, "SliderFill", 7);
-    }
-
-    // Browse.
-    // At the screen's edges, clear of the car on the turntable.
-    if (ScreenPainter::IconButton(gui, {16, v.y * 0.5f + 10, 64, 64}, "HudArrowLeft")) {
-        PreviousCar();
-        return;
-    }
-    if (ScreenPainter::IconButton(gui, {v.x - 80, v.y * 0.5f + 10, 64, 64}, "HudArrowRight")) {
-        NextCar();
-        return;
-    }
-    const float dotsW = kCarCount * 22.0f;
-    for (int i = 0; i < kCarCount; ++i) {
-        const engine::render::TexturePtr& dot = allPoints[static_cast<size_t>(i)];
-        if (dot) gui.drawTexture({v.x * 0.5f - dotsW * 0.5f + i * 22.0f + 3, v.y - 112, 16, 16}, dot, engine::ui::ScaleMode::ScaleToFit);
-    }
-
-    if (drawViewButtons(gui)) return;
-
-    const R corner{v.x - 276, v.y - 92, 260, 80};
-    if (up(m_BtnJiXu) && !up(lockOverlay) && !up(waitOverlay)) {
-        if (ScreenPainter::Button(gui, corner, "开始游戏", "ButtonGreen")) clickPlay();
-        return;
-    }
-    if (up(lockOverlay)) {
-        const R box{corner.x, corner.y - 62, corner.width, 56};
-        ScreenPainter::Frame(gui, box, "DialogInset", 12);
-        gui.box({box.x + 14, box.y + 10, 36, 36}, {}, "Coin");
-        ScreenPainter::Label(gui, {box.x + 58, box.y, box.width - 70, box.height}, txtStarU, "DialogValue");
-        const BuyWarning* warn = lockOverlay.get()->getComponent<BuyWarning>();
-        const R button = ScreenPainter::Scaled(corner, warn ? warn->scale() : 1.0f);
-        if (up(m_unLockCoin) && ScreenPainter::Button(gui, button, "解锁", "ButtonGold")) {
-            clickUnlockCar();
-            return;
-        }
-        if (up(m_videoWithCarBtn) && ScreenPainter::Button(gui, button, "观看视频解锁", "ButtonGold")) videoCallBack();
-        return;
-    }
-    if (up(waitOverlay)) {
-        const R box{corner.x, corner.y - 40, corner.width, corner.height + 40};
-        ScreenPainter::Frame(gui, box, "DialogInset", 12);
-        ScreenPainter::Label(gui, {box.x, box.y + 8, box.width, 34}, "等待解锁", "DialogTextCenter");
-        ScreenPainter::Label(gui, {box.x, box.y + 46, box.width, 60}, txtTimeUnlock, "DialogNumber");
-    }
-}
-
-void CamGarage::drawSideView(Gui& gui, std::string_view title, std::string_view hint) {
-    const glm::vec2 v = ScreenPainter::VirtualSize();
-    const R head{v.x * 0.5f - 150, 14, 300, 50};
-    ScreenPainter::Frame(gui, head, "DialogHeader", 14);
-    ScreenPainter::Label(gui, head, title, "DialogTitle");
-    drawCoins(gui);
-    if (!hint.empty()) {
-        const R box{v.x * 0.5f - 230, v.y - 150, 460, 56};
-        ScreenPainter::Frame(gui, box, "DialogInset", 12);
-        ScreenPainter::Label(gui, box, hint, "DialogTextCenter");
-    }
-    if (StepView == kViewBuy) {
-        const bool was = gui.enabled;
-        gui.enabled = SettingsKeys::already_rate.read(engine().store()) == 0;
-        if (ScreenPainter::Button(gui, {v.x - 300, v.y - 70, 136, 54}, "评分", "ButtonGold")) OnClickRate();
-        gui.enabled = was;
-        if (ScreenPainter::Button(gui, {v.x - 152, v.y - 70, 136, 54}, "更新", "ButtonBlue")) clickUpdateGame();
-    }
-    const bool was = gui.enabled;
-    gui.enabled = viewMoveCarBT;
-    if (ScreenPainter::Button(gui, {16, v.y - 70, 150, 54}, "返回", "ButtonBlue")) {
-        gui.enabled = was;
-        CustumCarBT();
-        return;
-    }
-    gui.enabled = was;
-}
-
-void CamGarage::drawShop(Gui& gui, const engine::Handle<engine::Object>& canvas, std::string_view title) {
-    const int view = StepView;
-    drawSideView(gui, title, {});
-    GarageShopMenu* menu = canvas.get() ? canvas.get()->getComponent<GarageShopMenu>() : nullptr;
-    if (StepView != view || !menu) return;
-    const glm::vec2 v = ScreenPainter::VirtualSize();
-    const size_t n = menu->items.size();
-    const float rowH = n > 6 ? 44.0f : 52.0f;
-    const R panel{v.x - 236, 80, 220, rowH * n + 16};
-    ScreenPainter::Frame(gui, panel, "DialogPanel", 14);
-    const bool was = gui.enabled;
-    gui.enabled = !viewMoving();
-    for (size_t i = 0; i < n; ++i) {
-        const GarageShopMenu::Item& it = menu->items[i];
-        const R row{panel.x + 10, panel.y + 8 + rowH * i, panel.width - 20, rowH - 6};
-        const bool chosen = view == kViewTire ? Config.TIRE == it.ID : glm::vec3(Config.COLORSMOKE) == glm::vec3(it.SmokeColor);
-        const bool previewed = menu->UnlockBT && menu->selected == static_cast<int>(i);
-        const char* style = chosen ? "ButtonGreen" : previewed ? "ButtonGold" : "ButtonGray";
-        if (ScreenPainter::Button(gui, {row.x, row.y, 104, row.height}, it.name, style)) {
-            menu->OnClickItem(static_cast<int>(i));
-            break;
-        }
-        if (view == kViewSmoke) {
-            if (m_swatches.size() <= i) m_swatches.resize(n);
-            if (!m_swatches[i]) {
-                m_swatches[i] = engine::render::Texture::create(4, 4);
-                for (int y = 0; y < 4; ++y) {
-                    for (int x = 0; x < 4; ++x) m_swatches[i]->setPixel(x, y, glm::vec4(glm::vec3(it.SmokeColor), 1.0f));
-                }
-                m_swatches[i]->apply();
-            }
-            gui.drawTexture({row.x + 112, row.y + row.height * 0.5f - 9, 18, 18}, m_swatches[i]);
-        }
-        if (it.priceShown) {
-            ScreenPainter::Label(gui, {row.x + 132, row.y, row.width - 134, row.height}, Utils::FormatSpaceNumber(it.CoinNeeded),
-                                 "DialogTextRight");
-        }
-        if (previewed) {
-            const R unlock{panel.x - 132, row.y - 2, 124, row.height + 4};
-            if (ScreenPainter::Button(gui, unlock, "解锁", "ButtonGold")) {
-                menu->OnClickUnlockBT();
-                break;
-            }
-        }
-    }
-    gui.enabled = was;
+    if (auto* gui = engine().module<Gui>()) GaragePainter(*this).draw(*gui);
 }

@@ -33,6 +33,8 @@ class CarInfo;
 class GarageShopMenu;
 
 class CamGarage : public engine::Component {
+    friend class GaragePainter;
+
 public:
     static constexpr int kCarCount = 10;
     enum View { kViewCar = 0, kViewTire = 1, kViewSmoke = 2, kViewBuy = 3, kViewPaint = 4 };
@@ -132,11 +134,6 @@ private:
     void flyTo(const glm::vec3& pos, const glm::quat& rot, float t);
     engine::Sequence InstantiateOverTime();
 
-    void drawCarView(engine::ui::Gui& gui);
-    void drawCoins(engine::ui::Gui& gui);
-    void drawSideView(engine::ui::Gui& gui, std::string_view title, std::string_view hint);
-    void drawShop(engine::ui::Gui& gui, const engine::Handle<engine::Object>& canvas, std::string_view title);
-    bool drawViewButtons(engine::ui::Gui& gui);
 
     // Catalogue.
     int m_currentCar = 0;
