@@ -4,6 +4,7 @@
 #include "content/assets/PackagedAssets.h"
 #include "content/cars/CarTestGround.h"
 #include "content/garage/GarageContent.h"
+#include "content/garage/GarageScene.h"
 #include "content/RenderTestScene.h"
 #include "content/TestScenes.h"
 #include "content/gui/GuiContent.h"
@@ -27,6 +28,7 @@ void registerContent(engine::Engine& engine) {
     MenuScene::Register(engine);  // after the skin: it adds the menu's styles to it
     registerPackagedAssets(engine);
     garage::registerGarageContent(engine);
+    garage::GarageScene::Register(engine);
     // The in-game screens return to "menu", the garage to "Menu": one scene under both names.
     engine.scenes().addAlias("Menu", "menu");
     // Settings are loaded before any scene exists, so no writer of a key can run on defaults.

@@ -1,0 +1,28 @@
+// Draws the garage's panels for CamGarage in the virtual GUI space with the skin: the car view
+// (name, coins, ratings, arrows, page dots, view buttons, unlock or waiting box, continue), the
+// side views and the tyre and smoke lists. Presses go straight to the garage's operations.
+#pragma once
+
+#include "engine/scene/Object.h"
+
+#include <string_view>
+
+namespace engine::ui {
+class Gui;
+}
+class CamGarage;
+
+class GaragePainter {
+public:
+    explicit GaragePainter(CamGarage& garage) : g(garage) {}
+    void draw(engine::ui::Gui& gui);
+
+private:
+    void drawCarView(engine::ui::Gui& gui);
+    void drawCoins(engine::ui::Gui& gui);
+    void drawSideView(engine::ui::Gui& gui, std::string_view title, std::string_view hint);
+    void drawShop(engine::ui::Gui& gui, const engine::Handle<engine::Object>& canvas, std::string_view title);
+    bool drawViewButtons(engine::ui::Gui& gui);
+
+    CamGarage& g;
+};

@@ -1,0 +1,82 @@
+#include "game/garage/GarageShopMenu.h"
+
+#include "game/core/Config.h"
+#include "game/core/SettingsKeys.h"
+#include "game/core/Utils.h"
+#include "game/garage/CamGarage.h"
+#include "game/world/Toast.h"
+
+#include "engine/app/Engine.h"
+#include "engine/audio/AudioSource.h"
+
+#include <fmt/format.h>
+
+CamGarage* GarageShopMenu::garage() const { return myGarage.get(); }
+
+void GarageShopMenu::toast(std::string_view msg) {
+    if (Toast* t = Config.myToast.get()) t->showToast(msg);
+    else Utils::Log(engine(), fmt::format("garage shop: {}", msg));
+}
+
+bool GarageShopMenu::isAvailable(int i) const {
+    if (i < 0 || i >= static_cast<int>(items.size())) return false;
+    const Item& it = items[static_cast<size_t>(i)];
+    return it.CoinNeeded == 0 || ownedKeyValue(it) != 0;
+}
+
+void GarageShopMenu::RefreshUI() {
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        Item& it = items[static_cast<size_t>(i)];
+        it.priceShown = !isAvailable(i);
+        it.txtPrice = std::to_string(it.CoinNeeded);
+    }
+    UnlockBT = BuyBT = false;
+}
+
+void GarageShopMenu::OnClickItem(int i) {
+    if (i < 0 || i >= static_cast<int>(items.size())) return;
+    selected = i;
+    if (CamGarage* g = garage()) {
+        if (auto* c = g->audioClic.get()) c->play();
+    }
+    if (isAvailable(i)) {
+        Save();
+        showStored();
+        return;
+    }
+    UnlockBT = BuyBT = true;  // drawn beside the tapped item
+    preview(items[static_cast<size_t>(i)]);
+}
+
+void GarageShopMenu::Save() {
+    UnlockBT = BuyBT = false;
+    if (selected < 0 || selected >= static_cast<int>(items.size())) return;
+    storeSelection(items[static_cast<size_t>(selected)]);
+    engine().store().save();
+}
+
+void GarageShopMenu::OnClickUnlockBT() {
+    CamGarage* g = garage();
+    if (g) {
+        if (auto* c = g->audioClic.get()) c->play();
+    }
+    if (selected < 0 || selected >= static_cast<int>(items.size())) return;
+    const Item& it = items[static_cast<size_t>(selected)];
+    if (isAvailable(selected)) {  // bought already: never paid twice
+        Save();
+        showStored();
+        return;
+    }
+    if (Config.COINS < it.CoinNeeded) {
+        toast("你没有足够的硬币");
+        return;
+    }
+    Config.COINS -= it.CoinNeeded;
+    if (g) g->RefreshCoinUI();
+    SettingsKeys::coins.write(engine().store(), Config.COINS);
+    markOwned(it);
+    Save();  // coins, ownership and the choice in this one save
+    RefreshUI();
+    showStored();
+    toast(unlockedToast());
+}
