@@ -239,6 +239,36 @@ TEST_F(CityLayoutTest, TerrainStaysUnderEveryRoad) {
     }
 }
 
+// A car that slides off the pavement must find ground just below its edge, not a ditch it could
+// drive into under the hovering road and stick. Banks fall away, and ramps dip, near bridges.
+TEST_F(CityLayoutTest, GroundMeetsEveryRoadEdge) {
+    float worst = 0.0f;
+    for (const RoadEdge& e : city->roads().edges()) {
+        auto nearDeck = [&](std::size_t k) {
+            const std::size_t lo = k < 16 ? 0 : k - 16, hi = std::min(e.centre.size(), k + 17);
+            for (std::size_t i = lo; i < hi; ++i) {
+                if (e.overWater[i]) return true;
+            }
+            return false;
+        };
+        for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
+            if (nearDeck(k)) continue;
+            glm::vec2 d = glm::normalize(flat(e.centre[k + 1]) - flat(e.centre[k]));
+            const glm::vec2 right(d.y, -d.x);
+            for (float side : {-1.0f, 1.0f}) {
+                for (float beyond : {0.3f, 2.0f}) {
+                    const glm::vec2 q = flat(e.centre[k]) + right * side * (e.width * 0.5f + e.sidewalk + beyond);
+                    if (city->roads().surfaceAt(q).surface != RoadNetwork::Surface::None || city->ground().isWater(q.x, q.y)) continue;
+                    const float drop = e.centre[k].y - city->terrain().heightAt(q.x, q.y);
+                    worst = std::max(worst, drop);
+                    EXPECT_LT(drop, 0.75f) << e.name << " point " << k << " at " << q.x << ", " << q.y;
+                }
+            }
+        }
+    }
+    RecordProperty("worst_drop_cm", static_cast<int>(worst * 100.0f));
+}
+
 TEST_F(CityLayoutTest, BuildingsStandOffRoadsAndWater) {
     ASSERT_GT(city->buildings.size(), 500u);
     for (const Building& b : city->buildings) {
