@@ -220,7 +220,8 @@ public:
                 const glm::vec2 right(d0.y, -d0.x);
                 for (float side : {1.0f, -1.0f}) {
                     if (!bridge && (turn > 0.0f) != (side > 0.0f)) continue;  // outer side only
-                    const glm::vec2 q = b + right * side * (hw + 0.8f);
+                    // On a course the rail leaves a verge to run wide on before it.
+                    const glm::vec2 q = b + right * side * (hw + (course && !bridge ? 3.5f : 0.8f));
                     if (!bridge && m_city.roads().distanceToPaving(q, 2.0f) < 0.5f) continue;
                     Placement r;
                     r.kind = PropKind::GuardRail;

@@ -14,6 +14,10 @@ public:
     // kMaxTurnDeg since the last one, so a drifting car never sees its next node behind it.
     static constexpr float kMaxSpacing = 45.0f;
     static constexpr float kMaxTurnDeg = 30.0f;
+    // On the courses' roads, m from the pavement's edge to the apex cones and to the barriers
+    // outside tight bends: the verge between is flush and drivable.
+    static constexpr float kConeSetBack = 4.0f;
+    static constexpr float kBarrierSetBack = 4.5f;
 };
 
 }  // namespace content::city
