@@ -13,6 +13,9 @@
 namespace content::city {
 namespace {
 
+// m the ground may fall beside a road before a rail keeps cars from sliding off the edge.
+constexpr float kRailDrop = 0.75f;
+
 glm::vec4 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 const glm::vec4 kFacades[] = {rgb(196, 186, 170), rgb(170, 178, 188), rgb(214, 206, 190), rgb(150, 160, 172),
@@ -208,21 +211,35 @@ public:
                     m_city.props.push_back(l);
                 }
             }
-            // Guard rails on the mountain road's bends and along every bridge deck.
+            // Guard rails on the mountain road's bends, along every bridge deck, and wherever
+            // the ground falls away beside the road (the banks at a bridge's ends, ramps).
             for (std::size_t k = 1; k + 1 < e.centre.size(); k += 2) {
                 const glm::vec2 a(e.centre[k - 1].x, e.centre[k - 1].z), b(e.centre[k].x, e.centre[k].z),
                     c(e.centre[k + 1].x, e.centre[k + 1].z);
                 const glm::vec2 d0 = glm::normalize(b - a), d1 = glm::normalize(c - b);
                 const float turn = PathShape::cross(d0, d1);  // > 0 turning left
-                const bool bridge = e.overWater[k] != 0;
-                const bool bend = e.kind == RoadKind::Mountain && std::fabs(turn) > 0.05f;
-                if (!bridge && !bend) continue;
                 const glm::vec2 right(d0.y, -d0.x);
+                auto dropBeside = [&](float side) {
+                    float drop = 0.0f;
+                    for (float beyond : {0.3f, 2.0f, 4.0f}) {
+                        const glm::vec2 q = b + right * side * (hw + beyond);
+                        if (m_city.roads().surfaceAt(q).surface != RoadNetwork::Surface::None) continue;
+                        drop = std::max(drop, e.centre[k].y - m_city.terrain().heightAt(q.x, q.y));
+                    }
+                    return drop;
+                };
+                const bool deck = e.overWater[k] != 0;
+                const bool bend = e.kind == RoadKind::Mountain && std::fabs(turn) > 0.05f;
+                const bool dropL = !deck && dropBeside(-1.0f) > kRailDrop, dropR = !deck && dropBeside(1.0f) > kRailDrop;
+                if (!deck && !bend && !dropL && !dropR) continue;
                 for (float side : {1.0f, -1.0f}) {
+                    const bool drop = side > 0.0f ? dropR : dropL;
+                    const bool bridge = deck || drop;  // a rail at the pavement's edge
                     if (!bridge && (turn > 0.0f) != (side > 0.0f)) continue;  // outer side only
+                    if (!bridge && !bend) continue;
                     // On a course the rail leaves a verge to run wide on before it.
                     const glm::vec2 q = b + right * side * (hw + (course && !bridge ? 3.5f : 0.8f));
-                    if (!bridge && m_city.roads().distanceToPaving(q, 2.0f) < 0.5f) continue;
+                    if (!deck && m_city.roads().distanceToPaving(q, 2.0f) < 0.5f) continue;
                     Placement r;
                     r.kind = PropKind::GuardRail;
                     r.position = {q.x, e.centre[k].y, q.y};

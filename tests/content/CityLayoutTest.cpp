@@ -241,33 +241,40 @@ TEST_F(CityLayoutTest, TerrainStaysUnderEveryRoad) {
 }
 
 // A car that slides off the pavement must find ground just below its edge, not a ditch it could
-// drive into under the hovering road and stick. Banks fall away, and ramps dip, near bridges.
-TEST_F(CityLayoutTest, GroundMeetsEveryRoadEdge) {
+// drive into under the hovering road and stick; where the ground does fall away (the banks at a
+// bridge's ends, its ramps) a rail stands at the edge.
+TEST_F(CityLayoutTest, GroundMeetsEveryRoadEdgeOrARailDoes) {
+    std::vector<glm::vec2> rails;
+    for (const Placement& p : city->props) {
+        if (p.kind == PropKind::GuardRail) rails.push_back(flat(p.position));
+    }
+    auto railNear = [&](glm::vec2 q) {
+        for (const glm::vec2& r : rails) {
+            if (glm::length(r - q) < 9.0f) return true;
+        }
+        return false;
+    };
     float worst = 0.0f;
     for (const RoadEdge& e : city->roads().edges()) {
-        auto nearDeck = [&](std::size_t k) {
-            const std::size_t lo = k < 16 ? 0 : k - 16, hi = std::min(e.centre.size(), k + 17);
-            for (std::size_t i = lo; i < hi; ++i) {
-                if (e.overWater[i]) return true;
-            }
-            return false;
-        };
         for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
-            if (nearDeck(k)) continue;
+            if (e.overWater[k]) continue;
             glm::vec2 d = glm::normalize(flat(e.centre[k + 1]) - flat(e.centre[k]));
             const glm::vec2 right(d.y, -d.x);
+            const float hw = e.width * 0.5f + e.sidewalk;
             for (float side : {-1.0f, 1.0f}) {
                 for (float beyond : {0.3f, 2.0f}) {
-                    const glm::vec2 q = flat(e.centre[k]) + right * side * (e.width * 0.5f + e.sidewalk + beyond);
+                    const glm::vec2 q = flat(e.centre[k]) + right * side * (hw + beyond);
                     if (city->roads().surfaceAt(q).surface != RoadNetwork::Surface::None || city->ground().isWater(q.x, q.y)) continue;
                     const float drop = e.centre[k].y - city->terrain().heightAt(q.x, q.y);
+                    if (drop < 0.75f) continue;
                     worst = std::max(worst, drop);
-                    EXPECT_LT(drop, 0.75f) << e.name << " point " << k << " at " << q.x << ", " << q.y;
+                    EXPECT_TRUE(railNear(flat(e.centre[k]) + right * side * hw))
+                        << e.name << " point " << k << " at " << q.x << ", " << q.y << ": the ground falls " << drop << " m";
                 }
             }
         }
     }
-    RecordProperty("worst_drop_cm", static_cast<int>(worst * 100.0f));
+    RecordProperty("worst_railed_drop_cm", static_cast<int>(worst * 100.0f));
 }
 
 TEST_F(CityLayoutTest, BuildingsStandOffRoadsAndWater) {
