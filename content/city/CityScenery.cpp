@@ -15,6 +15,9 @@ namespace {
 
 // m the ground may fall beside a road before a rail keeps cars from sliding off the edge.
 constexpr float kRailDrop = 0.75f;
+// m from a course road's edge to the rails on its bends and to the first trees: room to run wide.
+constexpr float kCourseRailSetBack = 6.0f;
+constexpr float kCourseTreeSetBack = 8.0f;
 
 glm::vec4 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
@@ -142,10 +145,29 @@ public:
         place(c + glm::vec2(0.0f, -20.0f), {5.0f, 5.0f}, 42.0f, rgb(204, 194, 170), BuildingStyle::Church);
     }
 
+    // Within `margin` of the pavement of a course that runs on a road of its own.
+    bool nearCourseRoad(glm::vec2 p, float margin) const {
+        for (const CourseShapes::Shape& sh : CourseShapes::all()) {
+            if (sh.onArea || sh.line.empty()) continue;
+            const float reach = sh.road.width * 0.5f + sh.road.sidewalk + margin;
+            glm::vec2 lo = sh.line.front(), hi = sh.line.front();
+            for (const glm::vec2& q : sh.line) {
+                lo = glm::min(lo, q);
+                hi = glm::max(hi, q);
+            }
+            if (p.x < lo.x - reach || p.y < lo.y - reach || p.x > hi.x + reach || p.y > hi.y + reach) continue;
+            for (std::size_t i = 1; i < sh.line.size(); ++i) {
+                if (PathShape::distanceToSegment(p, sh.line[i - 1], sh.line[i]) < reach) return true;
+            }
+        }
+        return false;
+    }
+
     void tree(glm::vec2 p, PropKind kind, float scale, const std::string& group = "") {
         if (m_city.ground().isWater(p.x, p.y)) return;
         if (m_city.roads().distanceToPaving(p, 5.0f) < 4.0f) return;
         if (m_city.insideBuilding(p.x, p.y, 2.0f)) return;
+        if (nearCourseRoad(p, kCourseTreeSetBack)) return;
         Placement t;
         t.kind = kind;
         t.position = {p.x, m_city.terrain().heightAt(p.x, p.y), p.y};
@@ -195,7 +217,7 @@ public:
             // On the courses' roads a car slides wide: lights stand back behind the barriers.
             bool course = false;
             for (const CourseShapes::Shape& sh : CourseShapes::all()) course = course || sh.road.name == e.name;
-            const float lightOffset = course ? hw + 6.0f : hw + 1.2f;
+            const float lightOffset = course ? hw + kCourseRailSetBack + 2.0f : hw + 1.2f;
             for (float s = 10.0f; lit && s < st.back() - 10.0f; s += spacing) {
                 glm::vec2 dir;
                 const glm::vec3 p = PathShape::pointAt(e.centre, st, s, &dir);
@@ -238,7 +260,7 @@ public:
                     if (!bridge && (turn > 0.0f) != (side > 0.0f)) continue;  // outer side only
                     if (!bridge && !bend) continue;
                     // On a course the rail leaves a verge to run wide on before it.
-                    const glm::vec2 q = b + right * side * (hw + (course && !bridge ? 3.5f : 0.8f));
+                    const glm::vec2 q = b + right * side * (hw + (course && !bridge ? kCourseRailSetBack : 0.8f));
                     if (!deck && m_city.roads().distanceToPaving(q, 2.0f) < 0.5f) continue;
                     Placement r;
                     r.kind = PropKind::GuardRail;

@@ -333,10 +333,11 @@ TEST_F(CityLayoutTest, NothingSolidStandsOnACourse) {
     }
 }
 
-// A car that runs wide off a course's road, or cuts an apex, finds a verge with nothing on it to
-// knock (any knock is a crash on the missions that count damage). Bridge decks keep their rails.
+// A car that runs wide off a course's road (about 3 m over the edge, swinging out of one bend of
+// an S into the next), or cuts an apex, finds a verge with nothing on it to knock (any knock is a
+// crash on the missions that count damage). Bridge decks keep their rails.
 TEST_F(CityLayoutTest, CourseRoadsHaveAClearVerge) {
-    constexpr float kVerge = 2.5f;
+    constexpr float kVerge = 4.0f;
     for (const CourseDef& c : city->courses) {
         const CourseShapes::Shape& shape = CourseShapes::forSpot(c.spot);
         if (shape.onArea) continue;
