@@ -134,23 +134,55 @@ void CityLayout::carveTerrain() {
             h = lowerOnly[idx] ? std::min(h, want) : want;
         }
     }
-    // Where roads of different heights meet, the nearest-road rule above can leave a ground sample
-    // a little high next to the lower road. Press every sample within a cell of any pavement under
-    // it, allowing for the road's grade across one cell.
-    const float diag = CityTerrain::kCell * 1.4143f;
+    // The band above follows the nearest road's level, which the coarse ground grid cannot hold
+    // exactly on curves, grades and where roads meet: press down, by just what is needed, the
+    // corners of every cell whose ground would poke through pavement. Pressing by more leaves
+    // the pavement hovering over a ditch that a car sliding off the edge drives under.
+    auto pressUnder = [&](glm::vec2 p, float surface) {
+        const float fx = (p.x - CityTerrain::kOrigin.x) / CityTerrain::kCell;
+        const float fz = (p.y - CityTerrain::kOrigin.y) / CityTerrain::kCell;
+        const int i = static_cast<int>(std::floor(fx)), j = static_cast<int>(std::floor(fz));
+        if (i < 0 || j < 0 || i >= n - 1 || j >= n - 1) return;
+        const float tx = fx - static_cast<float>(i), tz = fz - static_cast<float>(j);
+        float& a = m_terrain.height(i, j);
+        float& b = m_terrain.height(i + 1, j);
+        float& c = m_terrain.height(i + 1, j + 1);
+        float& d = m_terrain.height(i, j + 1);
+        // The drawn and solid ground splits each cell along a-c; the height query blends all four.
+        const float tri = tx >= tz ? a + (b - a) * tx + (c - b) * tz : a + (c - d) * tx + (d - a) * tz;
+        const float bil = (a + (b - a) * tx) * (1.0f - tz) + (d + (c - d) * tx) * tz;
+        const float excess = std::max(tri, bil) - (surface - kUnder);
+        if (excess <= 0.0f) return;
+        a -= excess;
+        b -= excess;
+        c -= excess;
+        d -= excess;
+    };
+    constexpr float kProbeStep = 1.0f;
     for (const RoadEdge& e : m_roads.edges()) {
-        const float reach = e.width * 0.5f + e.sidewalk + diag;
+        if (e.centre.size() < 2) continue;
+        const float hw = e.width * 0.5f + e.sidewalk;
+        // The pavement's edges exactly as the road mesh lays them (sideways at each point).
+        std::vector<glm::vec2> right(e.centre.size());
+        for (std::size_t k = 0; k < e.centre.size(); ++k) {
+            const std::size_t k0 = k == 0 ? 0 : k - 1, k1 = std::min(k + 1, e.centre.size() - 1);
+            const glm::vec2 d = glm::normalize(glm::vec2(e.centre[k1].x - e.centre[k0].x, e.centre[k1].z - e.centre[k0].z));
+            right[k] = {d.y, -d.x};
+        }
+        const int across = std::max(2, static_cast<int>(std::ceil(2.0f * hw / kProbeStep)));
         for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
             const glm::vec2 a(e.centre[k].x, e.centre[k].z), b(e.centre[k + 1].x, e.centre[k + 1].z);
-            const float seg = std::max(0.01f, glm::length(b - a));
-            const float grade = std::fabs(e.centre[k + 1].y - e.centre[k].y) / seg;
-            visit(glm::min(a, b) - glm::vec2(reach), glm::max(a, b) + glm::vec2(reach), [&](int i, int j, std::size_t, glm::vec2 p) {
-                float t = 0.0f;
-                if (PathShape::distanceToSegment(p, a, b, &t) > reach) return;
-                const float road = e.centre[k].y + (e.centre[k + 1].y - e.centre[k].y) * t;
-                float& h = m_terrain.height(i, j);
-                h = std::min(h, road - kUnder - grade * diag);
-            });
+            const int along = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / kProbeStep)));
+            for (int s = 0; s <= along; ++s) {
+                const float t = static_cast<float>(s) / static_cast<float>(along);
+                const glm::vec2 c = a + (b - a) * t;
+                const glm::vec2 r = right[k] + (right[k + 1] - right[k]) * t;
+                const float y = e.centre[k].y + (e.centre[k + 1].y - e.centre[k].y) * t;
+                for (int u = 0; u <= across; ++u) {
+                    const float off = -hw + 2.0f * hw * static_cast<float>(u) / static_cast<float>(across);
+                    pressUnder(c + r * off, y);
+                }
+            }
         }
     }
     for (const Plate& pl : m_roads.plates()) {
@@ -159,11 +191,15 @@ void CityLayout::carveTerrain() {
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
-        visit(lo - glm::vec2(diag), hi + glm::vec2(diag), [&](int i, int j, std::size_t, glm::vec2 p) {
-            if (!PathShape::insidePolygon(p, pl.polygon) && PathShape::distanceToPolygonEdge(p, pl.polygon) > diag) return;
-            float& h = m_terrain.height(i, j);
-            h = std::min(h, pl.height - kUnder);
-        });
+        for (float z = lo.y; z <= hi.y + kProbeStep; z += kProbeStep) {
+            for (float x = lo.x; x <= hi.x + kProbeStep; x += kProbeStep) {
+                const glm::vec2 p(x, z);
+                if (PathShape::insidePolygon(p, pl.polygon) || PathShape::distanceToPolygonEdge(p, pl.polygon) < kProbeStep) {
+                    pressUnder(p, pl.height);
+                }
+            }
+        }
+        for (const glm::vec2& v : pl.polygon) pressUnder(v, pl.height);
     }
 }
 

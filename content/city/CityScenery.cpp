@@ -13,6 +13,12 @@
 namespace content::city {
 namespace {
 
+// m the ground may fall beside a road before a rail keeps cars from sliding off the edge.
+constexpr float kRailDrop = 0.75f;
+// m from a course road's edge to the rails on its bends and to the first trees: room to run wide.
+constexpr float kCourseRailSetBack = 6.0f;
+constexpr float kCourseTreeSetBack = 8.0f;
+
 glm::vec4 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 const glm::vec4 kFacades[] = {rgb(196, 186, 170), rgb(170, 178, 188), rgb(214, 206, 190), rgb(150, 160, 172),
@@ -139,10 +145,29 @@ public:
         place(c + glm::vec2(0.0f, -20.0f), {5.0f, 5.0f}, 42.0f, rgb(204, 194, 170), BuildingStyle::Church);
     }
 
+    // Within `margin` of the pavement of a course that runs on a road of its own.
+    bool nearCourseRoad(glm::vec2 p, float margin) const {
+        for (const CourseShapes::Shape& sh : CourseShapes::all()) {
+            if (sh.onArea || sh.line.empty()) continue;
+            const float reach = sh.road.width * 0.5f + sh.road.sidewalk + margin;
+            glm::vec2 lo = sh.line.front(), hi = sh.line.front();
+            for (const glm::vec2& q : sh.line) {
+                lo = glm::min(lo, q);
+                hi = glm::max(hi, q);
+            }
+            if (p.x < lo.x - reach || p.y < lo.y - reach || p.x > hi.x + reach || p.y > hi.y + reach) continue;
+            for (std::size_t i = 1; i < sh.line.size(); ++i) {
+                if (PathShape::distanceToSegment(p, sh.line[i - 1], sh.line[i]) < reach) return true;
+            }
+        }
+        return false;
+    }
+
     void tree(glm::vec2 p, PropKind kind, float scale, const std::string& group = "") {
         if (m_city.ground().isWater(p.x, p.y)) return;
         if (m_city.roads().distanceToPaving(p, 5.0f) < 4.0f) return;
         if (m_city.insideBuilding(p.x, p.y, 2.0f)) return;
+        if (nearCourseRoad(p, kCourseTreeSetBack)) return;
         Placement t;
         t.kind = kind;
         t.position = {p.x, m_city.terrain().heightAt(p.x, p.y), p.y};
@@ -192,7 +217,7 @@ public:
             // On the courses' roads a car slides wide: lights stand back behind the barriers.
             bool course = false;
             for (const CourseShapes::Shape& sh : CourseShapes::all()) course = course || sh.road.name == e.name;
-            const float lightOffset = course ? hw + 6.0f : hw + 1.2f;
+            const float lightOffset = course ? hw + kCourseRailSetBack + 2.0f : hw + 1.2f;
             for (float s = 10.0f; lit && s < st.back() - 10.0f; s += spacing) {
                 glm::vec2 dir;
                 const glm::vec3 p = PathShape::pointAt(e.centre, st, s, &dir);
@@ -208,20 +233,35 @@ public:
                     m_city.props.push_back(l);
                 }
             }
-            // Guard rails on the mountain road's bends and along every bridge deck.
+            // Guard rails on the mountain road's bends, along every bridge deck, and wherever
+            // the ground falls away beside the road (the banks at a bridge's ends, ramps).
             for (std::size_t k = 1; k + 1 < e.centre.size(); k += 2) {
                 const glm::vec2 a(e.centre[k - 1].x, e.centre[k - 1].z), b(e.centre[k].x, e.centre[k].z),
                     c(e.centre[k + 1].x, e.centre[k + 1].z);
                 const glm::vec2 d0 = glm::normalize(b - a), d1 = glm::normalize(c - b);
                 const float turn = PathShape::cross(d0, d1);  // > 0 turning left
-                const bool bridge = e.overWater[k] != 0;
-                const bool bend = e.kind == RoadKind::Mountain && std::fabs(turn) > 0.05f;
-                if (!bridge && !bend) continue;
                 const glm::vec2 right(d0.y, -d0.x);
+                auto dropBeside = [&](float side) {
+                    float drop = 0.0f;
+                    for (float beyond : {0.3f, 2.0f, 4.0f}) {
+                        const glm::vec2 q = b + right * side * (hw + beyond);
+                        if (m_city.roads().surfaceAt(q).surface != RoadNetwork::Surface::None) continue;
+                        drop = std::max(drop, e.centre[k].y - m_city.terrain().heightAt(q.x, q.y));
+                    }
+                    return drop;
+                };
+                const bool deck = e.overWater[k] != 0;
+                const bool bend = e.kind == RoadKind::Mountain && std::fabs(turn) > 0.05f;
+                const bool dropL = !deck && dropBeside(-1.0f) > kRailDrop, dropR = !deck && dropBeside(1.0f) > kRailDrop;
+                if (!deck && !bend && !dropL && !dropR) continue;
                 for (float side : {1.0f, -1.0f}) {
+                    const bool drop = side > 0.0f ? dropR : dropL;
+                    const bool bridge = deck || drop;  // a rail at the pavement's edge
                     if (!bridge && (turn > 0.0f) != (side > 0.0f)) continue;  // outer side only
-                    const glm::vec2 q = b + right * side * (hw + 0.8f);
-                    if (!bridge && m_city.roads().distanceToPaving(q, 2.0f) < 0.5f) continue;
+                    if (!bridge && !bend) continue;
+                    // On a course the rail leaves a verge to run wide on before it.
+                    const glm::vec2 q = b + right * side * (hw + (course && !bridge ? kCourseRailSetBack : 0.8f));
+                    if (!deck && m_city.roads().distanceToPaving(q, 2.0f) < 0.5f) continue;
                     Placement r;
                     r.kind = PropKind::GuardRail;
                     r.position = {q.x, e.centre[k].y, q.y};

@@ -115,11 +115,14 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
                 m.kind = PropKind::Cone;
                 offset = hw;
             } else if (inside && r < 110.0f && static_cast<int>(s) % 12 < 6) {
+                // Any knock is a crash on the missions that count damage: the cones stand back
+                // far enough for a car cutting the apex onto the verge, or swinging wide into
+                // the next bend of an S, to pass them.
                 m.kind = PropKind::Cone;
-                offset = hw + 0.6f;
+                offset = hw + shape.road.sidewalk + CourseBuilder::kConeSetBack;
             } else if (!inside && r < 50.0f && static_cast<int>(s) % 12 < 6) {
                 m.kind = PropKind::Barrier;
-                offset = hw + shape.road.sidewalk + 1.5f;  // just off the pavement
+                offset = hw + shape.road.sidewalk + CourseBuilder::kBarrierSetBack;  // room to run wide first
             } else {
                 continue;
             }

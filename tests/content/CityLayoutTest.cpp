@@ -3,6 +3,7 @@
 #include "content/city/CityLayout.h"
 #include "content/city/CityMeshes.h"
 #include "content/city/CourseBuilder.h"
+#include "content/city/CourseShapes.h"
 #include "content/city/PathShape.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,43 @@ TEST_F(CityLayoutTest, TerrainStaysUnderEveryRoad) {
     }
 }
 
+// A car that slides off the pavement must find ground just below its edge, not a ditch it could
+// drive into under the hovering road and stick; where the ground does fall away (the banks at a
+// bridge's ends, its ramps) a rail stands at the edge.
+TEST_F(CityLayoutTest, GroundMeetsEveryRoadEdgeOrARailDoes) {
+    std::vector<glm::vec2> rails;
+    for (const Placement& p : city->props) {
+        if (p.kind == PropKind::GuardRail) rails.push_back(flat(p.position));
+    }
+    auto railNear = [&](glm::vec2 q) {
+        for (const glm::vec2& r : rails) {
+            if (glm::length(r - q) < 9.0f) return true;
+        }
+        return false;
+    };
+    float worst = 0.0f;
+    for (const RoadEdge& e : city->roads().edges()) {
+        for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
+            if (e.overWater[k]) continue;
+            glm::vec2 d = glm::normalize(flat(e.centre[k + 1]) - flat(e.centre[k]));
+            const glm::vec2 right(d.y, -d.x);
+            const float hw = e.width * 0.5f + e.sidewalk;
+            for (float side : {-1.0f, 1.0f}) {
+                for (float beyond : {0.3f, 2.0f}) {
+                    const glm::vec2 q = flat(e.centre[k]) + right * side * (hw + beyond);
+                    if (city->roads().surfaceAt(q).surface != RoadNetwork::Surface::None || city->ground().isWater(q.x, q.y)) continue;
+                    const float drop = e.centre[k].y - city->terrain().heightAt(q.x, q.y);
+                    if (drop < 0.75f) continue;
+                    worst = std::max(worst, drop);
+                    EXPECT_TRUE(railNear(flat(e.centre[k]) + right * side * hw))
+                        << e.name << " point " << k << " at " << q.x << ", " << q.y << ": the ground falls " << drop << " m";
+                }
+            }
+        }
+    }
+    RecordProperty("worst_railed_drop_cm", static_cast<int>(worst * 100.0f));
+}
+
 TEST_F(CityLayoutTest, BuildingsStandOffRoadsAndWater) {
     ASSERT_GT(city->buildings.size(), 500u);
     for (const Building& b : city->buildings) {
@@ -291,6 +329,44 @@ TEST_F(CityLayoutTest, NothingSolidStandsOnACourse) {
     for (const Placement& p : city->props) {
         if (p.kind == PropKind::Tree || p.kind == PropKind::Pine) {
             EXPECT_GT(city->roads().distanceToPaving(flat(p.position), 5.0f), 3.0f);
+        }
+    }
+}
+
+// A car that runs wide off a course's road (about 3 m over the edge, swinging out of one bend of
+// an S into the next), or cuts an apex, finds a verge with nothing on it to knock (any knock is a
+// crash on the missions that count damage). Bridge decks keep their rails.
+TEST_F(CityLayoutTest, CourseRoadsHaveAClearVerge) {
+    constexpr float kVerge = 4.0f;
+    for (const CourseDef& c : city->courses) {
+        const CourseShapes::Shape& shape = CourseShapes::forSpot(c.spot);
+        if (shape.onArea) continue;
+        const MissionSpot& spot = city->spots[static_cast<std::size_t>(c.spot - 1)];
+        auto distanceToLine = [&](glm::vec2 q) {
+            float best = 1e30f;
+            for (std::size_t i = 1; i < c.path.size(); ++i) best = std::min(best, PathShape::distanceToSegment(q, flat(c.path[i - 1]), flat(c.path[i])));
+            return best;
+        };
+        const float clear = shape.road.width * 0.5f + shape.road.sidewalk + kVerge;
+        auto onDeck = [&](glm::vec2 q) {
+            for (const RoadEdge& e : city->roads().edges()) {
+                for (std::size_t k = 0; k < e.centre.size(); ++k) {
+                    if (e.overWater[k] && glm::length(flat(e.centre[k]) - q) < 20.0f) return true;
+                }
+            }
+            return false;
+        };
+        auto check = [&](const Placement& p, const char* what) {
+            const glm::vec2 q = flat(p.position);
+            if (city->ground().isWater(q.x, q.y)) return;
+            if (p.kind == PropKind::GuardRail && onDeck(q)) return;
+            EXPECT_GT(distanceToLine(q), clear) << c.assetName << ": " << what << " kind " << static_cast<int>(p.kind) << " at " << q.x << ", " << q.y;
+        };
+        for (const Placement& m : c.markers) check(m, "marker");
+        for (const Placement& p : city->props) {
+            if (std::find(spot.HideObject_M.begin(), spot.HideObject_M.end(), p.group) != spot.HideObject_M.end()) continue;
+            if (glm::length(flat(p.position) - flat(c.path.front())) > 1500.0f) continue;
+            check(p, "prop");
         }
     }
 }
