@@ -56,6 +56,7 @@ struct PilotTuning {
     float steadyDuty = 0.6f;          // throttle share at the slip wanted
     float steadyDutySlope = 3.0f;     // share per rad of slip short of it
     float steadyOffLineM = 12.0f;     // a steady slide is given up this far off the line
+    float steadyTopMps = 20.0f;       // the fastest a steady slide is driven
     float holdBaseRad = 0.05f;        // wheel into the bend off the path
     float holdWideGain = 0.04f;       // wheel rad per metre wide of the line
     float holdHeadGain = 1.0f;        // wheel rad per rad of the path heading out of the bend
@@ -77,7 +78,7 @@ struct PilotTuning {
     float holdWideSteer = 0.3f;       // wheel rad per unit of being wide
     float holdWideDuty = 0.0f;        // throttle share taken off per unit of being wide
     float holdSpeedMargin = 1.35f;    // x the grip speed of the bend before the slide is slowed
-    float offLineM = 12.0f;           // farther off the line than this, slides are given up
+    float offLineM = 5.0f;            // farther off the line than this, slides are given up
     float gripSlipOnDeg = 6.0f;       // in grip, full throttle below this body slip
     float gripSlipOffDeg = 16.0f;     // and none above this
     float spinDeg = 50.0f;            // beyond this body slip the car is spinning: catch it
