@@ -67,7 +67,7 @@ struct PilotTuning {
     float flickSpeedShare = 0.85f;    // x that speed before a flick (steady-slide law)
     float flickWheelRad = 0.2f;       // wheel into the bend off the path during the flick
     float holdTurnBackM = 3.0f;       // the hand of the line here, read from this far back
-    float holdTurnAheadM = 8.0f;      // to this far ahead
+    float holdTurnAheadM = 15.0f;     // to this far ahead
     float smoothStepM = 2.0f;         // the smoothed line's step
     float holdDuty = 1.3f;            // throttle share at the slip wanted (above 1: full until well past it)
     float holdDutySlope = 2.0f;       // throttle share off per rad of slip past the one wanted
