@@ -30,7 +30,8 @@ float lockDeg(float speed) {
 
 void DriftPilot::setLine(DriveLine line, float startAt) {
     m_line = std::move(line);
-    m_s = startAt;
+    m_smooth = m_line.smoothed(tuning.smoothStepM);
+    m_s = m_smoothS = startAt;
     m_flickLeft = m_flickCooldown = 0.0f;
     m_drifting = false;
     m_stuckFor = m_backLeft = 0.0f;
@@ -66,7 +67,24 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
             {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
             {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
-            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"swing", &swingS}, {"back", &backS}};
+            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"swing", &swingS}, {"back", &backS},
+            {"steadyR", &steadyRadiusM}, {"steadySlip", &steadySlipDeg}, {"steadySlipGain", &steadySlipGain},
+            {"steadySwing", &steadySwingRad}, {"steadyDuty", &steadyDuty}, {"steadyDutySlope", &steadyDutySlope},
+            {"steadyOffLine", &steadyOffLineM}, {"holdBase", &holdBaseRad}, {"holdWide", &holdWideGain},
+            {"holdHead", &holdHeadGain}, {"pullMax", &holdPullMaxRad}, {"pullRise", &holdPullRise}, {"holdLat", &holdLatAcc},
+            {"holdDutySpeed", &holdDutySpeed}, {"flickShare", &flickSpeedShare}, {"flickWheel", &flickWheelRad},
+            {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps}};
+}
+
+void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {
+    // The tyres went quiet: a short tap on the handbrake throws the rear out again before the
+    // drift is banked, so the run of points and its multiplier go on.
+    m_quietFor = view.sliding ? 0.0f : m_quietFor + view.dt;
+    if (m_quietFor > tuning.retapAfterS && m_flickCooldown <= 0.0f && speed > tuning.driftMinSpeedMps * 0.8f) {
+        m_flickLeft = tuning.retapS;
+        m_flickCooldown = tuning.retapCooldownS;
+        m_quietFor = 0.0f;
+    }
 }
 
 PilotCommand DriftPilot::drive(const PilotView& view) {
@@ -123,7 +141,6 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     m_aim = aimSpeed;
     m_slipDeg = slip / kDeg;
     const float d = turn > 0.0f ? 1.0f : -1.0f;  // +1: the bend goes right
-    const float into = slip * d;                 // rad the nose points into the bend
 
     // Far off the line, the slide is given up until the car is back on it.
     const glm::vec3 lineHere = m_line.pointAt(m_s), lineDir = m_line.directionAt(m_s);
@@ -131,23 +148,34 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     m_flickLeft = std::max(0.0f, m_flickLeft - dt);
     m_flickCooldown = std::max(0.0f, m_flickCooldown - dt);
     if (!bend) m_drifting = m_drifting && std::fabs(slip) > 6.0f * kDeg;
-    if (bend && !m_drifting && speed > t.driftMinSpeedMps && m_flickCooldown <= 0.0f && along > 0.0f &&
+    // A steady slide reads the line where the car is, smoothed (the nodes' kinks would jerk the
+    // wheel).
+    m_smoothS = m_smooth.project(view.position, m_smoothS, 8.0f, 40.0f);
+    const float slideSpeed = std::min(t.steadyTopMps, std::sqrt(t.holdLatAcc * std::min(radius, 1e4f)));
+    // Tight bends get the steady-slide law, chosen at the flick and kept for the whole drift.
+    const bool steadyBend = radius < t.steadyRadiusM;
+    const float flickSpeed = steadyBend ? std::max(t.driftMinSpeedMps, t.flickSpeedShare * slideSpeed) : t.driftMinSpeedMps;
+    if (bend && !m_drifting && speed > flickSpeed && m_flickCooldown <= 0.0f && along > 0.0f &&
         offLine < t.offLineM * 0.5f) {
         m_flickLeft = t.flickS;
         m_flickCooldown = t.flickCooldownS;
+        m_steady = steadyBend;
         m_drifting = true;
     }
     if (m_drifting && speed < 6.0f) m_drifting = false;
-    if (offLine > t.offLineM) {
+    if (offLine > (m_drifting && m_steady ? t.steadyOffLineM : t.offLineM)) {
         m_drifting = false;
         m_flickLeft = 0.0f;
         m_flickCooldown = std::max(m_flickCooldown, 0.5f);
     }
+    // And its hand there rather than that of the bend coming up.
+    const float turnHere = m_smooth.turnBetween(m_smoothS - t.holdTurnBackM, m_smoothS + t.holdTurnAheadM);
+    const float hand = m_steady && std::fabs(turnHere) > 0.01f ? (turnHere > 0.0f ? 1.0f : -1.0f) : d;
     // Sliding the wrong way round (nose out of the bend): catch it with grip, then throw it again.
     // Just after the bend changed hands that is the slide swinging over, and is held through.
-    m_sinceFlip = d != m_lastD ? 0.0f : m_sinceFlip + dt;
-    m_lastD = d;
-    if (m_drifting && m_flickLeft <= 0.0f && into < -12.0f * kDeg && m_sinceFlip > t.swingS) {
+    m_sinceFlip = hand != m_lastD ? 0.0f : m_sinceFlip + dt;
+    m_lastD = hand;
+    if (m_drifting && m_flickLeft <= 0.0f && slip * hand < -12.0f * kDeg && m_sinceFlip > t.swingS) {
         m_drifting = false;
         m_flickCooldown = std::max(m_flickCooldown, 0.8f);
     }
@@ -158,9 +186,38 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         cmd.handbrake = true;
         steer = d;
         duty = t.flickDuty;
+        m_holdFor = 0.0f;
+        // Into a steady slide the wheel goes only a little into the bend off the path, so the
+        // slide starts near the angle it is held at instead of swinging past it and dying slow.
+        if (m_steady) steer = (d * (onPath * d + t.flickWheelRad) - t.holdCounterShare * slip) / (lockDeg(speed) * kDeg);
+    } else if (m_drifting && m_steady) {
+        // Steady slide: the wheels point along the path, plus a pull back onto the line (wide of
+        // it, or heading out of the bend), plus a swing that brings the slip to the one wanted,
+        // capped so an S-bend's change of hands swings the slide over at a pace the tyres follow.
+        // The pedal keeps the speed the bend takes sideways in a slide and tops the slip up.
+        const float intoHere = slip * hand;
+        const glm::vec3 here = m_smooth.pointAt(m_smoothS), dir = m_smooth.directionAt(m_smoothS);
+        const float outside = -hand * ((view.position.x - here.x) * dir.z - (view.position.z - here.z) * dir.x);
+        const float outward = -signedAngle(dir, vdir) * hand;
+        const float slipErr = std::clamp(t.steadySlipDeg * kDeg - intoHere, -t.steadySwingRad, t.steadySwingRad);
+        // The line's pull starts small: met off the line just after the flick, it would throw the
+        // nose round past the slip wanted.
+        m_holdFor += dt;
+        const float pullCap = t.holdPullMaxRad + t.holdPullRise * m_holdFor;
+        const float pull = std::clamp(t.holdWideGain * outside + t.holdHeadGain * outward, -pullCap, pullCap);
+        const float wheelOnVelocity = hand * (t.holdBaseRad + t.steadySlipGain * slipErr + pull);
+        steer = (wheelOnVelocity - t.holdCounterShare * slip) / (lockDeg(speed) * kDeg);
+        duty = std::clamp(t.steadyDuty + t.steadyDutySlope * slipErr + t.holdDutySpeed * (slideSpeed - speed), 0.0f, 1.0f);
+        retapIfQuiet(view, speed);
+        m_weakFor = intoHere < 5.0f * kDeg ? m_weakFor + dt : 0.0f;
+        if (m_weakFor > t.weakExitS) {
+            m_drifting = false;
+            m_weakFor = 0.0f;
+        }
     } else if (m_drifting && bend) {
         // Holding the slide: steer into the bend, less the more the nose already points in;
         // the throttle keeps the rear turning. The line pulls on both: wide of it means tighter.
+        const float into = slip * d;
         const float want = t.slipTargetDeg * kDeg;
         const glm::vec3 here = m_line.pointAt(m_s), dir = m_line.directionAt(m_s);
         const float rightOfLine = (view.position.x - here.x) * dir.z - (view.position.z - here.z) * dir.x;
@@ -176,14 +233,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         duty = std::clamp(t.holdDuty + t.holdDutySlope * (want - into) - t.holdWideDuty * wide, t.holdDutyMin, 1.0f);
         if (speed > aimSpeed * t.holdSpeedMargin + 3.0f) duty = t.holdDutyMin;
         if (into > t.holdCutDeg * kDeg) duty = 0.0f;
-        // The tyres went quiet: a short tap on the handbrake throws the rear out again before the
-        // drift is banked, so the run of points and its multiplier go on.
-        m_quietFor = view.sliding ? 0.0f : m_quietFor + dt;
-        if (m_quietFor > t.retapAfterS && m_flickCooldown <= 0.0f && speed > t.driftMinSpeedMps * 0.8f) {
-            m_flickLeft = t.retapS;
-            m_flickCooldown = t.retapCooldownS;
-            m_quietFor = 0.0f;
-        }
+        retapIfQuiet(view, speed);
         m_weakFor = into < 5.0f * kDeg ? m_weakFor + dt : 0.0f;
         if (m_weakFor > t.weakExitS) {
             m_drifting = false;

@@ -1,7 +1,8 @@
 // The driver's hands for one car on one DriveLine: looks ahead along the line, steers the way the
 // car is actually travelling (so a slide gets its counter-steer), throws the car into bends with a
-// handbrake flick and holds the slide on full power, taps again when the tyres go quiet, eases the
-// pedal in grip, catches spins, backs out when stuck, and shies from walls its eyes report.
+// handbrake flick and holds the slide (in tight bends a steady slide, slip held with the wheel and
+// the pedal pulsed, linked through S-bends), taps again when the tyres go quiet, eases the pedal in
+// grip, catches spins, backs out when stuck, and shies from walls its eyes report.
 // Pure: a view in, a command out, no engine calls. Owned by an autopilot module.
 #pragma once
 
@@ -46,6 +47,28 @@ struct PilotTuning {
     float counterSteerShare = 0.5f;   // how much of the body's slip the hands steer back (the car helps)
     float holdCounterShare = 0.5f;    // the same while holding a slide
     float holdSlipGain = 1.0f;        // wheel rad per rad of slip off the target
+    // The steady slide, for drifts begun in bends tighter than steadyRadiusM: slip held with the
+    // wheel, the pedal pulsed for speed and slip, the line followed on the smoothed course.
+    float steadyRadiusM = 45.0f;
+    float steadySlipDeg = 25.0f;
+    float steadySlipGain = 1.2f;      // wheel rad per rad of slip off the one wanted
+    float steadySwingRad = 0.3f;      // largest slip error steered at once
+    float steadyDuty = 0.6f;          // throttle share at the slip wanted
+    float steadyDutySlope = 3.0f;     // share per rad of slip short of it
+    float steadyOffLineM = 12.0f;     // a steady slide is given up this far off the line
+    float steadyTopMps = 20.0f;       // the fastest a steady slide is driven
+    float holdBaseRad = 0.05f;        // wheel into the bend off the path
+    float holdWideGain = 0.04f;       // wheel rad per metre wide of the line
+    float holdHeadGain = 1.0f;        // wheel rad per rad of the path heading out of the bend
+    float holdPullMaxRad = 0.1f;      // the most those two may add just after a flick
+    float holdPullRise = 0.5f;        // and that limit grows by this per second of holding
+    float holdLatAcc = 8.0f;          // m/s^2 sideways a slide is driven at
+    float holdDutySpeed = 0.2f;       // throttle share per m/s under that slide's speed
+    float flickSpeedShare = 0.85f;    // x that speed before a flick (steady-slide law)
+    float flickWheelRad = 0.2f;       // wheel into the bend off the path during the flick
+    float holdTurnBackM = 3.0f;       // the hand of the line here, read from this far back
+    float holdTurnAheadM = 15.0f;     // to this far ahead
+    float smoothStepM = 2.0f;         // the smoothed line's step
     float holdDuty = 1.3f;            // throttle share at the slip wanted (above 1: full until well past it)
     float holdDutySlope = 2.0f;       // throttle share off per rad of slip past the one wanted
     float holdCutDeg = 40.0f;         // nose this far into the bend: power off until it comes back
@@ -96,6 +119,8 @@ public:
     PilotCommand drive(const PilotView& view);
 
 private:
+    void retapIfQuiet(const PilotView& view, float speed);
+
     DriveLine m_line;
     float m_s = 0.0f;
     float m_flickLeft = 0.0f;
@@ -107,6 +132,10 @@ private:
     int m_unstucks = 0;
     float m_weakFor = 0.0f;
     float m_quietFor = 0.0f;
+    float m_holdFor = 0.0f;
+    bool m_steady = false;
+    DriveLine m_smooth;
+    float m_smoothS = 0.0f;
     float m_noProgressFor = 0.0f, m_progressMark = 0.0f;
     float m_lastD = 1.0f, m_sinceFlip = 10.0f;
 };

@@ -109,3 +109,21 @@ float DriveLine::tightestRadius(float d, float span) const {
     }
     return tightest;
 }
+
+DriveLine DriveLine::smoothed(float step) const {
+    if (m_points.size() < 3 || !(step > 0.0f)) return *this;
+    // Resample evenly, then relax each point towards its neighbours: a spread of about 3 steps each
+    // way, which rounds the corners off without bulging past long chords (as a spline through
+    // unevenly spaced nodes does).
+    std::vector<glm::vec3> pts;
+    const int count = std::max(2, static_cast<int>(std::ceil(length() / step)) + 1);
+    for (int i = 0; i < count; ++i) pts.push_back(pointAt(length() * static_cast<float>(i) / static_cast<float>(count - 1)));
+    std::vector<glm::vec3> next(pts.size());
+    for (int pass = 0; pass < 18; ++pass) {
+        next.front() = pts.front();
+        next.back() = pts.back();
+        for (size_t i = 1; i + 1 < pts.size(); ++i) next[i] = 0.25f * (pts[i - 1] + 2.0f * pts[i] + pts[i + 1]);
+        pts.swap(next);
+    }
+    return DriveLine(pts);
+}

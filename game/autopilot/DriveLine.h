@@ -27,6 +27,9 @@ public:
     float turnBetween(float d0, float d1) const;
     // The tightest radius of the line over [d, d + span]; a straight line gives a huge number.
     float tightestRadius(float d, float span) const;
+    // The same line as a smooth curve through its points, sampled every `step` metres: a course's
+    // nodes stand 20 m apart, and a polyline through them turns in kinks a slide cannot follow.
+    DriveLine smoothed(float step) const;
 
 private:
     int segmentAt(float d) const;

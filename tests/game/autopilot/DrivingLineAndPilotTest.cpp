@@ -7,6 +7,7 @@
 
 #include "engine/input/Input.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +45,22 @@ TEST(DriveLine, DistancesPointsAndBends) {
     DriveLine loop({{0, 0, 0}, {0, 0, 50}, {20, 0, 50}, {20, 0, 25}, {-20, 0, 25}});
     EXPECT_NEAR(loop.project({0, 0, 25}, 20.0f, 8.0f, 40.0f), 25.0f, 0.5f);
     EXPECT_NEAR(loop.project({0, 0, 25}, 110.0f, 8.0f, 40.0f), 115.0f, 0.5f);
+}
+
+TEST(DriveLine, SmoothedLineRoundsNodeKinksWithoutLeavingTheRoad) {
+    // Course nodes 18 m apart round r 34: the smoothed line keeps its start, stays near the arc
+    // and bends about as tightly as the arc, not in 30-degree kinks at the nodes.
+    const DriveLine round = circle(34.0f, 12);
+    const DriveLine soft = round.smoothed(2.0f);
+    EXPECT_NEAR(soft.points().front().x, -34.0f, 1e-3f);
+    EXPECT_NEAR(soft.length(), round.length(), 0.05f * round.length());
+    for (float d = 20.0f; d < soft.length() - 20.0f; d += 5.0f) {
+        EXPECT_NEAR(glm::length(soft.pointAt(d)), 34.0f, 2.5f) << d;
+    }
+    EXPECT_GT(soft.tightestRadius(20.0f, 120.0f), 24.0f);
+    EXPECT_LT(soft.tightestRadius(20.0f, 120.0f), 36.0f);
+    EXPECT_GT(soft.points().size(), 5 * round.points().size());
+    EXPECT_EQ(round.smoothed(0.0f).points().size(), round.points().size()) << "no step: the line as it is";
 }
 
 PilotView at(const glm::vec3& p, const glm::vec3& forward, float speed) {
