@@ -262,27 +262,18 @@ void CamGarage::delayLockTrue() {
 
 void CamGarage::delayLockTimeTrue() { show(waitOverlay, true); }
 
-void CamGarage::PreviousCar() {
-    click();
-    if (m_carStep != 0 || m_currentCar <= 0) return;
-    const int old = m_currentCar--;
-    m_carStep = 1;
-    m_carCountScale = 0.0f;
-    if (!shownCar()) makeCar(m_currentCar);
-    if (engine::Object* car = shownCar()) {
-        car->setActive(true);
-        car->transform().setLocalScale(glm::vec3(0.0f));
-    }
-    allPoints[static_cast<size_t>(m_currentCar)] = pointOn;
-    allPoints[static_cast<size_t>(old)] = pointOff;
-    updateCarInfo();
-}
+void CamGarage::PreviousCar() { switchCar(-1); }
 
-void CamGarage::NextCar() {
+void CamGarage::NextCar() { switchCar(1); }
+
+// The browse stops at both ends and ignores a press while a switch is still running.
+void CamGarage::switchCar(int delta) {
     click();
-    if (m_carStep != 0 || m_currentCar >= static_cast<int>(allCars.size()) - 1) return;
-    const int old = m_currentCar++;
-    m_carStep = 2;
+    const int next = m_currentCar + delta;
+    if (m_carStep != 0 || next < 0 || next >= static_cast<int>(allCars.size())) return;
+    const int old = m_currentCar;
+    m_currentCar = next;
+    m_carStep = delta < 0 ? 1 : 2;
     m_carCountScale = 0.0f;
     if (!shownCar()) makeCar(m_currentCar);
     if (engine::Object* car = shownCar()) {

@@ -125,6 +125,7 @@ private:
     void toast(std::string_view msg);
     void keepMusicTime();
     engine::Object* makeCar(int slot);
+    void switchCar(int delta);  // -1 previous, +1 next
     void updateSwitch(float dt);
     void updateCountdown(float dt);
     void updateDrag();
