@@ -63,8 +63,8 @@ struct PilotTuning {
     float holdPullMaxRad = 0.1f;      // the most those two may add just after a flick
     float holdPullRise = 0.5f;        // and that limit grows by this per second of holding
     float holdLatAcc = 8.0f;          // m/s^2 sideways a slide is driven at
-    float holdLatOpenAcc = 8.0f;      // and in bends at least holdLatOpenR wide (they carry more speed)
-    float holdLatOpenR = 1e4f;
+    float holdLatOpenAcc = 10.0f;     // and in bends at least holdLatOpenR wide (the slide carries more there)
+    float holdLatOpenR = 45.0f;
     float holdDutySpeed = 0.2f;       // throttle share per m/s under that slide's speed
     float flickSpeedShare = 0.85f;    // x that speed before a flick (steady-slide law)
     float flickWheelRad = 0.2f;       // wheel into the bend off the path during the flick
