@@ -85,7 +85,7 @@ struct PilotTuning {
     float gripSlipOffDeg = 16.0f;     // and none above this
     float spinDeg = 50.0f;            // beyond this body slip the car is spinning: catch it
     float wideBrakeM = 0.8f;          // in grip, wider of the line than this in a bend: brake
-    float flickCooldownS = 1.5f;      // between flicks into bends
+    float flickCooldownS = 1.0f;      // between flicks into bends
     float retapAfterS = 0.2f;         // tyres quiet this long in a held slide: tap the handbrake
     float retapS = 0.15f;
     float retapCooldownS = 0.6f;
