@@ -73,7 +73,8 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"steadyOffLine", &steadyOffLineM}, {"holdBase", &holdBaseRad}, {"holdWide", &holdWideGain},
             {"holdHead", &holdHeadGain}, {"pullMax", &holdPullMaxRad}, {"pullRise", &holdPullRise}, {"holdLat", &holdLatAcc},
             {"holdDutySpeed", &holdDutySpeed}, {"flickShare", &flickSpeedShare}, {"flickWheel", &flickWheelRad},
-            {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps}};
+            {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps},
+            {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}};
 }
 
 void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {
@@ -151,7 +152,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     // A steady slide reads the line where the car is, smoothed (the nodes' kinks would jerk the
     // wheel).
     m_smoothS = m_smooth.project(view.position, m_smoothS, 8.0f, 40.0f);
-    const float slideSpeed = std::min(t.steadyTopMps, std::sqrt(t.holdLatAcc * std::min(radius, 1e4f)));
+    const float slideSpeed = std::min(t.steadyTopMps, std::sqrt((radius < t.holdLatOpenR ? t.holdLatAcc : t.holdLatOpenAcc) * std::min(radius, 1e4f)));
     // Tight bends get the steady-slide law, chosen at the flick and kept for the whole drift.
     const bool steadyBend = radius < t.steadyRadiusM;
     const float flickSpeed = steadyBend ? std::max(t.driftMinSpeedMps, t.flickSpeedShare * slideSpeed) : t.driftMinSpeedMps;

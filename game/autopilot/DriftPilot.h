@@ -49,7 +49,7 @@ struct PilotTuning {
     float holdSlipGain = 1.0f;        // wheel rad per rad of slip off the target
     // The steady slide, for drifts begun in bends tighter than steadyRadiusM: slip held with the
     // wheel, the pedal pulsed for speed and slip, the line followed on the smoothed course.
-    float steadyRadiusM = 45.0f;
+    float steadyRadiusM = 60.0f;
     float steadySlipDeg = 25.0f;
     float steadySlipGain = 1.2f;      // wheel rad per rad of slip off the one wanted
     float steadySwingRad = 0.3f;      // largest slip error steered at once
@@ -63,6 +63,8 @@ struct PilotTuning {
     float holdPullMaxRad = 0.1f;      // the most those two may add just after a flick
     float holdPullRise = 0.5f;        // and that limit grows by this per second of holding
     float holdLatAcc = 8.0f;          // m/s^2 sideways a slide is driven at
+    float holdLatOpenAcc = 10.0f;     // and in bends at least holdLatOpenR wide (the slide carries more there)
+    float holdLatOpenR = 45.0f;
     float holdDutySpeed = 0.2f;       // throttle share per m/s under that slide's speed
     float flickSpeedShare = 0.85f;    // x that speed before a flick (steady-slide law)
     float flickWheelRad = 0.2f;       // wheel into the bend off the path during the flick
@@ -83,7 +85,7 @@ struct PilotTuning {
     float gripSlipOffDeg = 16.0f;     // and none above this
     float spinDeg = 50.0f;            // beyond this body slip the car is spinning: catch it
     float wideBrakeM = 0.8f;          // in grip, wider of the line than this in a bend: brake
-    float flickCooldownS = 1.5f;      // between flicks into bends
+    float flickCooldownS = 1.0f;      // between flicks into bends
     float retapAfterS = 0.2f;         // tyres quiet this long in a held slide: tap the handbrake
     float retapS = 0.15f;
     float retapCooldownS = 0.6f;
