@@ -39,10 +39,10 @@ void DriftPilot::setLine(DriveLine line, float startAt) {
     m_progressMark = startAt;
 }
 
-void PilotTuning::override(const char* spec) {
+void PilotTuning::override(const char* settings) {
     // "name=value,name=value": a development knob for trying a driver's feel without a rebuild.
-    if (!spec) return;
-    std::string all(spec);
+    if (!settings) return;
+    std::string all(settings);
     size_t at = 0;
     while (at < all.size()) {
         size_t end = all.find(',', at);

@@ -32,7 +32,7 @@ struct PilotCommand {
 
 struct PilotTuning {
     // Sets fields from "name=value,..." (see fields()); unknown names are skipped.
-    void override(const char* spec);
+    void override(const char* settings);
     std::vector<std::pair<std::string, float*>> fields();
 
     float lookaheadBaseM = 5.0f;      // lookahead at rest
