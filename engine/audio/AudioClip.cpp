@@ -12,16 +12,16 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> sample
     : m_name(std::move(name)), m_rate(std::max(sampleRate, 1)), m_samples(std::move(samples)) {}
 
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::string& path, int sampleRate) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
         logf(LogLevel::Warning, "audio: cannot read '{}' ({})", path, SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt;
     std::vector<float> out;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, sampleRate) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, sampleRate) >= 0) {
         std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)) + 64);
         std::copy(buf, buf + len, work.begin());
         cvt.buf = work.data();
