@@ -344,18 +344,25 @@ struct PhysicsWorld::Impl {
         co.setRestitution(std::isfinite(m.bounce) ? std::clamp(m.bounce, 0.0f, 1.0f) : 0.0f);
     }
 
-    void makeStatic(Object& o, Collider& c) {
-        Entry& e = newEntry(Kind::Static, o);
+    // A body-less collision object for a static collider or a trigger; false (entry removed) when
+    // the collider has no shape to give.
+    bool makeBodyless(Entry& e, Collider& c) {
         e.collider = &c;
         btCollisionShape* shape = makeShape(e, c, false);
         if (!shape) {
             removeEntry(e.id);
-            return;
+            return false;
         }
         e.shapeOffset += c.def.center;
         e.co = std::make_unique<btCollisionObject>();
         e.co->setCollisionShape(shape);
         e.co->setUserPointer(&e);
+        return true;
+    }
+
+    void makeStatic(Object& o, Collider& c) {
+        Entry& e = newEntry(Kind::Static, o);
+        if (!makeBodyless(e, c)) return;
         applyMaterial(*e.co, c.def.material);
         e.co->setWorldTransform(poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.shapeOffset)));
         e.co->setActivationState(ISLAND_SLEEPING);
@@ -365,17 +372,8 @@ struct PhysicsWorld::Impl {
 
     void makeTrigger(Object& o, Collider& c, Object* owner) {
         Entry& e = newEntry(Kind::Trigger, o);
-        e.collider = &c;
         e.bodyOwner = owner;
-        btCollisionShape* shape = makeShape(e, c, false);
-        if (!shape) {
-            removeEntry(e.id);
-            return;
-        }
-        e.shapeOffset += c.def.center;
-        e.co = std::make_unique<btCollisionObject>();
-        e.co->setCollisionShape(shape);
-        e.co->setUserPointer(&e);
+        if (!makeBodyless(e, c)) return;
         e.co->setCollisionFlags(e.co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                 (owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
         e.co->setActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
