@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +59,16 @@ void PilotTuning::override(const char* settings) {
         }
         at = end + 1;
     }
+}
+
+std::string PilotTuning::describe() {
+    std::string out;
+    char value[32];
+    for (auto& [name, field] : fields()) {
+        std::snprintf(value, sizeof value, "%.6g", static_cast<double>(*field));
+        out += (out.empty() ? "" : ",") + name + "=" + value;
+    }
+    return out;
 }
 
 std::vector<std::pair<std::string, float*>> PilotTuning::fields() {

@@ -33,6 +33,8 @@ struct PilotCommand {
 struct PilotTuning {
     // Sets fields from "name=value,..." (see fields()); unknown names are skipped.
     void override(const char* settings);
+    // Every field as "name=value,...", the form override() reads.
+    std::string describe();
     std::vector<std::pair<std::string, float*>> fields();
 
     float lookaheadBaseM = 5.0f;      // lookahead at rest

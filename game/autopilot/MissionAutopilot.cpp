@@ -1,6 +1,7 @@
 #include "game/autopilot/MissionAutopilot.h"
 
 #include "game/autopilot/CarEyes.h"
+#include "game/autopilot/CourseNotes.h"
 #include "game/car/CarPhysics.h"
 #include "game/car/ToolBoard.h"
 #include "game/core/Config.h"
@@ -36,7 +37,6 @@ constexpr float kRunOnM = 60.0f;
 
 MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone) : m_mission(mission), m_quit(quitWhenDone) {
     m_report.mission = mission;
-    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
 }
 
 void MissionAutopilot::beginFrame(engine::Engine& e) {
@@ -166,6 +166,11 @@ bool MissionAutopilot::buildLine(engine::Object& car) {
     if (std::getenv("AUTOPILOT_LOG")) {
         for (const glm::vec3& p : line.points()) std::fprintf(stderr, "line %.1f %.1f\n", p.x, p.z);
     }
+    // The course's own notes, then a trial's settings over them.
+    pilot.tuning = PilotTuning{};
+    pilot.tuning.override(CourseNotes::forSpot(Config.currentMISSION->spotId));
+    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+    m_report.tuning = pilot.tuning.describe();
     pilot.setLine(std::move(line));
     return true;
 }
@@ -213,5 +218,6 @@ void MissionAutopilot::addTo(engine::JsonLine& line) const {
         .add("time_limit", static_cast<double>(m_report.timeLimit))
         .add("damage", static_cast<double>(m_report.damage))
         .add("reason", m_report.reason)
-        .add("game_time", m_report.gameTime);
+        .add("game_time", m_report.gameTime)
+        .add("tuning", m_report.tuning);
 }

@@ -29,6 +29,7 @@ public:
         float damage = 1.0f;
         std::string reason;
         double gameTime = 0.0;
+        std::string tuning;  // the hands' settings the course was driven with
     };
 
     // mission: catalogue number 1..24; quitWhenDone: end the engine's run once judged and closed.

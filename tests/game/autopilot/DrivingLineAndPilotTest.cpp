@@ -1,6 +1,7 @@
 // The autopilot's pieces off the city: where the car is along its line and how the line bends,
 // which way the pilot steers and when it flicks, backs out or catches a spin, and what its
 // gamepad hands leave in the input for the car's keyboard-and-pad component to read.
+#include "game/autopilot/CourseNotes.h"
 #include "game/autopilot/DriftPilot.h"
 #include "game/autopilot/DriveLine.h"
 #include "game/autopilot/PadHands.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,6 +112,36 @@ TEST(DriftPilot, SteersAtTheLineFlicksIntoBendsBacksOutAndCatchesSpins) {
         EXPECT_LE(c.throttle, 0.0f);
         EXPECT_GT(c.steer, 0.3f) << "nose left of the path: the wheels go right";
     }
+}
+
+TEST(PilotTuning, SettingsReadBackAndEveryCourseNoteNamesRealFields) {
+    // What describe() writes, override() reads back exactly (trials and notes are in that form).
+    PilotTuning moved;
+    moved.steadySlipDeg = 17.25f;
+    moved.topSpeedMps = 31.5f;
+    PilotTuning read;
+    read.override(moved.describe().c_str());
+    EXPECT_EQ(read.describe(), moved.describe());
+    EXPECT_EQ(read.steadySlipDeg, 17.25f);
+
+    // override() skips names it does not know, so a misspelt note would quietly do nothing.
+    PilotTuning names;
+    for (int spot = 1; spot <= 8; ++spot) {
+        std::stringstream items(CourseNotes::forSpot(spot));
+        std::string item;
+        while (std::getline(items, item, ',')) {
+            const std::size_t eq = item.find('=');
+            ASSERT_NE(eq, std::string::npos) << "spot " << spot << ": " << item;
+            bool known = false;
+            for (auto& [name, field] : names.fields()) known = known || name == item.substr(0, eq);
+            EXPECT_TRUE(known) << "spot " << spot << ": " << item;
+            char* end = nullptr;
+            const float v = std::strtof(item.c_str() + eq + 1, &end);
+            EXPECT_TRUE(std::isfinite(v) && end && *end == '\0') << "spot " << spot << ": " << item;
+        }
+    }
+    EXPECT_STREQ(CourseNotes::forSpot(0), "");
+    EXPECT_STREQ(CourseNotes::forSpot(9), "");
 }
 
 TEST(PadHands, WhatThePadSendsIsWhatTheCarReads) {
