@@ -221,7 +221,8 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         steer = (wheelOnVelocity - t.holdCounterShare * slip) / (lockDeg(speed) * kDeg);
         duty = std::clamp(t.steadyDuty + t.steadyDutySlope * slipErr + t.holdDutySpeed * (slideSpeed - speed), 0.0f, 1.0f);
         retapIfQuiet(view, speed);
-        m_weakFor = intoHere < 5.0f * kDeg ? m_weakFor + dt : 0.0f;
+        // Swinging over through an S the nose passes straight ahead: that is not the slide dying.
+        m_weakFor = intoHere < 5.0f * kDeg && m_sinceFlip > t.swingS ? m_weakFor + dt : 0.0f;
         if (m_weakFor > t.weakExitS) {
             m_drifting = false;
             m_weakFor = 0.0f;
@@ -255,19 +256,22 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         // Grip: the wheels where the line goes, counter-steering any slip that is left.
         const float wheel = onPath - t.counterSteerShare * slip;
         steer = wheel / (lockDeg(speed) * kDeg);
-        const float aim = offLine > t.offLineM ? std::min(aimSpeed, 12.0f) : aimSpeed;
+        // Between slides in linked tight bends the speed is kept for the next flick, not braked
+        // away to a grip pace the slide never needed.
+        const bool relight = steadyBend && bend && offLine < t.offLineM;
+        const float aim = offLine > t.offLineM ? std::min(aimSpeed, 12.0f) : relight ? std::max(aimSpeed, slideSpeed) : aimSpeed;
         // Traction control by foot: full power turns this car round, so it eases as the rear steps out.
         const float slipAbs = std::fabs(slip) / kDeg;
         duty = std::clamp((t.gripSlipOffDeg - slipAbs) / (t.gripSlipOffDeg - t.gripSlipOnDeg), 0.0f, 1.0f);
         if (speed > aim + 3.0f) duty = -1.0f;
         // Running wide of the line in a bend: this surface holds less than hoped, so brake.
         const float rightOfLine = (view.position.x - lineHere.x) * lineDir.z - (view.position.z - lineHere.z) * lineDir.x;
-        if (bend && -d * rightOfLine > t.wideBrakeM && speed > 9.0f) duty = -1.0f;
+        if (bend && -d * rightOfLine > t.wideBrakeM && speed > 9.0f && !relight) duty = -1.0f;
         // Braking for the next bend, seen far enough ahead to shed the speed.
         const float brakeScan = 10.0f + speed * speed / (2.0f * 6.0f);
         const float farRadius = m_line.tightestRadius(m_s, brakeScan);
         const float farAim = std::sqrt(t.gripLateralMps2 * std::min(farRadius, 1e4f)) + 5.0f;
-        if (speed > farAim) duty = -1.0f;
+        if (speed > farAim && !relight) duty = -1.0f;
     }
     if (speed < 8.0f && duty >= 0.0f && std::fabs(slip) < 20.0f * kDeg) duty = 1.0f;
     // Spinning: off the power and the wheels along the path until it is caught.
