@@ -85,7 +85,8 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"holdHead", &holdHeadGain}, {"pullMax", &holdPullMaxRad}, {"pullRise", &holdPullRise}, {"holdLat", &holdLatAcc},
             {"holdDutySpeed", &holdDutySpeed}, {"flickShare", &flickSpeedShare}, {"flickWheel", &flickWheelRad},
             {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps},
-            {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}};
+            {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}, {"steadyTightR", &steadyTightR},
+            {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps}};
 }
 
 void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {
@@ -163,7 +164,10 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     // A steady slide reads the line where the car is, smoothed (the nodes' kinks would jerk the
     // wheel).
     m_smoothS = m_smooth.project(view.position, m_smoothS, 8.0f, 40.0f);
-    const float slideSpeed = std::min(t.steadyTopMps, std::sqrt((radius < t.holdLatOpenR ? t.holdLatAcc : t.holdLatOpenAcc) * std::min(radius, 1e4f)));
+    const float openness = std::clamp((radius - t.steadyTightR) / std::max(1.0f, t.steadyOpenR - t.steadyTightR), 0.0f, 1.0f);
+    const float slipWanted = t.steadySlipOpenDeg > 0.0f ? t.steadySlipDeg + (t.steadySlipOpenDeg - t.steadySlipDeg) * openness : t.steadySlipDeg;
+    const float topSlide = t.steadyTopOpenMps > 0.0f ? t.steadyTopMps + (t.steadyTopOpenMps - t.steadyTopMps) * openness : t.steadyTopMps;
+    const float slideSpeed = std::min(topSlide, std::sqrt((radius < t.holdLatOpenR ? t.holdLatAcc : t.holdLatOpenAcc) * std::min(radius, 1e4f)));
     // Tight bends get the steady-slide law, chosen at the flick and kept for the whole drift.
     const bool steadyBend = radius < t.steadyRadiusM;
     const float flickSpeed = steadyBend ? std::max(t.driftMinSpeedMps, t.flickSpeedShare * slideSpeed) : t.driftMinSpeedMps;
@@ -211,7 +215,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         const glm::vec3 here = m_smooth.pointAt(m_smoothS), dir = m_smooth.directionAt(m_smoothS);
         const float outside = -hand * ((view.position.x - here.x) * dir.z - (view.position.z - here.z) * dir.x);
         const float outward = -signedAngle(dir, vdir) * hand;
-        const float slipErr = std::clamp(t.steadySlipDeg * kDeg - intoHere, -t.steadySwingRad, t.steadySwingRad);
+        const float slipErr = std::clamp(slipWanted * kDeg - intoHere, -t.steadySwingRad, t.steadySwingRad);
         // The line's pull starts small: met off the line just after the flick, it would throw the
         // nose round past the slip wanted.
         m_holdFor += dt;

@@ -59,6 +59,12 @@ struct PilotTuning {
     float steadyDutySlope = 3.0f;     // share per rad of slip short of it
     float steadyOffLineM = 12.0f;     // a steady slide is given up this far off the line
     float steadyTopMps = 20.0f;       // the fastest a steady slide is driven
+    // Open bends slide at a flatter angle and a higher pace: from steadyTightR up, the wanted slip
+    // and the top pace move linearly towards these, reached at steadyOpenR (0: as in tight bends).
+    float steadyTightR = 45.0f;
+    float steadyOpenR = 100.0f;
+    float steadySlipOpenDeg = 0.0f;
+    float steadyTopOpenMps = 0.0f;
     float holdBaseRad = 0.05f;        // wheel into the bend off the path
     float holdWideGain = 0.04f;       // wheel rad per metre wide of the line
     float holdHeadGain = 1.0f;        // wheel rad per rad of the path heading out of the bend
