@@ -94,6 +94,16 @@ TEST(DriftPilot, SteersAtTheLineFlicksIntoBendsBacksOutAndCatchesSpins) {
         EXPECT_GT(in.steer, 0.5f);
     }
     {
+        // Between slides in a tight bend the pace of the slide is kept for the next flick; a grip
+        // bend taken far too fast is braked for.
+        DriftPilot tight;
+        tight.setLine(circle(45.0f, 48));
+        EXPECT_GE(tight.drive(at({-41.5f, 0, 0}, {0, 0, 1}, 19.0f)).throttle, 0.0f);
+        DriftPilot open;
+        open.setLine(circle(200.0f, 96));
+        EXPECT_EQ(open.drive(at({-196.5f, 0, 0}, {0, 0, 1}, 40.0f)).throttle, -1.0f);
+    }
+    {
         // Pinned against something: after a while the pilot reverses out with the wheel the other way.
         DriftPilot p;
         p.setLine(DriveLine({{0, 0, 0}, {0, 0, 500}}));
