@@ -6,9 +6,14 @@ namespace {
 constexpr const char* kNotes[8] = {
     "",  // 1 docks
     // 2 speed
-    "lookaheadMax=12.45,grip=5.55,driftRadius=325.7,gripOn=6.278,steadySlipGain=1.415,"
-    "steadySwing=0.3611,holdBase=0.02455,pullRise=0.7332,flickShare=0.8507,"
-    "steadyTightR=43.02",
+    "lookaheadPer=0.4704,grip=6.163,top=22.18,driftMin=10.2,flick=0.3391,offLine=6.59,"
+    "gripOff=18.45,spin=40,wideBrake=0.5,retapAfter=0.2075,retap=0.07421,"
+    "flickCooldown=1.008,weakExit=0.9973,swing=3,steadyR=160,steadySlip=19.8,"
+    "steadySlipGain=3.32,steadySwing=0.98,steadyDuty=0.7709,steadyDutySlope=3.629,"
+    "steadyOffLine=11.78,holdBase=0.3042,holdWide=0.02696,holdHead=2,pullMax=0.4,"
+    "pullRise=2,holdDutySpeed=0.33,flickShare=0.8774,flickWheel=0.2289,"
+    "holdTurnBack=2.156,holdTurnAhead=14.21,steadyTop=28.98,holdLatOpen=9.306,"
+    "holdLatOpenR=58.98,steadyTightR=44.9,steadyOpenR=104.2",
     // 3 mountain
     "lookaheadMax=16.28,grip=6.351,top=20.08,driftRadius=288.8,gripOn=5.957,"
     "wideBrake=2.739,retapAfter=0.2006,flickCooldown=1.044,steadyR=65.89,"
@@ -37,11 +42,14 @@ constexpr const char* kNotes[8] = {
     "holdLat=9.327,holdDutySpeed=0.334,flickShare=0.6434,holdTurnAhead=14.38,"
     "holdLatOpen=10.83,holdLatOpenR=34.2",
     // 8 bridge
-    "lookaheadPer=0.2404,lookaheadMax=15.22,grip=4.419,top=18,driftRadius=154.1,"
-    "flick=0.4987,wideBrake=1.245,retapAfter=0.3173,flickCooldown=0.4596,"
-    "steadySlip=23.39,steadySlipGain=1.19,steadyDuty=0.4635,steadyDutySlope=0.5,"
-    "steadyOffLine=14.43,holdBase=0.07319,holdWide=0.04579,pullMax=0.03,holdLat=8.329,"
-    "holdDutySpeed=0.3357,flickShare=0.6,steadyTop=22.8",
+    "lookaheadPer=0.4498,lookaheadMax=12.68,top=31.73,driftRadius=225.6,flick=0.3298,"
+    "offLine=5.088,gripOn=5.867,gripOff=12.26,spin=60.94,wideBrake=0.5,retap=0.1557,"
+    "flickCooldown=0.4906,holdCounter=0.3151,weakExit=0.6311,swing=2.508,steadyR=183.9,"
+    "steadySlip=19.8,steadySlipGain=2.5,steadySwing=0.98,steadyDuty=0.84,"
+    "steadyDutySlope=5.58,holdBase=0.3,holdWide=0.04477,holdHead=2.79,pullMax=1,"
+    "pullRise=5,holdLat=8.151,holdDutySpeed=0.4854,flickWheel=0.06577,holdTurnBack=5.183,"
+    "holdTurnAhead=15.18,steadyTop=34,holdLatOpen=6.372,holdLatOpenR=52.97,"
+    "steadyTightR=46.59,steadyOpenR=98.48",
 };
 
 }  // namespace
