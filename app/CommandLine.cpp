@@ -62,6 +62,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--autoplay", autoplay, "'free': the autopilot cruises the city drifting at corners (with --seconds)");
     cli.add_flag("--write-minimap", o.writeMinimap,
                  "Development tool: write Minimap.png (mission spots on the map) next to the data folder, then exit");
+    cli.add_option("--pilot-lab", o.pilotLab,
+                   "Development tool: drive the autopilot on the courses of these spots ('all' or digits) laid on flat ground, print its score, then exit");
 
     ParseOutcome out;
     try {

@@ -3,6 +3,7 @@
 #include "app/AutoplayRun.h"
 #include "app/CommandLine.h"
 #include "app/MinimapTool.h"
+#include "app/PilotLab.h"
 #include "content/Content.h"
 #include "game/world/ManageQuality.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     def.screenDpi = o.dpi;
     def.touch = o.touch;
     if (o.writeMinimap) return app::writeMinimap(def.dataDir);
+    if (!o.pilotLab.empty()) return app::runPilotLab(o.pilotLab);
     engine::Engine eng(def);
     eng.events().setPrint(o.json);
     eng.stats().setEnabled(o.bench);

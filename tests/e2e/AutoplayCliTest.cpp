@@ -1,5 +1,6 @@
 // The autopilot through the command line, as scripts/prove-missions runs it: mission 1 from a fresh
-// data folder to a win, free ride to a coins figure, and one clear message for a bad request.
+// data folder to a win, free ride to a coins figure, the flat-ground course lab, and one clear
+// message for a bad request.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,25 @@ TEST(AutoplayCli, FreeRideReportsCoinsPerMinute) {
     EXPECT_NE(last.find("\"coins_per_minute\":"), std::string::npos) << last;
 }
 
+TEST(AutoplayCli, PilotLabDrivesTheDocksCourseOnFlatGroundAndScoresIt) {
+    // The general settings hold the docks' circles in one drift past its hardest mission's goal,
+    // from both starts; the lab's score line carries the settings it drove with.
+    const GameRun r = e2e::runGame("--pilot-lab 1", false);
+    ASSERT_EQ(r.code, 0) << r.out;
+    int drives = 0;
+    for (size_t at = r.out.find("\"pilot_lab_drive\""); at != std::string::npos; at = r.out.find("\"pilot_lab_drive\"", at + 1)) {
+        const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        ++drives;
+        EXPECT_GE(number(line, "points"), number(line, "goal")) << line;
+        EXPECT_NE(line.find("\"crashed\":false"), std::string::npos) << line;
+    }
+    EXPECT_EQ(drives, 2);
+    const std::string last = lastLine(r.out);
+    EXPECT_NE(last.find("\"event\":\"pilot_lab\""), std::string::npos) << last;
+    EXPECT_GT(number(last, "score"), 1000) << last;
+    EXPECT_NE(last.find("\"tuning\":\"lookaheadBase="), std::string::npos) << last;
+}
+
 TEST(AutoplayCli, BadRequestsGetOneMessageAndExitTwo) {
     const struct {
         const char* args;
@@ -54,6 +74,8 @@ TEST(AutoplayCli, BadRequestsGetOneMessageAndExitTwo) {
         {"--autoplay fast", "--autoplay knows only 'free'"},
         {"--autoplay free --autoplay-mission 3", "not both"},
         {"--autoplay-mission 2 --scene Sandbox", "the autopilot drives in the city"},
+        {"--pilot-lab 9", "--pilot-lab wants 'all' or mission spots"},
+        {"--pilot-lab docks", "--pilot-lab wants 'all' or mission spots"},
     };
     for (const auto& c : cases) {
         const GameRun r = e2e::runGame(std::string("--headless ") + c.args, true);
