@@ -30,7 +30,7 @@ float lockDeg(float speed) {
 }  // namespace
 
 void DriftPilot::setLine(DriveLine line, float startAt) {
-    m_line = std::move(line);
+    m_line = tuning.fitLine > 0.5f ? line.fitted(tuning.smoothStepM) : std::move(line);
     m_smooth = m_line.smoothed(tuning.smoothStepM);
     m_s = m_smoothS = startAt;
     m_flickLeft = m_flickCooldown = 0.0f;
@@ -86,7 +86,8 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"holdDutySpeed", &holdDutySpeed}, {"flickShare", &flickSpeedShare}, {"flickWheel", &flickWheelRad},
             {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps},
             {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}, {"steadyTightR", &steadyTightR},
-            {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps}};
+            {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps},
+            {"fitLine", &fitLine}};
 }
 
 void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {

@@ -107,6 +107,9 @@ struct PilotTuning {
     float noProgressS = 4.0f;         // this long without 3 m of progress along the line: back out
     float backS = 1.2f;
     float wheelbaseM = 2.6f;
+    // 1: drive a smooth curve fitted through the line's points (DriveLine::fitted) instead of the
+    // polyline between them.
+    float fitLine = 0.0f;
 };
 
 class DriftPilot {

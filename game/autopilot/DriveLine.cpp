@@ -20,6 +20,17 @@ float signedAngle(const glm::vec3& a, const glm::vec3& b) {
     return std::atan2(cross, dot);
 }
 
+// Unit tangent at b of the circle through a, b and c, in the ground plane.
+glm::vec3 tangentThrough(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+    const glm::vec3 ab = flat(b - a), bc = flat(c - b);
+    const float l1 = glm::length(ab), l2 = glm::length(bc);
+    const glm::vec3 t = ab * (l2 / l1) + bc * (l1 / l2);
+    return glm::normalize(t);
+}
+
+// The tangent at the far end of an arc that leaves along t over the chord u: mirrored in the chord.
+glm::vec3 mirrored(const glm::vec3& t, const glm::vec3& u) { return 2.0f * glm::dot(t, u) * u - t; }
+
 }  // namespace
 
 DriveLine::DriveLine(const std::vector<glm::vec3>& points) {
@@ -124,6 +135,53 @@ DriveLine DriveLine::smoothed(float step) const {
         next.back() = pts.back();
         for (size_t i = 1; i + 1 < pts.size(); ++i) next[i] = 0.25f * (pts[i - 1] + 2.0f * pts[i] + pts[i + 1]);
         pts.swap(next);
+    }
+    return DriveLine(pts);
+}
+
+DriveLine DriveLine::fitted(float step) const {
+    const size_t n = m_points.size();
+    if (n < 3 || !(step > 0.0f)) return *this;
+    // A cubic between each two points that leaves and meets them along their tangents: a single arc
+    // where both tangents say so, an S where they point to either side of the chord.
+    // Each point's tangent is read three ways: as the end of the circle through it and the two points
+    // before, the middle of the one through its neighbours, the start of the one through the two
+    // after. Where an S changes hands at or next to a point, two of those lie on one arc and agree
+    // while the third straddles both and is wrong, so the median of the three is taken.
+    const auto unit = [&](size_t i, size_t j) { return glm::normalize(flat(m_points[j] - m_points[i])); };
+    std::vector<glm::vec3> middle(n);
+    for (size_t i = 1; i + 1 < n; ++i) middle[i] = tangentThrough(m_points[i - 1], m_points[i], m_points[i + 1]);
+    std::vector<glm::vec3> tangent(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::vector<glm::vec3> reads;
+        if (i >= 2) reads.push_back(mirrored(middle[i - 1], unit(i - 1, i)));
+        if (i >= 1 && i + 1 < n) reads.push_back(middle[i]);
+        if (i + 2 < n) reads.push_back(mirrored(middle[i + 1], unit(i, i + 1)));
+        const glm::vec3 ref = reads.front();
+        std::vector<float> angle;
+        for (const glm::vec3& t : reads) angle.push_back(signedAngle(ref, t));
+        std::sort(angle.begin(), angle.end());
+        // Next to an end there are two reads and no telling which is right: the middle one stands.
+        const float a = angle.size() == 3 ? angle[1] : signedAngle(ref, i >= 1 && i + 1 < n ? middle[i] : ref);
+        // Turned right (positive) by a from ref.
+        tangent[i] = glm::vec3(ref.x * std::cos(a) + ref.z * std::sin(a), 0.0f, ref.z * std::cos(a) - ref.x * std::sin(a));
+    }
+    std::vector<glm::vec3> pts{m_points.front()};
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const glm::vec3 &a = m_points[i], &b = m_points[i + 1];
+        const float chord = glm::length(flat(b - a));
+        // The tangents' length that makes the cubic hug a circular arc of that turn.
+        const float turn = std::acos(std::clamp(glm::dot(tangent[i], tangent[i + 1]), -1.0f, 1.0f));
+        const float c4 = std::cos(0.25f * turn), m = chord / (c4 * c4);
+        const glm::vec3 t0 = tangent[i] * m, t1 = tangent[i + 1] * m;
+        const int parts = std::max(1, static_cast<int>(std::ceil(chord / step)));
+        for (int j = 1; j <= parts; ++j) {
+            const float u = static_cast<float>(j) / static_cast<float>(parts), u2 = u * u, u3 = u2 * u;
+            glm::vec3 p = a * (2.0f * u3 - 3.0f * u2 + 1.0f) + t0 * (u3 - 2.0f * u2 + u) + b * (3.0f * u2 - 2.0f * u3) +
+                          t1 * (u3 - u2);
+            p.y = a.y + (b.y - a.y) * u;
+            pts.push_back(p);
+        }
     }
     return DriveLine(pts);
 }

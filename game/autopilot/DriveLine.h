@@ -30,6 +30,11 @@ public:
     // The same line as a smooth curve through its points, sampled every `step` metres: a course's
     // nodes stand 20 m apart, and a polyline through them turns in kinks a slide cannot follow.
     DriveLine smoothed(float step) const;
+    // A smooth curve through the points themselves, sampled about every `step` metres, that bends
+    // as the circle through each point and its neighbours says. Points taken off a course of arcs
+    // give those arcs back, radius and all, where the polyline reads a 30 degree bend between two
+    // nodes as a kink and a straight.
+    DriveLine fitted(float step) const;
 
 private:
     int segmentAt(float d) const;

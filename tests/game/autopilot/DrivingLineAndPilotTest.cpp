@@ -67,6 +67,47 @@ TEST(DriveLine, SmoothedLineRoundsNodeKinksWithoutLeavingTheRoad) {
     EXPECT_EQ(round.smoothed(0.0f).points().size(), round.points().size()) << "no step: the line as it is";
 }
 
+// An S of two r 70 arcs of 60 degrees, right then left, from the origin heading +z, sampled every
+// `step` metres along it.
+std::vector<glm::vec3> sBend(float step) {
+    const float r = 70.0f, arc = r * 60.0f * kPi / 180.0f;
+    std::vector<glm::vec3> p;
+    const glm::vec3 mid{r * (1.0f - std::cos(kPi / 3.0f)), 0.0f, r * std::sin(kPi / 3.0f)};
+    for (float s = 0.0f; s <= 2.0f * arc + 1e-3f; s += step) {
+        if (s <= arc) {
+            p.push_back({r - r * std::cos(s / r), 0.0f, r * std::sin(s / r)});
+        } else {
+            const float a = kPi / 3.0f - (s - arc) / r;  // the second arc mirrors the first about its end
+            p.push_back({2.0f * mid.x - (r - r * std::cos(a)), 0.0f, 2.0f * mid.z - r * std::sin(a)});
+        }
+    }
+    return p;
+}
+
+TEST(DriveLine, FittedLineGivesBackTheArcsTheNodesWereTakenFrom) {
+    // Nodes 36.7 m apart (10 degrees of arc short of the 45 m the courses allow) on an S of r 70 arcs.
+    const std::vector<glm::vec3> truth = sBend(0.5f);
+    std::vector<glm::vec3> nodes;
+    for (size_t i = 0; i < truth.size(); i += 73) nodes.push_back(truth[i]);
+    nodes.push_back(truth.back());
+    const DriveLine raw(nodes), fit = raw.fitted(2.0f);
+    float worst = 0.0f;
+    for (float d = 0.0f; d <= fit.length(); d += 1.0f) {
+        float nearest = 1e9f;
+        for (const glm::vec3& q : truth) nearest = std::min(nearest, glm::length(fit.pointAt(d) - q));
+        worst = std::max(worst, nearest);
+    }
+    EXPECT_LT(worst, 0.4f) << "the polyline cuts 2.4 m inside the arcs between nodes";
+    EXPECT_NEAR(fit.length(), 2.0f * 70.0f * kPi / 3.0f, 1.0f);
+    // Each arc reads as r 70 and its own hand, turning over at the S's middle.
+    const float half = fit.length() / 2.0f;
+    EXPECT_NEAR(fit.tightestRadius(5.0f, 20.0f), 70.0f, 3.0f);
+    EXPECT_NEAR(fit.tightestRadius(half + 15.0f, 20.0f), 70.0f, 3.0f);
+    EXPECT_GT(fit.turnBetween(half - 12.0f, half - 2.0f), 0.1f);
+    EXPECT_LT(fit.turnBetween(half + 2.0f, half + 12.0f), -0.1f);
+    EXPECT_EQ(DriveLine({{0, 0, 0}, {0, 0, 9}}).fitted(2.0f).points().size(), 2u) << "two points: the line as it is";
+}
+
 PilotView at(const glm::vec3& p, const glm::vec3& forward, float speed) {
     PilotView v;
     v.position = p;
