@@ -87,7 +87,7 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps},
             {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}, {"steadyTightR", &steadyTightR},
             {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps},
-            {"fitLine", &fitLine}};
+            {"fitLine", &fitLine}, {"flow", &steadyFlow}};
 }
 
 void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {
@@ -161,7 +161,8 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     const float offLine = std::fabs((view.position.x - lineHere.x) * lineDir.z - (view.position.z - lineHere.z) * lineDir.x);
     m_flickLeft = std::max(0.0f, m_flickLeft - dt);
     m_flickCooldown = std::max(0.0f, m_flickCooldown - dt);
-    if (!bend) m_drifting = m_drifting && std::fabs(slip) > 6.0f * kDeg;
+    const bool flowing = t.steadyFlow > 0.5f && m_drifting && m_steady;
+    if (!bend && !flowing) m_drifting = m_drifting && std::fabs(slip) > 6.0f * kDeg;
     // A steady slide reads the line where the car is, smoothed (the nodes' kinks would jerk the
     // wheel).
     m_smoothS = m_smooth.project(view.position, m_smoothS, 8.0f, 40.0f);
@@ -192,7 +193,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     // Just after the bend changed hands that is the slide swinging over, and is held through.
     m_sinceFlip = hand != m_lastD ? 0.0f : m_sinceFlip + dt;
     m_lastD = hand;
-    if (m_drifting && m_flickLeft <= 0.0f && slip * hand < -12.0f * kDeg && m_sinceFlip > t.swingS) {
+    if (m_drifting && m_flickLeft <= 0.0f && slip * hand < -12.0f * kDeg && m_sinceFlip > t.swingS && !flowing) {
         m_drifting = false;
         m_flickCooldown = std::max(m_flickCooldown, 0.8f);
     }
@@ -228,7 +229,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         retapIfQuiet(view, speed);
         // Swinging over through an S the nose passes straight ahead: that is not the slide dying.
         m_weakFor = intoHere < 5.0f * kDeg && m_sinceFlip > t.swingS ? m_weakFor + dt : 0.0f;
-        if (m_weakFor > t.weakExitS) {
+        if (flowing ? speed < 0.5f * slideSpeed && std::fabs(slip) < 8.0f * kDeg : m_weakFor > t.weakExitS) {
             m_drifting = false;
             m_weakFor = 0.0f;
         }

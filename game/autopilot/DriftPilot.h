@@ -65,6 +65,10 @@ struct PilotTuning {
     float steadyOpenR = 100.0f;
     float steadySlipOpenDeg = 0.0f;
     float steadyTopOpenMps = 0.0f;
+    // 1: a steady slide flows on through S-bends and the straights between them, whatever the nose
+    // does while it swings over; it ends only when it dies slow, leaves the line by steadyOffLineM,
+    // or the car spins. On courses of linked open arcs the other exits end it at every change of hands.
+    float steadyFlow = 0.0f;
     float holdBaseRad = 0.05f;        // wheel into the bend off the path
     float holdWideGain = 0.04f;       // wheel rad per metre wide of the line
     float holdHeadGain = 1.0f;        // wheel rad per rad of the path heading out of the bend

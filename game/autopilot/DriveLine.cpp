@@ -107,16 +107,28 @@ float DriveLine::turnBetween(float d0, float d1) const {
 }
 
 float DriveLine::tightestRadius(float d, float span) const {
-    // Each corner of the polyline stands for an arc over half of each segment beside it.
+    // Each corner of the polyline stands for an arc over half of each segment beside it; where the
+    // segments are short (a fitted line's 2 m steps) the corners are read in runs of at least 8 m,
+    // as one small kink would read as a tight bend.
+    constexpr float kLeast = 8.0f;
     float tightest = std::numeric_limits<float>::max();
     if (m_points.size() < 3) return tightest;
+    const int corners = static_cast<int>(m_points.size()) - 1;  // corner k sits at point k, 1 <= k < corners
+    const auto cornerAt = [&](int k, float& arc) {
+        const size_t i = static_cast<size_t>(k);
+        const glm::vec3 in = flat(m_points[i] - m_points[i - 1]), out = flat(m_points[i + 1] - m_points[i]);
+        arc = 0.5f * (glm::length(in) + glm::length(out));
+        return signedAngle(in, out);
+    };
     const int first = std::max(1, segmentAt(d)), last = segmentAt(d + span);
-    for (int i = first; i <= last && i + 1 < static_cast<int>(m_points.size()); ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const glm::vec3 in = flat(m_points[k] - m_points[k - 1]), out = flat(m_points[k + 1] - m_points[k]);
-        const float turn = std::fabs(signedAngle(in, out));
-        const float arc = 0.5f * (glm::length(in) + glm::length(out));
-        if (turn > 1e-3f) tightest = std::min(tightest, arc / turn);
+    for (int i = first; i <= last && i < corners; ++i) {
+        float arc = 0.0f, turn = 0.0f;
+        for (int k = i; k < corners && (k == i || arc < kLeast); ++k) {
+            float a = 0.0f;
+            turn += cornerAt(k, a);
+            arc += a;
+        }
+        if (std::fabs(turn) > 1e-3f) tightest = std::min(tightest, arc / std::fabs(turn));
     }
     return tightest;
 }

@@ -165,6 +165,35 @@ TEST(DriftPilot, SteersAtTheLineFlicksIntoBendsBacksOutAndCatchesSpins) {
     }
 }
 
+TEST(DriftPilot, AFlowingSlideLastsThroughAnSChangingHands) {
+    // Lit in the first arc of an S, the slide is slow to swing over: two seconds into the second
+    // arc the nose still points the first arc's way. The plain steady slide is given up as the
+    // wrong way round; a flowing one is held and steered over.
+    const std::vector<glm::vec3> s = sBend(2.0f);
+    const size_t mid = s.size() / 2;
+    for (const float flow : {0.0f, 1.0f}) {
+        DriftPilot p;
+        p.tuning.steadyRadiusM = 100.0f;
+        p.tuning.steadyFlow = flow;
+        p.tuning.fitLine = 1.0f;
+        p.setLine(DriveLine(s));
+        p.drive(at(s[5], glm::normalize(s[6] - s[5]), 17.0f));
+        ASSERT_TRUE(p.drifting()) << "flicked into the first arc";
+        for (int frame = 0; frame < 300; ++frame) {
+            // Two seconds to the middle of the S, three more to 20 m past it.
+            const size_t i = frame < 120 ? 6 + static_cast<size_t>(frame) * (mid - 6) / 120 : mid + static_cast<size_t>(frame - 120) / 18;
+            const glm::vec3 path = glm::normalize(s[i + 1] - s[i]);
+            // Body 15 degrees right of the path (into the first arc, against the second).
+            const float a = 15.0f * kPi / 180.0f;
+            PilotView v = at(s[i], {path.x * std::cos(a) + path.z * std::sin(a), 0, path.z * std::cos(a) - path.x * std::sin(a)}, 17.0f);
+            v.velocity = path * 17.0f;
+            v.sliding = true;
+            p.drive(v);
+        }
+        EXPECT_EQ(p.drifting(), flow > 0.0f) << "flow " << flow;
+    }
+}
+
 TEST(PilotTuning, SettingsReadBackAndEveryCourseNoteNamesRealFields) {
     // What describe() writes, override() reads back exactly (trials and notes are in that form).
     PilotTuning moved;
