@@ -6,15 +6,16 @@ namespace {
 constexpr const char* kNotes[8] = {
     "",  // 1 docks
     // 2 speed
-    "lookaheadPer=0.4704,grip=7.006,top=22.18,driftRadius=400,driftMin=10.2,flick=0.3391,"
-    "offLine=8.184,gripOff=18.45,spin=41.25,wideBrake=0.5,retapAfter=0.4827,retap=0.1003,"
-    "retapCooldown=0.2,flickCooldown=1.008,weakExit=1.499,swing=2.948,steadyR=160,"
-    "steadySlip=19.8,steadySlipGain=3.32,steadySwing=0.7778,steadyDuty=0.6172,"
-    "steadyDutySlope=4.524,steadyOffLine=21.65,holdBase=0.3042,holdWide=0.02696,"
-    "holdHead=2,pullMax=0.2441,pullRise=1.945,holdLat=7.43,holdDutySpeed=0.33,"
-    "flickShare=0.8774,flickWheel=0.2289,holdTurnBack=2.156,holdTurnAhead=14.52,"
-    "steadyTop=25.93,holdLatOpen=10.37,holdLatOpenR=58.98,steadyTightR=44.9,"
-    "steadyOpenR=109.1",
+    "lookaheadPer=0.4704,lookaheadMax=13.55,grip=7.006,top=22.18,driftRadius=400,"
+    "driftMin=8.173,slip=8.498,flick=0.317,counter=0.481,holdDutyMin=0,offLine=5.219,"
+    "gripOn=5.681,gripOff=18.45,spin=41.08,wideBrake=0.5,retapAfter=0.4827,retap=0.1155,"
+    "retapCooldown=0.2,flickCooldown=1.008,holdCounter=0.5477,weakExit=1.499,swing=2.948,"
+    "steadyR=160,steadySlip=19.8,steadySlipGain=3.32,steadySwing=0.7778,"
+    "steadyDuty=0.9837,steadyDutySlope=4.678,steadyOffLine=21.65,holdBase=0.3042,"
+    "holdWide=0,holdHead=2,pullMax=0.2185,pullRise=1.897,holdLat=8.684,"
+    "holdDutySpeed=0.33,flickShare=0.879,flickWheel=0.2289,holdTurnBack=2.167,"
+    "holdTurnAhead=14.52,steadyTop=25.93,holdLatOpen=10.37,holdLatOpenR=55.83,"
+    "steadyTightR=44.9,steadyOpenR=109.1,fitLine=1,flow=1",
     // 3 mountain
     "lookaheadMax=16.28,grip=6.351,top=20.08,driftRadius=288.8,gripOn=5.957,"
     "wideBrake=2.739,retapAfter=0.2006,flickCooldown=1.044,steadyR=65.89,"
