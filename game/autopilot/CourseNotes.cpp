@@ -17,11 +17,12 @@ constexpr const char* kNotes[8] = {
     "holdTurnAhead=14.52,steadyTop=25.93,holdLatOpen=10.37,holdLatOpenR=55.83,"
     "steadyTightR=44.9,steadyOpenR=109.1,fitLine=1,flow=1",
     // 3 mountain
-    "lookaheadMax=16.28,grip=6.351,top=20.08,driftRadius=288.8,gripOn=5.957,"
-    "wideBrake=2.739,retapAfter=0.2006,flickCooldown=1.044,steadyR=65.89,"
-    "steadySlip=29.05,steadyDutySlope=0.9683,steadyOffLine=5,holdBase=-0.05,"
-    "holdWide=0.03899,holdHead=1.093,pullMax=0.1423,holdDutySpeed=0.2548,"
-    "flickWheel=0.05244,holdTurnAhead=14.16,steadyTop=20.19,holdLatOpen=12.49",
+    "driftRadius=400,driftMin=15.48,counter=0.5425,slipGain=1.462,holdDuty=1.836,"
+    "holdDutyMin=0.4012,speedMargin=1.494,gripOn=3,gripOff=25,retapAfter=0.2665,"
+    "retap=0.08917,holdCounter=0.5149,weakExit=0.8034,steadyR=200,steadySlip=31.94,"
+    "steadySlipGain=2,steadySwing=0.2216,steadyOffLine=24.48,holdBase=-0.05,"
+    "holdWide=0.05212,pullMax=5,holdDutySpeed=0.1,flickShare=0.6,holdTurnBack=0,"
+    "holdTurnAhead=9.292,steadyTop=30,holdLatOpen=8,fitLine=1,flow=1",
     "",  // 4 car park
     // 5 church
     "lookaheadPer=0.1588,lookaheadMax=17.9,top=29.63,flick=0.4624,retapAfter=0.2608,"
@@ -37,21 +38,17 @@ constexpr const char* kNotes[8] = {
     "pullMax=0.3242,pullRise=0.1,holdLat=7.066,holdDutySpeed=0.3233,flickShare=0.8431,"
     "holdTurnAhead=20.2,holdLatOpen=10.15",
     // 7 forest
-    "lookaheadPer=0.6,lookaheadMax=15.28,grip=6.052,top=18.81,driftRadius=400,"
-    "flick=0.3586,wideBrake=0.5,retapAfter=0.09814,swing=1.704,steadyR=69.73,"
-    "steadySlip=29.73,steadySlipGain=1.934,steadyDuty=0.5757,steadyDutySlope=4.434,"
-    "steadyOffLine=15.59,holdBase=0.1364,holdWide=0.02253,holdHead=0.7329,pullRise=0.1,"
-    "holdLat=9.327,holdDutySpeed=0.334,flickShare=0.6434,holdTurnAhead=14.38,"
-    "holdLatOpen=10.83,holdLatOpenR=34.2",
+    "lookaheadPer=0.3204,driftRadius=400,slip=13.92,offLine=5.566,spin=53.92,"
+    "retapCooldown=0.7601,holdDutySlope=2.079,steadyR=120,steadySlip=30,steadySlipGain=2,"
+    "steadyOffLine=10.91,pullMax=5,pullRise=0.8454,holdDutySpeed=0.1,holdTurnBack=0,"
+    "holdTurnAhead=4,steadyTop=30,holdLatOpen=8.565,fitLine=1,flow=1",
     // 8 bridge
-    "lookaheadPer=0.4498,lookaheadMax=12.68,top=31.73,driftRadius=225.6,flick=0.3298,"
-    "offLine=5.088,gripOn=5.867,gripOff=12.26,spin=60.94,wideBrake=0.5,retap=0.1557,"
-    "flickCooldown=0.4906,holdCounter=0.3151,weakExit=0.6311,swing=2.508,steadyR=183.9,"
-    "steadySlip=19.8,steadySlipGain=2.5,steadySwing=0.98,steadyDuty=0.84,"
-    "steadyDutySlope=5.58,holdBase=0.3,holdWide=0.04477,holdHead=2.79,pullMax=1,"
-    "pullRise=5,holdLat=8.151,holdDutySpeed=0.4854,flickWheel=0.06577,holdTurnBack=5.183,"
-    "holdTurnAhead=15.18,steadyTop=34,holdLatOpen=6.372,holdLatOpenR=52.97,"
-    "steadyTightR=46.59,steadyOpenR=98.48",
+    "top=23.51,driftRadius=400,widePerM=0.04779,wideSteer=0.3043,offLine=4.374,"
+    "gripOff=15.6,retapAfter=0.1279,retap=0.1604,holdCounter=0.5343,holdDutySlope=0.5,"
+    "swing=1.823,steadyR=200,steadySlip=30,steadySlipGain=1.037,steadyOffLine=9.865,"
+    "holdBase=0.2256,holdWide=0.05645,pullMax=5,pullRise=0.362,holdDutySpeed=0.1,"
+    "holdTurnBack=0,holdTurnAhead=7.114,steadyTop=30,holdLatOpen=8,steadyTopOpen=18,"
+    "fitLine=1,flow=1",
 };
 
 }  // namespace
