@@ -30,7 +30,9 @@ float lockDeg(float speed) {
 }  // namespace
 
 void DriftPilot::setLine(DriveLine line, float startAt) {
-    m_line = tuning.fitLine > 0.5f ? line.fitted(tuning.smoothStepM) : std::move(line);
+    const bool fit = tuning.fitLine > 0.5f;
+    m_line = fit ? line.fitted(tuning.smoothStepM) : std::move(line);
+    m_leastRun = fit ? 8.0f : 0.0f;
     m_smooth = m_line.smoothed(tuning.smoothStepM);
     m_s = m_smoothS = startAt;
     m_flickLeft = m_flickCooldown = 0.0f;
@@ -147,7 +149,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     const float slip = signedAngle(vdir, fwd);  // body right of the path: positive
 
     // The bend ahead decides the speed and whether to slide.
-    const float radius = m_line.tightestRadius(m_s, std::max(t.bendScanM, 10.0f + speed * 1.5f));
+    const float radius = m_line.tightestRadius(m_s, std::max(t.bendScanM, 10.0f + speed * 1.5f), m_leastRun);
     const float turn = m_line.turnBetween(m_s, m_s + std::max(t.turnScanM, speed * 1.0f));
     const float aimSpeed = std::min(t.topSpeedMps, std::sqrt(t.gripLateralMps2 * std::min(radius, 1e4f)));
     const bool bend = radius < t.driftRadiusM && std::fabs(turn) > 5.0f * kDeg;
@@ -275,7 +277,7 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         if (bend && -d * rightOfLine > t.wideBrakeM && speed > 9.0f && !relight) duty = -1.0f;
         // Braking for the next bend, seen far enough ahead to shed the speed.
         const float brakeScan = 10.0f + speed * speed / (2.0f * 6.0f);
-        const float farRadius = m_line.tightestRadius(m_s, brakeScan);
+        const float farRadius = m_line.tightestRadius(m_s, brakeScan, m_leastRun);
         const float farAim = std::sqrt(t.gripLateralMps2 * std::min(farRadius, 1e4f)) + 5.0f;
         if (speed > farAim && !relight) duty = -1.0f;
     }

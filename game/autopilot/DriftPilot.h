@@ -139,6 +139,7 @@ private:
     void retapIfQuiet(const PilotView& view, float speed);
 
     DriveLine m_line;
+    float m_leastRun = 0.0f;  // bends on a fitted line are read over this much of it
     float m_s = 0.0f;
     float m_flickLeft = 0.0f;
     float m_flickCooldown = 0.0f;

@@ -106,11 +106,8 @@ float DriveLine::turnBetween(float d0, float d1) const {
     return turn;
 }
 
-float DriveLine::tightestRadius(float d, float span) const {
-    // Each corner of the polyline stands for an arc over half of each segment beside it; where the
-    // segments are short (a fitted line's 2 m steps) the corners are read in runs of at least 8 m,
-    // as one small kink would read as a tight bend.
-    constexpr float kLeast = 8.0f;
+float DriveLine::tightestRadius(float d, float span, float leastRun) const {
+    // Each corner of the polyline stands for an arc over half of each segment beside it.
     float tightest = std::numeric_limits<float>::max();
     if (m_points.size() < 3) return tightest;
     const int corners = static_cast<int>(m_points.size()) - 1;  // corner k sits at point k, 1 <= k < corners
@@ -123,7 +120,7 @@ float DriveLine::tightestRadius(float d, float span) const {
     const int first = std::max(1, segmentAt(d)), last = segmentAt(d + span);
     for (int i = first; i <= last && i < corners; ++i) {
         float arc = 0.0f, turn = 0.0f;
-        for (int k = i; k < corners && (k == i || arc < kLeast); ++k) {
+        for (int k = i; k < corners && (k == i || arc < leastRun); ++k) {
             float a = 0.0f;
             turn += cornerAt(k, a);
             arc += a;

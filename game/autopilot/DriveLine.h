@@ -26,7 +26,9 @@ public:
     // Signed turn of the line from d0 to d1 in radians, right positive.
     float turnBetween(float d0, float d1) const;
     // The tightest radius of the line over [d, d + span]; a straight line gives a huge number.
-    float tightestRadius(float d, float span) const;
+    // Corners are read in runs of at least `leastRun` metres of line (a fitted line's 2 m steps
+    // read one by one make every small wobble a tight bend).
+    float tightestRadius(float d, float span, float leastRun = 0.0f) const;
     // The same line as a smooth curve through its points, sampled every `step` metres: a course's
     // nodes stand 20 m apart, and a polyline through them turns in kinks a slide cannot follow.
     DriveLine smoothed(float step) const;

@@ -101,8 +101,8 @@ TEST(DriveLine, FittedLineGivesBackTheArcsTheNodesWereTakenFrom) {
     EXPECT_NEAR(fit.length(), 2.0f * 70.0f * kPi / 3.0f, 1.0f);
     // Each arc reads as r 70 and its own hand, turning over at the S's middle.
     const float half = fit.length() / 2.0f;
-    EXPECT_NEAR(fit.tightestRadius(5.0f, 20.0f), 70.0f, 3.0f);
-    EXPECT_NEAR(fit.tightestRadius(half + 15.0f, 20.0f), 70.0f, 3.0f);
+    EXPECT_NEAR(fit.tightestRadius(5.0f, 20.0f, 8.0f), 70.0f, 3.0f);
+    EXPECT_NEAR(fit.tightestRadius(half + 15.0f, 20.0f, 8.0f), 70.0f, 3.0f);
     EXPECT_GT(fit.turnBetween(half - 12.0f, half - 2.0f), 0.1f);
     EXPECT_LT(fit.turnBetween(half + 2.0f, half + 12.0f), -0.1f);
     EXPECT_EQ(DriveLine({{0, 0, 0}, {0, 0, 9}}).fitted(2.0f).points().size(), 2u) << "two points: the line as it is";
