@@ -89,7 +89,7 @@ std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
             {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps},
             {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}, {"steadyTightR", &steadyTightR},
             {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps},
-            {"fitLine", &fitLine}, {"flow", &steadyFlow}};
+            {"fitLine", &fitLine}, {"flow", &steadyFlow}, {"slipDamp", &steadySlipDamp}, {"dampDuty", &steadyDampDuty}};
 }
 
 void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {
@@ -147,6 +147,9 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
     const float curvature = 2.0f * std::sin(alpha) / lookahead;
     const float onPath = std::atan(curvature * t.wheelbaseM);
     const float slip = signedAngle(vdir, fwd);  // body right of the path: positive
+    const float slipStep = std::remainder(slip - m_lastSlip, 6.2831853f);
+    m_lastSlip = slip;
+    if (dt > 0.0f) m_slipRate += (slipStep / dt - m_slipRate) * std::min(1.0f, dt / 0.1f);
 
     // The bend ahead decides the speed and whether to slide.
     const float radius = m_line.tightestRadius(m_s, std::max(t.bendScanM, 10.0f + speed * 1.5f), m_leastRun);
@@ -225,9 +228,11 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         m_holdFor += dt;
         const float pullCap = t.holdPullMaxRad + t.holdPullRise * m_holdFor;
         const float pull = std::clamp(t.holdWideGain * outside + t.holdHeadGain * outward, -pullCap, pullCap);
-        const float wheelOnVelocity = hand * (t.holdBaseRad + t.steadySlipGain * slipErr + pull);
+        const float wheelOnVelocity = hand * (t.holdBaseRad + t.steadySlipGain * slipErr + pull) - t.steadySlipDamp * m_slipRate;
         steer = (wheelOnVelocity - t.holdCounterShare * slip) / (lockDeg(speed) * kDeg);
-        duty = std::clamp(t.steadyDuty + t.steadyDutySlope * slipErr + t.holdDutySpeed * (slideSpeed - speed), 0.0f, 1.0f);
+        duty = std::clamp(t.steadyDuty + t.steadyDutySlope * slipErr + t.holdDutySpeed * (slideSpeed - speed) -
+                              t.steadyDampDuty * m_slipRate * hand,
+                          0.0f, 1.0f);
         retapIfQuiet(view, speed);
         // Swinging over through an S the nose passes straight ahead: that is not the slide dying.
         m_weakFor = intoHere < 5.0f * kDeg && m_sinceFlip > t.swingS ? m_weakFor + dt : 0.0f;

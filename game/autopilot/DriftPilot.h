@@ -69,6 +69,11 @@ struct PilotTuning {
     // does while it swings over; it ends only when it dies slow, leaves the line by steadyOffLineM,
     // or the car spins. On courses of linked open arcs the other exits end it at every change of hands.
     float steadyFlow = 0.0f;
+    // Damping of the steady slide's swing: wheel rad against each rad/s the body's slip changes, and
+    // throttle share off per rad/s it turns further into the bend (0: none). Through an S's change
+    // of hands the wheel at full lock swings the nose over so fast it overshoots into a spin.
+    float steadySlipDamp = 0.0f;
+    float steadyDampDuty = 0.0f;
     float holdBaseRad = 0.05f;        // wheel into the bend off the path
     float holdWideGain = 0.04f;       // wheel rad per metre wide of the line
     float holdHeadGain = 1.0f;        // wheel rad per rad of the path heading out of the bend
@@ -156,4 +161,5 @@ private:
     float m_smoothS = 0.0f;
     float m_noProgressFor = 0.0f, m_progressMark = 0.0f;
     float m_lastD = 1.0f, m_sinceFlip = 10.0f;
+    float m_lastSlip = 0.0f, m_slipRate = 0.0f;  // rad, rad/s (smoothed over 0.1 s)
 };

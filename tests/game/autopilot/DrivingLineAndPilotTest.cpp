@@ -194,6 +194,36 @@ TEST(DriftPilot, AFlowingSlideLastsThroughAnSChangingHands) {
     }
 }
 
+TEST(DriftPilot, DampingMeetsAFastSwingWithCounterSteerAndLessPower) {
+    // The same steady slide on a r 45 m circle, its body swinging further in at 0.44 rad/s: with
+    // damping the wheel goes further against the swing and the pedal gives less.
+    float steer[2] = {0, 0};
+    int power[2] = {0, 0};
+    for (int damped = 0; damped < 2; ++damped) {
+        DriftPilot p;
+        p.tuning.steadySlipDamp = damped ? 0.3f : 0.0f;
+        p.tuning.steadyDampDuty = damped ? 1.0f : 0.0f;
+        p.setLine(circle(45.0f, 96));
+        p.drive(at({-45, 0, 0}, {0, 0, 1}, 18.0f));
+        ASSERT_TRUE(p.drifting());
+        for (int frame = 0; frame < 60; ++frame) {
+            // Going clockwise round the circle at 18 m/s, the nose 10 to 35 degrees inside the path.
+            const float a = 18.0f * static_cast<float>(frame) / 60.0f / 45.0f, slip = (10.0f + 25.0f * frame / 60.0f) * kPi / 180.0f;
+            const glm::vec3 pos{-45.0f * std::cos(a), 0, 45.0f * std::sin(a)}, path{std::sin(a), 0, std::cos(a)};
+            PilotView v = at(pos, {path.x * std::cos(slip) + path.z * std::sin(slip), 0, path.z * std::cos(slip) - path.x * std::sin(slip)}, 18.0f);
+            v.velocity = path * 18.0f;
+            v.sliding = true;
+            const PilotCommand c = p.drive(v);
+            if (frame >= 30) {
+                steer[damped] += c.steer;
+                power[damped] += c.throttle > 0.0f;
+            }
+        }
+    }
+    EXPECT_LT(steer[1], steer[0] - 1.0f) << "against a swing to the right, the wheel goes left";
+    EXPECT_LT(power[1], power[0]);
+}
+
 TEST(PilotTuning, SettingsReadBackAndEveryCourseNoteNamesRealFields) {
     // What describe() writes, override() reads back exactly (trials and notes are in that form).
     PilotTuning moved;
