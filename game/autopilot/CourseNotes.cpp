@@ -17,12 +17,14 @@ constexpr const char* kNotes[8] = {
     "holdTurnAhead=14.52,steadyTop=25.93,holdLatOpen=10.37,holdLatOpenR=55.83,"
     "steadyTightR=44.9,steadyOpenR=109.1,fitLine=1,flow=1",
     // 3 mountain
-    "driftRadius=400,driftMin=15.48,counter=0.5425,slipGain=1.462,holdDuty=1.836,"
-    "holdDutyMin=0.4012,speedMargin=1.494,gripOn=3,gripOff=25,retapAfter=0.2665,"
-    "retap=0.08917,holdCounter=0.5149,weakExit=0.8034,steadyR=200,steadySlip=31.94,"
-    "steadySlipGain=2,steadySwing=0.2216,steadyOffLine=24.48,holdBase=-0.05,"
-    "holdWide=0.05212,pullMax=5,holdDutySpeed=0.1,flickShare=0.6,holdTurnBack=0,"
-    "holdTurnAhead=9.292,steadyTop=30,holdLatOpen=8,fitLine=1,flow=1",
+    "top=21,driftRadius=400,driftMin=15.48,slip=18.33,counter=0.5425,slipGain=1.462,"
+    "holdDuty=1.836,holdDutyMin=0.4012,widePerM=0.03335,speedMargin=1.494,gripOn=3,"
+    "gripOff=25,retapAfter=0.2665,retap=0.08917,holdCounter=0.5149,weakExit=0.8034,"
+    "holdDutySlope=0.7805,swing=1.857,steadyR=200,steadySlip=31.94,steadySlipGain=2,"
+    "steadySwing=0.2216,steadyDuty=0.7453,steadyOffLine=22.8,holdBase=-0.05,"
+    "holdWide=0.02242,holdHead=1.5,pullMax=5,holdDutySpeed=0.1,flickShare=0.6,"
+    "flickWheel=0.1155,holdTurnBack=0,holdTurnAhead=9.292,steadyTop=32,holdLatOpen=8,"
+    "holdLatOpenR=51.45,fitLine=1,flow=1,slipDamp=0.1189,dampDuty=0.5",
     "",  // 4 car park
     // 5 church
     "lookaheadPer=0.1588,lookaheadMax=17.9,top=29.63,flick=0.4624,retapAfter=0.2608,"
@@ -38,17 +40,21 @@ constexpr const char* kNotes[8] = {
     "pullMax=0.3242,pullRise=0.1,holdLat=7.066,holdDutySpeed=0.3233,flickShare=0.8431,"
     "holdTurnAhead=20.2,holdLatOpen=10.15",
     // 7 forest
-    "lookaheadPer=0.3204,driftRadius=400,slip=13.92,offLine=5.566,spin=53.92,"
-    "retapCooldown=0.7601,holdDutySlope=2.079,steadyR=120,steadySlip=30,steadySlipGain=2,"
-    "steadyOffLine=10.91,pullMax=5,pullRise=0.8454,holdDutySpeed=0.1,holdTurnBack=0,"
-    "holdTurnAhead=4,steadyTop=30,holdLatOpen=8.565,fitLine=1,flow=1",
+    "lookaheadPer=0.3116,lookaheadMax=18.52,driftRadius=400,slip=23.88,flick=0.15,"
+    "counter=0.6325,slipGain=0.8981,wideSteer=0.4259,speedMargin=1.12,offLine=5.566,"
+    "gripOn=7.215,spin=53.92,retap=0.167,retapCooldown=0.7601,holdCounter=0.5455,"
+    "weakExit=0.6645,holdDutySlope=0.9451,steadyR=120,steadySlip=30,steadySlipGain=2.496,"
+    "steadySwing=0.2827,steadyDutySlope=2.654,steadyOffLine=10.91,holdBase=0.06905,"
+    "holdWide=0.03191,holdHead=1.174,pullMax=0.4,pullRise=0.8454,holdLat=9.623,"
+    "holdDutySpeed=0.1,flickWheel=0.3138,holdTurnBack=0,holdTurnAhead=5,steadyTop=30,"
+    "holdLatOpen=8.565,fitLine=1,flow=1,slipDamp=0.3156,dampDuty=0.5",
     // 8 bridge
-    "top=23.51,driftRadius=400,widePerM=0.04779,wideSteer=0.3043,offLine=4.374,"
-    "gripOff=15.6,retapAfter=0.1279,retap=0.1604,holdCounter=0.5343,holdDutySlope=0.5,"
-    "swing=1.823,steadyR=200,steadySlip=30,steadySlipGain=1.037,steadyOffLine=9.865,"
-    "holdBase=0.2256,holdWide=0.05645,pullMax=5,pullRise=0.362,holdDutySpeed=0.1,"
-    "holdTurnBack=0,holdTurnAhead=7.114,steadyTop=30,holdLatOpen=8,steadyTopOpen=18,"
-    "fitLine=1,flow=1",
+    "top=23.51,driftRadius=400,slip=15.48,flick=0.3306,widePerM=0.01985,wideSteer=0.3043,"
+    "offLine=4.374,gripOn=5.999,gripOff=15.6,retapAfter=0.1279,retap=0.1208,"
+    "holdCounter=0.5343,holdDutySlope=0.5,swing=1.823,steadyR=158.8,steadySlip=30,"
+    "steadySlipGain=1.037,steadyOffLine=9.865,holdBase=0.2256,holdWide=0.05645,pullMax=5,"
+    "pullRise=0.1851,holdDutySpeed=0.1,holdTurnBack=0,holdTurnAhead=5,steadyTop=30,"
+    "holdLatOpen=8,steadyTopOpen=18,fitLine=1,flow=1,slipDamp=0.2,dampDuty=0.5",
 };
 
 }  // namespace
