@@ -23,7 +23,7 @@ constexpr const char* kNotes[8] = {
     "holdDutySlope=0.7805,swing=1.857,steadyR=200,steadySlip=31.94,steadySlipGain=2,"
     "steadySwing=0.2216,steadyDuty=0.7453,steadyOffLine=22.8,holdBase=-0.05,"
     "holdWide=0.02242,holdHead=1.5,pullMax=5,holdDutySpeed=0.1,flickShare=0.6,"
-    "flickWheel=0.1155,holdTurnBack=0,holdTurnAhead=9.292,steadyTop=32,holdLatOpen=8,"
+    "flickWheel=0.1155,holdTurnBack=0,holdTurnAhead=9.509,steadyTop=32,holdLatOpen=8,"
     "holdLatOpenR=51.45,fitLine=1,flow=1,slipDamp=0.1189,dampDuty=0.5",
     "",  // 4 car park
     // 5 church
@@ -40,13 +40,14 @@ constexpr const char* kNotes[8] = {
     "pullMax=0.3242,pullRise=0.1,holdLat=7.066,holdDutySpeed=0.3233,flickShare=0.8431,"
     "holdTurnAhead=20.2,holdLatOpen=10.15",
     // 7 forest
-    "lookaheadPer=0.3116,lookaheadMax=18.52,driftRadius=400,slip=23.88,flick=0.15,"
-    "counter=0.6325,slipGain=0.8981,wideSteer=0.4259,speedMargin=1.12,offLine=5.566,"
-    "gripOn=7.215,spin=53.92,retap=0.167,retapCooldown=0.7601,holdCounter=0.5455,"
-    "weakExit=0.6645,holdDutySlope=0.9451,steadyR=120,steadySlip=30,steadySlipGain=2.496,"
-    "steadySwing=0.2827,steadyDutySlope=2.654,steadyOffLine=10.91,holdBase=0.06905,"
-    "holdWide=0.03191,holdHead=1.174,pullMax=0.4,pullRise=0.8454,holdLat=9.623,"
-    "holdDutySpeed=0.1,flickWheel=0.3138,holdTurnBack=0,holdTurnAhead=5,steadyTop=30,"
+    "lookaheadPer=0.3116,lookaheadMax=18.52,driftRadius=400,driftMin=11.52,slip=23.88,"
+    "flick=0.15,counter=0.6325,slipGain=0.8981,wideSteer=0.4262,speedMargin=1.12,"
+    "offLine=5.566,gripOn=7.215,spin=53.92,wideBrake=0.5,retap=0.1573,"
+    "retapCooldown=0.7905,holdCounter=0.5455,weakExit=0.6645,holdDutySlope=0.9451,"
+    "steadyR=120,steadySlip=30,steadySlipGain=2.496,steadySwing=0.2463,"
+    "steadyDutySlope=2.654,steadyOffLine=10.91,holdBase=0.03989,holdWide=0.02334,"
+    "holdHead=1.287,pullMax=0.3518,pullRise=0.8454,holdLat=9.623,holdDutySpeed=0.1,"
+    "flickWheel=0.3579,holdTurnBack=1.136,holdTurnAhead=5,steadyTop=31.26,"
     "holdLatOpen=8.565,fitLine=1,flow=1,slipDamp=0.3156,dampDuty=0.5",
     // 8 bridge
     "top=23.51,driftRadius=400,slip=15.48,flick=0.3306,widePerM=0.01985,wideSteer=0.3043,"
