@@ -50,12 +50,14 @@ constexpr const char* kNotes[8] = {
     "flickWheel=0.3579,holdTurnBack=1.136,holdTurnAhead=5,steadyTop=31.26,"
     "holdLatOpen=8.565,fitLine=1,flow=1,slipDamp=0.3156,dampDuty=0.5",
     // 8 bridge
-    "top=23.51,driftRadius=400,slip=15.48,flick=0.3306,widePerM=0.01985,wideSteer=0.3043,"
-    "offLine=4.374,gripOn=5.999,gripOff=15.6,retapAfter=0.1279,retap=0.1208,"
-    "holdCounter=0.5343,holdDutySlope=0.5,swing=1.823,steadyR=158.8,steadySlip=30,"
-    "steadySlipGain=1.037,steadyOffLine=9.865,holdBase=0.2256,holdWide=0.05645,pullMax=5,"
-    "pullRise=0.1851,holdDutySpeed=0.1,holdTurnBack=0,holdTurnAhead=5,steadyTop=30,"
-    "holdLatOpen=8,steadyTopOpen=18,fitLine=1,flow=1,slipDamp=0.2,dampDuty=0.5",
+    "top=23.51,driftRadius=400,counter=0.3663,widePerM=0.04779,wideSteer=0.3043,"
+    "offLine=4.374,gripOff=15.6,retapAfter=0.08428,retap=0.1604,retapCooldown=0.5771,"
+    "holdCounter=0.5648,holdDutySlope=0.5,swing=2.562,steadyR=200,steadySlip=30,"
+    "steadySlipGain=0.9981,steadySwing=0.1,steadyDuty=0.9415,steadyOffLine=9.865,"
+    "holdBase=0.4,holdWide=0.08324,pullMax=5,pullRise=0.362,holdDutySpeed=0.1,"
+    "flickShare=0.7474,holdTurnBack=0,holdTurnAhead=7.114,steadyTop=30,holdLatOpen=8.507,"
+    "holdLatOpenR=43.03,steadyOpenR=119.3,steadyTopOpen=18,fitLine=1,flow=1,slipDamp=0.1,"
+    "dampDuty=1",
 };
 
 }  // namespace
