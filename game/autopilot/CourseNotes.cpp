@@ -40,15 +40,17 @@ constexpr const char* kNotes[8] = {
     "pullMax=0.3242,pullRise=0.1,holdLat=7.066,holdDutySpeed=0.3233,flickShare=0.8431,"
     "holdTurnAhead=20.2,holdLatOpen=10.15",
     // 7 forest
-    "lookaheadPer=0.3116,lookaheadMax=18.52,driftRadius=400,driftMin=11.52,slip=23.88,"
-    "flick=0.15,counter=0.6325,slipGain=0.8981,wideSteer=0.4262,speedMargin=1.12,"
-    "offLine=5.566,gripOn=7.215,spin=53.92,wideBrake=0.5,retap=0.1573,"
-    "retapCooldown=0.7905,holdCounter=0.5455,weakExit=0.6645,holdDutySlope=0.9451,"
-    "steadyR=120,steadySlip=30,steadySlipGain=2.496,steadySwing=0.2463,"
-    "steadyDutySlope=2.654,steadyOffLine=10.91,holdBase=0.03989,holdWide=0.02334,"
-    "holdHead=1.287,pullMax=0.3518,pullRise=0.8454,holdLat=9.623,holdDutySpeed=0.1,"
-    "flickWheel=0.3579,holdTurnBack=1.136,holdTurnAhead=5,steadyTop=31.26,"
-    "holdLatOpen=8.565,fitLine=1,flow=1,slipDamp=0.3156,dampDuty=0.5",
+    "lookaheadPer=0.3204,lookaheadMax=24.78,top=18,driftRadius=400,driftMin=11.44,"
+    "slip=18.94,counter=0.6142,slipGain=1.673,holdDuty=0.6,holdDutyMin=0.2488,"
+    "flickDuty=0.9433,wideSteer=0.2809,offLine=5.199,gripOn=9.227,gripOff=14.29,"
+    "spin=65.6,wideBrake=4.54,retapAfter=0.3502,retap=0.1856,retapCooldown=0.9746,"
+    "flickCooldown=0.4,holdCounter=0.3099,holdDutySlope=1.939,holdCut=46.39,swing=1.578,"
+    "steadyR=89.71,steadySlip=30,steadySlipGain=1.518,steadySwing=0.3078,"
+    "steadyDuty=0.7081,steadyDutySlope=3.44,steadyOffLine=10.91,holdBase=-0.05,"
+    "holdHead=1.017,pullMax=0.4,pullRise=0.2849,holdLat=9.613,holdDutySpeed=0.1319,"
+    "flickShare=1.013,holdTurnBack=0,holdTurnAhead=5,steadyTop=27.26,holdLatOpen=8.565,"
+    "holdLatOpenR=43.88,steadyTightR=30,steadyOpenR=108.3,fitLine=1,flow=1,"
+    "slipDamp=0.2343,dampDuty=0.2014",
     // 8 bridge
     "top=23.51,driftRadius=400,counter=0.3663,widePerM=0.04779,wideSteer=0.3043,"
     "offLine=4.374,gripOff=15.6,retapAfter=0.08428,retap=0.1604,retapCooldown=0.5771,"
