@@ -58,17 +58,19 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
     const std::vector<float> st = PathShape::stations(c.path);
     const float length = st.back();
 
-    // Nodes: the first 20 m in, then every kMaxSpacing m or kMaxTurnDeg of turning; the last
-    // shortly before the start on a loop, at the end of an open course.
+    // Nodes: the first 20 m in, then every kMaxSpacing m (or the shape's own spacing) or
+    // kMaxTurnDeg of turning; the last shortly before the start on a loop, at the end of an open
+    // course.
     std::vector<float> at;
     const float last = shape.closed ? length - 8.0f : length - 2.0f;
     glm::vec2 lastDir;
     PathShape::pointAt(c.path, st, 20.0f, &lastDir);
     at.push_back(20.0f);
+    const float spacing = shape.nodeSpacingM > 0.0f ? std::min(shape.nodeSpacingM, CourseBuilder::kMaxSpacing) : CourseBuilder::kMaxSpacing;
     for (float s = 22.0f; s < last - 10.0f; s += 1.0f) {
         glm::vec2 dir;
         PathShape::pointAt(c.path, st, s, &dir);
-        if (s - at.back() >= CourseBuilder::kMaxSpacing || turnDeg(dir, lastDir) >= CourseBuilder::kMaxTurnDeg) {
+        if (s - at.back() >= spacing || turnDeg(dir, lastDir) >= CourseBuilder::kMaxTurnDeg) {
             at.push_back(s);
             lastDir = dir;
         }

@@ -229,6 +229,7 @@ std::vector<CourseShapes::Shape> makeShapes() {
         s.road.width = 16.0f;
         s.road.lanesForward = 2;
         s.road.lanesBackward = 0;
+        s.nodeSpacingM = 16.0f;
         all.push_back(s);
     }
     return all;

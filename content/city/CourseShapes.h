@@ -24,6 +24,9 @@ public:
         float courseTo = -1.0f;           // m along line where it ends (-1: the end of the line)
         float speedCapKmh = 0.0f;         // Speed_M of the spot
         float camAngleY = 0.0f;           // CamAngleY of the spot
+        // The most road between two nodes, m (0: the course builder's rule). Where long arcs change
+        // hands every 40 to 70 m, nodes 45 m apart do not say where one bend ends and the next begins.
+        float nodeSpacingM = 0.0f;
     };
 
     // Where the mountain road's zig-zag begins, heading west (its foot road comes up from the ring).

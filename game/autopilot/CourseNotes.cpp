@@ -52,14 +52,11 @@ constexpr const char* kNotes[8] = {
     "holdLatOpenR=43.88,steadyTightR=30,steadyOpenR=108.3,fitLine=1,flow=1,"
     "slipDamp=0.2343,dampDuty=0.2014",
     // 8 bridge
-    "top=23.51,driftRadius=400,counter=0.3663,widePerM=0.04779,wideSteer=0.3043,"
-    "offLine=4.374,gripOff=15.6,retapAfter=0.08428,retap=0.1604,retapCooldown=0.5771,"
-    "holdCounter=0.5648,holdDutySlope=0.5,swing=2.562,steadyR=200,steadySlip=30,"
-    "steadySlipGain=0.9981,steadySwing=0.1,steadyDuty=0.9415,steadyOffLine=9.865,"
-    "holdBase=0.4,holdWide=0.08324,pullMax=5,pullRise=0.362,holdDutySpeed=0.1,"
-    "flickShare=0.7474,holdTurnBack=0,holdTurnAhead=7.114,steadyTop=30,holdLatOpen=8.507,"
-    "holdLatOpenR=43.03,steadyOpenR=119.3,steadyTopOpen=18,fitLine=1,flow=1,slipDamp=0.1,"
-    "dampDuty=1",
+    "grip=4.012,driftRadius=400,flick=0.2245,counter=0.4973,holdDutyMin=0.2335,"
+    "spin=40.98,retapAfter=0.2133,holdCounter=0.4993,steadyR=200,steadySlip=21.24,"
+    "steadySlipGain=2,steadyDuty=0.9565,steadyOffLine=22.42,pullMax=5,holdLat=7.735,"
+    "holdDutySpeed=0.1,flickWheel=0.0002526,holdTurnBack=0,holdTurnAhead=4,steadyTop=30,"
+    "holdLatOpen=8,steadyTightR=40.82,flow=1,slipDamp=0.2557,dampDuty=0.5",
 };
 
 }  // namespace
