@@ -151,6 +151,7 @@ std::vector<CourseShapes::Shape> makeShapes() {
         s.courseFrom = 0.0f;
         s.courseTo = PathShape::stations(l3)[legEnds[4]];
         s.camAngleY = 11.0f;
+        s.nodeSpacingM = 16.0f;
         all.push_back(s);
     }
     {  // 4: car park, a figure of eight round the two lamp islands, driven twice.

@@ -17,14 +17,12 @@ constexpr const char* kNotes[8] = {
     "holdTurnAhead=14.52,steadyTop=25.93,holdLatOpen=10.37,holdLatOpenR=55.83,"
     "steadyTightR=44.9,steadyOpenR=109.1,fitLine=1,flow=1",
     // 3 mountain
-    "top=21,driftRadius=400,driftMin=15.48,slip=18.33,counter=0.5425,slipGain=1.462,"
-    "holdDuty=1.836,holdDutyMin=0.4012,widePerM=0.03335,speedMargin=1.494,gripOn=3,"
-    "gripOff=25,retapAfter=0.2665,retap=0.08917,holdCounter=0.5149,weakExit=0.8034,"
-    "holdDutySlope=0.7805,swing=1.857,steadyR=200,steadySlip=31.94,steadySlipGain=2,"
-    "steadySwing=0.2216,steadyDuty=0.7453,steadyOffLine=22.8,holdBase=-0.05,"
-    "holdWide=0.02242,holdHead=1.5,pullMax=5,holdDutySpeed=0.1,flickShare=0.6,"
-    "flickWheel=0.1155,holdTurnBack=0,holdTurnAhead=9.509,steadyTop=32,holdLatOpen=8,"
-    "holdLatOpenR=51.45,fitLine=1,flow=1,slipDamp=0.1189,dampDuty=0.5",
+    "grip=4.012,driftRadius=400,driftMin=7.067,slip=14.39,flick=0.2245,counter=0.4973,"
+    "holdDutyMin=0.2335,gripOn=4.96,spin=40.98,retapAfter=0.2133,holdCounter=0.4993,"
+    "holdDutySlope=1.539,swing=2.354,steadyR=200,steadySlip=21.24,steadySlipGain=2,"
+    "steadyDuty=0.972,steadyOffLine=22.42,pullMax=5,holdLat=7.735,holdDutySpeed=0.1,"
+    "flickShare=0.8062,flickWheel=0,holdTurnBack=2.143,holdTurnAhead=4,steadyTop=30,"
+    "holdLatOpen=8,steadyTightR=43.75,flow=1,slipDamp=0.2557,dampDuty=0.5",
     "",  // 4 car park
     // 5 church
     "lookaheadPer=0.1588,lookaheadMax=17.9,top=29.63,flick=0.4624,retapAfter=0.2608,"
