@@ -1,6 +1,6 @@
 // The autopilot through the command line, as scripts/prove-missions runs it: mission 1 from a fresh
-// data folder to a win, free ride to a coins figure, the flat-ground course lab, and one clear
-// message for a bad request.
+// data folder to a win through the screens, every other mission to a win, free ride to a coins
+// figure, the flat-ground course lab, and one clear message for a bad request.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,21 @@ TEST(AutoplayCli, MissionOneIsWonFromAFreshDataFolder) {
         EXPECT_NE(r.out.find(std::string("\"event\":") + e), std::string::npos) << e;
     }
 }
+
+// The proof itself: every mission won with at least one star (a test per mission, so they run
+// side by side; mission 1 is the test above). Under a minute on two cores.
+class EveryMission : public testing::TestWithParam<int> {};
+
+TEST_P(EveryMission, IsWonByTheAutopilot) {
+    const GameRun r = e2e::runGame("--headless --autoplay-mission " + std::to_string(GetParam()) + " --json", false);
+    ASSERT_EQ(r.code, 0);
+    const std::string last = lastLine(r.out);
+    EXPECT_NE(last.find("\"result\":\"won\""), std::string::npos) << last;
+    EXPECT_GE(number(last, "stars"), 1) << last;
+    EXPECT_GE(number(last, "points"), number(last, "goal")) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoplayCli, EveryMission, testing::Range(2, 25));
 
 TEST(AutoplayCli, FreeRideReportsCoinsPerMinute) {
     const GameRun r = e2e::runGame("--headless --autoplay free --seconds 40 --json", false);
