@@ -162,6 +162,12 @@ TEST_F(CityLayoutTest, CourseNodesAreNumberedInOrderAndFaceTheirNext) {
             EXPECT_NEAR(glm::dot(flat(n.forward), want), 1.0f, 1e-4f) << c.assetName << " node " << n.name;
             EXPECT_NEAR(glm::dot(PathShape::dirOf(n.yawDeg), want), 1.0f, 1e-4f) << c.assetName << " node " << n.name;
         }
+        // No longer a stretch between two nodes than the course allows (the open courses' S-bends
+        // need theirs close).
+        const float spacing = CourseShapes::forSpot(c.spot).nodeSpacingM > 0.0f ? CourseShapes::forSpot(c.spot).nodeSpacingM : CourseBuilder::kMaxSpacing;
+        for (std::size_t i = 0; i + 1 < c.nodes.size(); ++i) {
+            EXPECT_LT(glm::length(flat(c.nodes[i + 1].position) - flat(c.nodes[i].position)), spacing + 1.0f) << c.assetName << " node " << c.nodes[i].name;
+        }
     }
 }
 
