@@ -212,6 +212,7 @@ std::vector<CourseShapes::Shape> makeShapes() {
         s.road.name = "Forest Road";
         s.road.width = 12.0f;
         s.road.smoothing = 30.0f;
+        s.nodeSpacingM = 16.0f;
         all.push_back(s);
     }
     {  // 8: bridge, along both banks of the river and over it on two curved bridges.

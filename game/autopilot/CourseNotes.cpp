@@ -38,23 +38,20 @@ constexpr const char* kNotes[8] = {
     "pullMax=0.3242,pullRise=0.1,holdLat=7.066,holdDutySpeed=0.3233,flickShare=0.8431,"
     "holdTurnAhead=20.2,holdLatOpen=10.15",
     // 7 forest
-    "lookaheadPer=0.3204,lookaheadMax=24.78,top=18,driftRadius=400,driftMin=11.44,"
-    "slip=18.94,counter=0.6142,slipGain=1.673,holdDuty=0.6,holdDutyMin=0.2488,"
-    "flickDuty=0.9433,wideSteer=0.2809,offLine=5.199,gripOn=9.227,gripOff=14.29,"
-    "spin=65.6,wideBrake=4.54,retapAfter=0.3502,retap=0.1856,retapCooldown=0.9746,"
-    "flickCooldown=0.4,holdCounter=0.3099,holdDutySlope=1.939,holdCut=46.39,swing=1.578,"
-    "steadyR=89.71,steadySlip=30,steadySlipGain=1.518,steadySwing=0.3078,"
-    "steadyDuty=0.7081,steadyDutySlope=3.44,steadyOffLine=10.91,holdBase=-0.05,"
-    "holdHead=1.017,pullMax=0.4,pullRise=0.2849,holdLat=9.613,holdDutySpeed=0.1319,"
-    "flickShare=1.013,holdTurnBack=0,holdTurnAhead=5,steadyTop=27.26,holdLatOpen=8.565,"
-    "holdLatOpenR=43.88,steadyTightR=30,steadyOpenR=108.3,fitLine=1,flow=1,"
-    "slipDamp=0.2343,dampDuty=0.2014",
+    "grip=4.012,driftRadius=400,driftMin=7.067,slip=14.39,flick=0.2245,counter=0.4973,"
+    "holdDutyMin=0.2335,gripOn=4.96,spin=40.98,retapAfter=0.2133,holdCounter=0.4993,"
+    "holdDutySlope=1.539,swing=2.354,steadyR=200,steadySlip=21.24,steadySlipGain=2,"
+    "steadyDuty=0.972,steadyDutySlope=2.336,steadyOffLine=22.42,holdBase=0.07578,"
+    "holdWide=0.05871,pullMax=5,holdLat=7.735,holdDutySpeed=0.1,flickShare=0.8062,"
+    "flickWheel=0,holdTurnBack=2.143,holdTurnAhead=4,steadyTop=30,holdLatOpen=8,"
+    "steadyTightR=43.75,flow=1,slipDamp=0.2557,dampDuty=0.5",
     // 8 bridge
     "grip=4.012,driftRadius=400,flick=0.2245,counter=0.4973,holdDutyMin=0.2335,"
-    "spin=40.98,retapAfter=0.2133,holdCounter=0.4993,steadyR=200,steadySlip=21.24,"
-    "steadySlipGain=2,steadyDuty=0.9565,steadyOffLine=22.42,pullMax=5,holdLat=7.735,"
-    "holdDutySpeed=0.1,flickWheel=0.0002526,holdTurnBack=0,holdTurnAhead=4,steadyTop=30,"
-    "holdLatOpen=8,steadyTightR=40.82,flow=1,slipDamp=0.2557,dampDuty=0.5",
+    "spin=40.98,retapAfter=0.2133,holdCounter=0.4993,weakExit=0.6663,steadyR=200,"
+    "steadySlip=21.24,steadySlipGain=2,steadyDuty=0.9565,steadyOffLine=22.42,pullMax=5,"
+    "holdLat=7.735,holdDutySpeed=0.09951,flickWheel=0.0002526,holdTurnBack=0,"
+    "holdTurnAhead=4,steadyTop=30,holdLatOpen=8,steadyTightR=40.82,flow=1,"
+    "slipDamp=0.2557,dampDuty=0.5",
 };
 
 }  // namespace
