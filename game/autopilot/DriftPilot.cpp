@@ -40,6 +40,7 @@ void DriftPilot::setLine(DriveLine line, float startAt) {
     m_stuckFor = m_backLeft = 0.0f;
     m_noProgressFor = 0.0f;
     m_progressMark = startAt;
+    m_lastSlip = m_slipRate = 0.0f;
 }
 
 void PilotTuning::override(const char* settings) {
