@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     def.headless = o.headless;
     def.frameDt = o.dt;
     app::AutoplayRun autoplay(o);
+    // The autopilot watched in a window drives frame for frame what the headless proof drives.
+    def.lockstep = autoplay.active();
     def.dataDir = autoplay.active() ? autoplay.dataDir() : o.dataDir;
     if (def.dataDir.empty()) def.dataDir = engine::defaultDataDir("vantorra");
     def.screenWidth = o.width;

@@ -3,6 +3,7 @@
 #include "engine/app/Log.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -126,18 +127,18 @@ int Engine::run(const RunLimits& limits) {
         // Unscaled: a paused game (time scale 0) must still end its run.
         if (limits.seconds >= 0.0 && m_time.unscaledTime() >= limits.seconds - 1e-9) break;
         double dt = m_def.frameDt;
-        if (!m_def.headless) {
-            auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (frames == 0) dt = m_def.frameDt;
-        }
+        const auto now = Clock::now();
+        if (!m_def.headless && !m_def.lockstep && frames > 0) dt = std::chrono::duration<double>(now - last).count();
+        last = now;
         frame(dt);
         ++frames;
-        if (!m_def.headless && m_time.targetFrameRate() > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / m_time.targetFrameRate());
-            auto spent = Clock::now() - last;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        if (!m_def.headless) {
+            double budget = m_time.targetFrameRate() > 0 ? 1.0 / m_time.targetFrameRate() : 0.0;
+            if (m_def.lockstep) budget = std::max(budget, m_def.frameDt);
+            const auto spent = Clock::now() - last;
+            if (budget > 0.0 && spent < std::chrono::duration<double>(budget)) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(budget) - spent);
+            }
         }
     }
     return m_exitCode;

@@ -34,6 +34,9 @@ class Scene;
 struct EngineDef {
     bool headless = true;           // no window, no GPU, dummy audio, fixed frame time
     double frameDt = 1.0 / 60.0;    // s, the frame time of a headless run
+    // In a window too, every frame advances frameDt, paced to real time: the run is a headless run's,
+    // frame for frame (an autopilot watched in the window drives what the headless proof drove).
+    bool lockstep = false;
     std::string dataDir;            // private data folder; empty: settings in memory only
     int screenWidth = 1280;         // px; the window's size, or the screen a headless run pretends to have
     int screenHeight = 720;
