@@ -92,7 +92,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         out.output = "vantorra: give --frames or --seconds, not both";
         return out;
     }
-    if (!quality.empty()) o.quality = quality == "low" ? -1 : quality == "high" ? 1 : 0;
+    if (!quality.empty()) o.quality = quality == "low" ? -1 : quality == "high" ? 1
+                                                                                : 0;
     auto bad = [&out](const std::string& why) {
         out.exitCode = 2;
         out.output = "vantorra: " + why;

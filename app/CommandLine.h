@@ -9,12 +9,12 @@
 namespace app {
 
 struct Options {
-    std::string scene;            // empty: the game's first scene
+    std::string scene;  // empty: the game's first scene
     bool headless = false;
     long long frames = -1;
     double seconds = -1.0;
     double dt = 1.0 / 60.0;
-    std::string dataDir;          // empty: the per-user folder
+    std::string dataDir;  // empty: the per-user folder
     int width = 1280;
     int height = 720;
     bool resolutionGiven = false;
@@ -26,11 +26,11 @@ struct Options {
     std::string screenshot;
     bool verbose = false;
     bool writeMinimap = false;
-    std::string pilotLab;         // non-empty: run the autopilot's flat-ground course lab and exit
-    bool fullscreen = false;      // start the window fullscreen (F11 toggles it)
-    std::optional<int> quality;   // -1 low, 0 normal, 1 high for this run; unset: the stored level
-    int autoplayMission = 0;      // 1..24: the autopilot plays this mission; 0: none
-    bool autoplayFree = false;    // the autopilot cruises the city in free ride
+    std::string pilotLab;        // non-empty: run the autopilot's flat-ground course lab and exit
+    bool fullscreen = false;     // start the window fullscreen (F11 toggles it)
+    std::optional<int> quality;  // -1 low, 0 normal, 1 high for this run; unset: the stored level
+    int autoplayMission = 0;     // 1..24: the autopilot plays this mission; 0: none
+    bool autoplayFree = false;   // the autopilot cruises the city in free ride
 };
 
 // Missions the autopilot can be asked to play.

@@ -157,13 +157,12 @@ int runPilotLab(const std::string& spots) {
         for (int variant = 0; variant < 2; ++variant) {
             const Drive d = driveCourse(course, hardest->opt2, variant);
             const float share = std::min(d.points / hardest->star1, 1.5f);
-            const float s = d.crashed ? 0.3f * share : d.lapS > 0.0f && d.lapS <= hardest->opt2 ? share : 0.5f * share;
+            const float s = d.crashed ? 0.3f * share : d.lapS > 0.0f && d.lapS <= hardest->opt2 ? share
+                                                                                                : 0.5f * share;
             worst = std::min(worst, s);
             sum += s;
             engine::JsonLine line;
-            line.add("event", "pilot_lab_drive").add("spot", course.spot).add("variant", variant)
-                .add("mission", hardest->Id).add("points", static_cast<double>(std::round(d.points)))
-                .add("goal", hardest->star1).add("lap_s", d.lapS).add("time_limit", hardest->opt2).add("crashed", d.crashed);
+            line.add("event", "pilot_lab_drive").add("spot", course.spot).add("variant", variant).add("mission", hardest->Id).add("points", static_cast<double>(std::round(d.points))).add("goal", hardest->star1).add("lap_s", d.lapS).add("time_limit", hardest->opt2).add("crashed", d.crashed);
             std::printf("%s\n", line.str().c_str());
         }
         score += 1000.0f * (0.5f * worst + 0.25f * sum + (worst >= 1.0f ? 0.5f : 0.0f));

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
 
     content::registerContent(eng);
     autoplay.install(eng);
-    std::string first = !o.scene.empty() ? o.scene : autoplay.active() ? std::string("FreeFlight") : content::firstSceneName();
+    std::string first = !o.scene.empty() ? o.scene : autoplay.active() ? std::string("FreeFlight")
+                                                                       : content::firstSceneName();
     if (!eng.scenes().has(first)) {
         std::string known;
         for (const auto& n : eng.scenes().names()) known += (known.empty() ? "" : ", ") + n;

@@ -145,11 +145,13 @@ void buildRenderTest(engine::Scene& scene) {
     cubeColours->markChanged();
 
     addMesh(scene, "RedBox", Mesh::cube(), red, {-3.0f, 1.0f, 2.0f}, glm::vec3(2.0f))
-        .transform().setEulerAngles({0, 30, 0});
+        .transform()
+        .setEulerAngles({0, 30, 0});
     addMesh(scene, "ChromeBall", Mesh::sphere(24, 16), chrome, {0.5f, 1.25f, 4.0f}, glm::vec3(2.5f));
     addMesh(scene, "Lamp", Mesh::sphere(12, 8), unlit, {4.0f, 0.6f, 1.0f}, glm::vec3(1.2f));
     addMesh(scene, "ColourBox", cubeColours, rainbow, {3.5f, 1.0f, 6.0f}, glm::vec3(2.0f))
-        .transform().setEulerAngles({0, -20, 0});
+        .transform()
+        .setEulerAngles({0, -20, 0});
     // A row of posts fading into the fog.
     auto grey = Material::create({0.6f, 0.62f, 0.66f, 1});
     for (int i = 0; i < 12; ++i) {

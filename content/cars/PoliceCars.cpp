@@ -46,17 +46,17 @@ using engine::render::MeshRenderer;
 
 // Shape and handling of one car. Lengths in m; the handling factors scale the preset.
 struct CarSpec {
-    const char* id;                    // CarInfoInGame.ID, shared with the garage model
-    float length, width, bodyHeight;   // lower body
+    const char* id;                   // CarInfoInGame.ID, shared with the garage model
+    float length, width, bodyHeight;  // lower body
     float cabinLength, cabinHeight, cabinShiftZ;
     float wheelBase, track;
-    glm::vec4 paint;                   // stock body colour
-    glm::vec4 stripe;                  // door band
-    float mass;                        // kg
-    float torque;                      // x the preset's torque curve
-    float rearGrip;                    // x the preset's rear lateral curve
+    glm::vec4 paint;   // stock body colour
+    glm::vec4 stripe;  // door band
+    float mass;        // kg
+    float torque;      // x the preset's torque curve
+    float rearGrip;    // x the preset's rear lateral curve
     float steerLockDeg;
-    bool wideBar;                      // a full-width light bar, else two single beacons
+    bool wideBar;  // a full-width light bar, else two single beacons
 };
 
 // From the small city patrol car to the heavy interceptor van: heavier ones pull harder to keep

@@ -26,8 +26,7 @@ float boxWeight(float x, float z, float x0, float x1, float z0, float z1, float 
 }  // namespace
 
 CityGround::CityGround() {
-    m_river = {{-1120, 790}, {-960, 700}, {-800, 620}, {-600, 590}, {-300, 565}, {0, 585},
-               {300, 560}, {600, 520}, {850, 470}, {1100, 430}, {1400, 420}};
+    m_river = {{-1120, 790}, {-960, 700}, {-800, 620}, {-600, 590}, {-300, 565}, {0, 585}, {300, 560}, {600, 520}, {850, 470}, {1100, 430}, {1400, 420}};
 }
 
 float CityGround::shoreX(float z) {
@@ -89,8 +88,10 @@ float CityGround::height(float x, float z) const {
     if (dr < 12.0f) h = mix(kWaterLevel - 5.0f, h, smooth01((dr + 6.0f) / 18.0f));
     // Sea: the quay wall drops straight; the open coast shelves.
     const float ds = shoreX(z) - x;
-    if (ds < 0.0f) h = std::min(h, kWaterLevel - 4.0f - std::min(8.0f, -ds * 0.05f));
-    else if (ds < 40.0f && (z <= -760.0f || z >= 160.0f)) h = mix(kWaterLevel - 2.0f, h, smooth01(ds / 40.0f));
+    if (ds < 0.0f)
+        h = std::min(h, kWaterLevel - 4.0f - std::min(8.0f, -ds * 0.05f));
+    else if (ds < 40.0f && (z <= -760.0f || z >= 160.0f))
+        h = mix(kWaterLevel - 2.0f, h, smooth01(ds / 40.0f));
     return h;
 }
 

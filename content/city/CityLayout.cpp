@@ -211,8 +211,10 @@ void CityLayout::paintSplat() {
             SplatLayer layer = SplatLayer::Grass;
             const float h = m_terrain.heightAt(p.x, p.y);
             const float slope = m_terrain.slopeDegAt(p.x, p.y);
-            if (m_roads.distanceToPaving(p, 4.0f) < 2.0f) layer = SplatLayer::Asphalt;
-            else if (slope > 24.0f || h > 110.0f) layer = SplatLayer::Rock;
+            if (m_roads.distanceToPaving(p, 4.0f) < 2.0f)
+                layer = SplatLayer::Asphalt;
+            else if (slope > 24.0f || h > 110.0f)
+                layer = SplatLayer::Rock;
             else if (h < 2.5f || (p.x > 700.0f && p.y < 200.0f && p.y > -800.0f) ||
                      CityRandom::valueNoise(p.x, p.y, 90.0f, 21u) > 0.55f) {
                 layer = SplatLayer::Dirt;  // beaches, the docks' yards and bare patches

@@ -38,7 +38,7 @@ public:
     std::vector<MissionSpot> spots;
     std::vector<CourseDef> courses;
     std::vector<BonusStar> stars;
-    glm::vec3 cityCenter{0.0f};     // the scene object "CityCenter"
+    glm::vec3 cityCenter{0.0f};  // the scene object "CityCenter"
 
     // Rebuilds the footprint index that insideBuilding() reads; call after changing `buildings`.
     void indexBuildings();

@@ -204,8 +204,10 @@ void roads(const CityLayout& city, Batcher& out, CityGeometry& g) {
                 for (float side : {1.0f, -1.0f}) {
                     const glm::vec3 pa = a + right * side * ow, pb = b + right * side * ow;
                     const glm::vec3 down(0.0f, -1.6f, 0.0f), up(0.0f, 0.9f, 0.0f);
-                    if (side > 0.0f) props.addQuad(pa + down, pa + up, pb + up, pb + down, {0, 0}, {1, 1}, stone);
-                    else props.addQuad(pb + down, pb + up, pa + up, pa + down, {0, 0}, {1, 1}, stone);
+                    if (side > 0.0f)
+                        props.addQuad(pa + down, pa + up, pb + up, pb + down, {0, 0}, {1, 1}, stone);
+                    else
+                        props.addQuad(pb + down, pb + up, pa + up, pa + down, {0, 0}, {1, 1}, stone);
                 }
                 if (k % 8 == 0) props.addBox(glm::vec3(a.x, -6.0f, a.z), {ow * 0.6f, (a.y + 6.0f) * 0.5f - 0.8f, 1.5f},
                                              PathShape::yawOf(d), stone, 4.0f, false);
@@ -231,8 +233,8 @@ void buildings(const CityLayout& city, Batcher& out) {
         MeshData& roofs = out.at("roof", b.centre);
         const glm::vec3 base(b.centre.x, b.baseY, b.centre.y);
         const glm::vec4 roofColour = b.style == BuildingStyle::House || b.style == BuildingStyle::Church
-                                         ? glm::vec4(0.62f, 0.3f, 0.22f, 1.0f)
-                                         : b.colour * glm::vec4(0.55f, 0.55f, 0.55f, 1.0f);
+            ? glm::vec4(0.62f, 0.3f, 0.22f, 1.0f)
+            : b.colour * glm::vec4(0.55f, 0.55f, 0.55f, 1.0f);
         const bool pitched = b.style == BuildingStyle::House || (b.style == BuildingStyle::Church && b.halfSize.y > 10.0f);
         // Walls textured per storey: u every 4 m, v every 3.5 m (window texture cells).
         walls.addBox(base, {b.halfSize.x, b.height * 0.5f, b.halfSize.y}, b.yawDeg, b.colour, 3.75f, false);
@@ -384,10 +386,19 @@ void farAndBoundary(const CityLayout& city, CityGeometry& g) {
     for (int side = 0; side < 4; ++side) {
         for (float s = -e; s < e; s += step) {
             glm::vec2 a, b;
-            if (side == 0) { a = {e, s}; b = {e, s + step}; }
-            else if (side == 1) { a = {s + step, e}; b = {s, e}; }
-            else if (side == 2) { a = {-e, s + step}; b = {-e, s}; }
-            else { a = {s, -e}; b = {s + step, -e}; }
+            if (side == 0) {
+                a = {e, s};
+                b = {e, s + step};
+            } else if (side == 1) {
+                a = {s + step, e};
+                b = {s, e};
+            } else if (side == 2) {
+                a = {-e, s + step};
+                b = {-e, s};
+            } else {
+                a = {s, -e};
+                b = {s + step, -e};
+            }
             const float ha = std::max(city.terrain().heightAt(a.x, a.y), kWaterLevel) - 2.0f;
             const float hb = std::max(city.terrain().heightAt(b.x, b.y), kWaterLevel) - 2.0f;
             // Faces inwards, towards the centre.

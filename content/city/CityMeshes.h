@@ -24,15 +24,17 @@ struct StaticBatch {
 };
 
 // What a road-collider triangle is made of, for the tyres' ground material.
-enum class RoadSurface : std::uint8_t { Asphalt = 0, Sidewalk = 1, Paving = 2 };
+enum class RoadSurface : std::uint8_t { Asphalt = 0,
+                                        Sidewalk = 1,
+                                        Paving = 2 };
 
 struct CityGeometry {
     float tileSize = 425.0f;
     std::vector<StaticBatch> batches;
-    MeshData roadCollider;                     // material "roadCollider"; uv as on the drawn road
+    MeshData roadCollider;                         // material "roadCollider"; uv as on the drawn road
     std::vector<RoadSurface> roadColliderSurface;  // one entry per collider triangle
-    MeshData farScenery;                       // material "far"
-    MeshData boundaryWall;                     // material "boundary"
+    MeshData farScenery;                           // material "far"
+    MeshData boundaryWall;                         // material "boundary"
 
     std::size_t triangles(const std::string& material) const;  // over all batches
     std::size_t triangles() const;

@@ -22,7 +22,7 @@ int CityRandom::intRange(int lo, int hi) {
 
 float CityRandom::lattice(int x, int z, std::uint32_t seed) {
     std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ static_cast<std::uint32_t>(z) * 0xD8163841u ^
-                      seed * 0xCB1AB31Fu;
+        seed * 0xCB1AB31Fu;
     h ^= h >> 13;
     h *= 0x5BD1E995u;
     h ^= h >> 15;

@@ -104,7 +104,8 @@ void CityRoadPlan::build(RoadNetwork& net, const CityGround& ground) {
     const float churchH = ground.height(kChurchSquare.x, kChurchSquare.y);
     net.addArea(PlateKind::Square, "Church Square",
                 rect(kChurchSquare.x - kChurchSquareHalf.x, kChurchSquare.x + kChurchSquareHalf.x,
-                     kChurchSquare.y - kChurchSquareHalf.y, kChurchSquare.y + kChurchSquareHalf.y), churchH);
+                     kChurchSquare.y - kChurchSquareHalf.y, kChurchSquare.y + kChurchSquareHalf.y),
+                churchH);
     // The summit sits at the height where the mountain road arrives on it.
     const glm::vec2 top = summit(), arrival = CourseShapes::forSpot(3).line.back();
     net.addArea(PlateKind::Square, "Summit", rect(top.x - 40.0f, top.x + 40.0f, arrival.y, arrival.y + 60.0f),

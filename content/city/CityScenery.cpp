@@ -256,7 +256,7 @@ public:
                 if (!deck && !bend && !dropL && !dropR) continue;
                 for (float side : {1.0f, -1.0f}) {
                     const bool drop = side > 0.0f ? dropR : dropL;
-                    const bool bridge = deck || drop;  // a rail at the pavement's edge
+                    const bool bridge = deck || drop;                         // a rail at the pavement's edge
                     if (!bridge && (turn > 0.0f) != (side > 0.0f)) continue;  // outer side only
                     if (!bridge && !bend) continue;
                     // On a course the rail leaves a verge to run wide on before it.
@@ -423,8 +423,7 @@ public:
         for (std::size_t i = 1; i < rl.size(); ++i) {
             const glm::vec2 a = rl[i - 1], b = rl[i], mid = (a + b) * 0.5f;
             const glm::vec2 d = glm::normalize(b - a);
-            river.volumes.push_back({{mid.x, kWaterLevel - 7.5f, mid.y}, {hw, 7.5f, glm::length(b - a) * 0.5f + 2.0f},
-                                     PathShape::yawOf(d)});
+            river.volumes.push_back({{mid.x, kWaterLevel - 7.5f, mid.y}, {hw, 7.5f, glm::length(b - a) * 0.5f + 2.0f}, PathShape::yawOf(d)});
             const glm::vec2 n(d.y, -d.x);
             river.surface.push_back({a - n * (hw + 4.0f), b - n * (hw + 4.0f), b + n * (hw + 4.0f), a + n * (hw + 4.0f)});
         }

@@ -12,7 +12,7 @@ namespace content::city {
 
 class CityTerrain {
 public:
-    static constexpr int kSamples = 257;   // per side, corners included
+    static constexpr int kSamples = 257;     // per side, corners included
     static constexpr int kSplatCells = 512;  // per side
     static constexpr float kCell = kWorldSize / static_cast<float>(kSamples - 1);
     static constexpr float kSplatCell = kWorldSize / static_cast<float>(kSplatCells);

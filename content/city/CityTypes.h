@@ -22,10 +22,19 @@ constexpr float kWaterLevel = 0.0f;
 constexpr glm::vec3 kDefaultStart{-1257.0f, 41.0f, -1095.0f};
 
 // Terrain splat layers, in the order the car's terrain probe numbers them.
-enum class SplatLayer : std::uint8_t { Asphalt = 0, Grass = 1, Dirt = 2, Rock = 3 };
+enum class SplatLayer : std::uint8_t { Asphalt = 0,
+                                       Grass = 1,
+                                       Dirt = 2,
+                                       Rock = 3 };
 constexpr int kSplatLayerCount = 4;
 
-enum class RoadKind : std::uint8_t { Street, Avenue, Highway, Mountain, Forest, Dock, Lane };
+enum class RoadKind : std::uint8_t { Street,
+                                     Avenue,
+                                     Highway,
+                                     Mountain,
+                                     Forest,
+                                     Dock,
+                                     Lane };
 
 // A position with a heading: yaw in degrees about +y, 0 looks along +z, 90 along +x.
 struct Pose {
@@ -46,10 +55,10 @@ struct RoadEdge {
     int from = 0, to = 0;
     RoadKind kind = RoadKind::Street;
     std::string name;
-    float width = 12.0f;     // m, kerb to kerb
-    float sidewalk = 0.0f;   // m of flush pavement on each side (drivable, drawn as "sidewalk")
-    int lanesForward = 1;    // lanes running from -> to, on the right-hand side
-    int lanesBackward = 1;   // lanes running to -> from
+    float width = 12.0f;       // m, kerb to kerb
+    float sidewalk = 0.0f;     // m of flush pavement on each side (drivable, drawn as "sidewalk")
+    int lanesForward = 1;      // lanes running from -> to, on the right-hand side
+    int lanesBackward = 1;     // lanes running to -> from
     float speedLimit = 14.0f;  // m/s, for traffic
     // Centre line from the trimmed start to the trimmed end, heights on the road surface.
     std::vector<glm::vec3> centre;
@@ -58,13 +67,16 @@ struct RoadEdge {
 };
 
 // Flat paved polygon: a crossing, a car park, the dock apron or a square.
-enum class PlateKind : std::uint8_t { Crossing, CarPark, Apron, Square };
+enum class PlateKind : std::uint8_t { Crossing,
+                                      CarPark,
+                                      Apron,
+                                      Square };
 struct Plate {
     PlateKind kind = PlateKind::Crossing;
-    int node = -1;                  // the crossing's node, -1 for areas
+    int node = -1;  // the crossing's node, -1 for areas
     std::string name;
-    float height = 0.0f;            // surface height
-    std::vector<glm::vec2> polygon; // convex or simple, counter-clockwise seen from above (x right, z up)
+    float height = 0.0f;             // surface height
+    std::vector<glm::vec2> polygon;  // convex or simple, counter-clockwise seen from above (x right, z up)
 };
 
 // One traffic lane: points in driving order, joined at crossings to the lanes in `next`.
@@ -78,29 +90,48 @@ struct Lane {
     std::vector<int> next;
 };
 
-enum class BuildingStyle : std::uint8_t { Tower, Office, Shop, House, Warehouse, Church, Kiosk };
+enum class BuildingStyle : std::uint8_t { Tower,
+                                          Office,
+                                          Shop,
+                                          House,
+                                          Warehouse,
+                                          Church,
+                                          Kiosk };
 struct Building {
     glm::vec2 centre{0.0f};
     glm::vec2 halfSize{5.0f};  // x, z half extents before the yaw
     float yawDeg = 0.0f;
-    float baseY = 0.0f;        // lowest ground under the footprint (walls go down to it)
-    float height = 10.0f;      // m above baseY
+    float baseY = 0.0f;    // lowest ground under the footprint (walls go down to it)
+    float height = 10.0f;  // m above baseY
     glm::vec4 colour{1.0f};
     BuildingStyle style = BuildingStyle::Office;
-    int variant = 0;           // roof / facade variant
+    int variant = 0;  // roof / facade variant
 };
 
 enum class PropKind : std::uint8_t {
-    Tree, Pine, StreetLight, GuardRail, Fence, Container, Crane, Bench, Bollard, ParkedCar,
-    Barrier, Cone, Planter, MarketStall, Rock
+    Tree,
+    Pine,
+    StreetLight,
+    GuardRail,
+    Fence,
+    Container,
+    Crane,
+    Bench,
+    Bollard,
+    ParkedCar,
+    Barrier,
+    Cone,
+    Planter,
+    MarketStall,
+    Rock
 };
 struct Placement {
     PropKind kind = PropKind::Tree;
     glm::vec3 position{0.0f};
     float yawDeg = 0.0f;
-    float scale = 1.0f;       // uniform; GuardRail/Fence/Barrier: length in m; Container: stack levels
+    float scale = 1.0f;  // uniform; GuardRail/Fence/Barrier: length in m; Container: stack levels
     glm::vec4 colour{1.0f};
-    std::string group;        // scene-object group the mission spots can hide ("" for none)
+    std::string group;  // scene-object group the mission spots can hide ("" for none)
     // Collision tag: "RigidKine" (pushed aside, never fails a drift: cones, loose containers),
     // "DriftOK" (a touch does not fail a drift: course barriers, guard rails), "" (solid).
     std::string tag;
@@ -129,7 +160,10 @@ struct BoundaryVolume {
     float force = 0.0f;
 };
 
-enum class FarKind : std::uint8_t { Mountain, Hill, Island, Skyline };
+enum class FarKind : std::uint8_t { Mountain,
+                                    Hill,
+                                    Island,
+                                    Skyline };
 struct FarScenery {
     FarKind kind = FarKind::Mountain;
     glm::vec3 position{0.0f};
@@ -141,11 +175,11 @@ struct FarScenery {
 struct MissionSpot {
     int ID = 1;
     std::string theme;
-    Pose ReSpawn;              // free-ride placement near the spot (also the spot's map position)
-    Pose SpawnStart;           // where the car starts the spot's course
+    Pose ReSpawn;                           // free-ride placement near the spot (also the spot's map position)
+    Pose SpawnStart;                        // where the car starts the spot's course
     std::vector<std::string> HideObject_M;  // prop groups hidden while a mission of this spot runs
-    float Speed_M = 0.0f;      // km/h cap during the run, 0 leaves it
-    float CamAngleY = 0.0f;    // camera angle during the run, 0 leaves it
+    float Speed_M = 0.0f;                   // km/h cap during the run, 0 leaves it
+    float CamAngleY = 0.0f;                 // camera angle during the run, 0 leaves it
 };
 
 struct BonusStar {
@@ -155,18 +189,18 @@ struct BonusStar {
 };
 
 struct TrackNodeDef {
-    std::string name;          // "1", "2", ...
+    std::string name;  // "1", "2", ...
     glm::vec3 position{0.0f};
-    float yawDeg = 0.0f;       // faces the next node; the last faces away from its previous
+    float yawDeg = 0.0f;  // faces the next node; the last faces away from its previous
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
 };
 
 // The scenery of "mission/M<spot>-prefab".
 struct CourseDef {
     int spot = 1;
-    std::string assetName;     // "mission/M1-prefab"
-    std::string objectName;    // "M1-prefab"
-    float roadWidth = 12.0f;   // width of the course's roads, m (the narrowest it uses)
+    std::string assetName;        // "mission/M1-prefab"
+    std::string objectName;       // "M1-prefab"
+    float roadWidth = 12.0f;      // width of the course's roads, m (the narrowest it uses)
     std::vector<glm::vec3> path;  // driving line from SpawnStart to the last node, on the road surface
     std::vector<TrackNodeDef> nodes;
     std::vector<Placement> markers;  // cones and barriers

@@ -16,14 +16,14 @@ public:
         int spot = 1;
         const char* theme = "";
         bool closed = true;
-        bool onArea = false;              // true: paved area under it, no road of its own
-        std::vector<glm::vec2> line;      // dense driving line (closed: last == first)
-        std::vector<int> junctions;       // indices into line where side roads join (road courses)
+        bool onArea = false;          // true: paved area under it, no road of its own
+        std::vector<glm::vec2> line;  // dense driving line (closed: last == first)
+        std::vector<int> junctions;   // indices into line where side roads join (road courses)
         RoadNetwork::EdgeDef road;
-        float courseFrom = 0.0f;          // m along line where the course starts
-        float courseTo = -1.0f;           // m along line where it ends (-1: the end of the line)
-        float speedCapKmh = 0.0f;         // Speed_M of the spot
-        float camAngleY = 0.0f;           // CamAngleY of the spot
+        float courseFrom = 0.0f;   // m along line where the course starts
+        float courseTo = -1.0f;    // m along line where it ends (-1: the end of the line)
+        float speedCapKmh = 0.0f;  // Speed_M of the spot
+        float camAngleY = 0.0f;    // CamAngleY of the spot
         // The most road between two nodes, m (0: the course builder's rule). Where long arcs change
         // hands every 40 to 70 m, nodes 45 m apart do not say where one bend ends and the next begins.
         float nodeSpacingM = 0.0f;

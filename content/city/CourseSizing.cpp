@@ -46,10 +46,14 @@ struct DriftRule {
             rate = 0.0f;
         }
         points += dt * static_cast<float>(factor) * 100.0f;
-        if (factor == 0) factor = 1;
-        else if (factor == 1 && points > 200.0f) factor = 2;
-        else if (factor == 2 && points > 1200.0f) factor = 3;
-        else if (factor == 3 && points > 3200.0f) factor = 4;
+        if (factor == 0)
+            factor = 1;
+        else if (factor == 1 && points > 200.0f)
+            factor = 2;
+        else if (factor == 2 && points > 1200.0f)
+            factor = 3;
+        else if (factor == 3 && points > 3200.0f)
+            factor = 4;
     }
 };
 

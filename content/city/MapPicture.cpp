@@ -51,8 +51,10 @@ MapPicture MapPicture::render(const CityLayout& city, int size) {
             c = {c.r * shade, c.g * shade, c.b * shade};
             if (city.ground().isWater(x, z) && city.terrain().heightAt(x, z) < kWaterLevel + 0.5f) c = {0.3f, 0.52f, 0.72f};
             const RoadNetwork::SurfaceHit hit = city.roads().surfaceAt({x, z});
-            if (hit.surface == RoadNetwork::Surface::Road) c = {0.25f, 0.25f, 0.27f};
-            else if (hit.surface == RoadNetwork::Surface::Sidewalk) c = {0.7f, 0.69f, 0.66f};
+            if (hit.surface == RoadNetwork::Surface::Road)
+                c = {0.25f, 0.25f, 0.27f};
+            else if (hit.surface == RoadNetwork::Surface::Sidewalk)
+                c = {0.7f, 0.69f, 0.66f};
             else if (hit.surface == RoadNetwork::Surface::Plate) {
                 const Plate& p = city.roads().plates()[static_cast<std::size_t>(hit.plate)];
                 c = p.kind == PlateKind::Square ? Rgb{0.78f, 0.74f, 0.66f} : Rgb{0.3f, 0.3f, 0.32f};
@@ -106,7 +108,7 @@ MapPicture MapPicture::render(const CityLayout& city, int size) {
 std::uint32_t MapPicture::pixel(int col, int row) const {
     const std::size_t i = (static_cast<std::size_t>(row) * size + col) * 4;
     return static_cast<std::uint32_t>(rgba[i]) << 24 | static_cast<std::uint32_t>(rgba[i + 1]) << 16 |
-           static_cast<std::uint32_t>(rgba[i + 2]) << 8 | rgba[i + 3];
+        static_cast<std::uint32_t>(rgba[i + 2]) << 8 | rgba[i + 3];
 }
 
 bool MapPicture::writePng(const std::string& path) const {

@@ -13,8 +13,8 @@ class CityLayout;
 
 class MapPicture {
 public:
-    int size = 0;                       // pixels per side
-    std::vector<std::uint8_t> rgba;     // row 0 is the north edge
+    int size = 0;                    // pixels per side
+    std::vector<std::uint8_t> rgba;  // row 0 is the north edge
 
     static MapPicture render(const CityLayout& city, int size = 1024);
     // Pixel (column, row) of a world ground position.

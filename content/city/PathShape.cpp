@@ -64,8 +64,10 @@ std::vector<glm::vec2> PathShape::fillet(const std::vector<Control>& controls, b
     }
     auto emitCorner = [&](const Corner& c) {
         if (out.empty() || glm::length(out.back() - c.entry) > 1e-4f) {
-            if (out.empty()) out.push_back(c.entry);
-            else addStraight(out, out.back(), c.entry, straightStep);
+            if (out.empty())
+                out.push_back(c.entry);
+            else
+                addStraight(out, out.back(), c.entry, straightStep);
         }
         for (const glm::vec2& p : c.arc) out.push_back(p);
         if (glm::length(out.back() - c.exit) > 1e-4f) out.push_back(c.exit);

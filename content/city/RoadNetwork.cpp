@@ -85,8 +85,7 @@ void RoadNetwork::finalize(const std::function<float(float, float)>& ground,
         if (m_nodeHeightOverride[i] < -1000.0f) n.position.y = ground(n.position.x, n.position.z);
         float widest = 0.0f;
         for (int e : n.edges) {
-            widest = std::max(widest, m_edges[static_cast<std::size_t>(e)].width * 0.5f +
-                                          m_edges[static_cast<std::size_t>(e)].sidewalk);
+            widest = std::max(widest, m_edges[static_cast<std::size_t>(e)].width * 0.5f + m_edges[static_cast<std::size_t>(e)].sidewalk);
         }
         if (n.edges.size() < 2) n.plate = false;
         n.trim = n.plate ? widest + 5.0f : 0.0f;
@@ -320,7 +319,7 @@ float RoadNetwork::distanceToPaving(const glm::vec2& p, float maxDist) const {
                 const RoadEdge& e = m_edges[static_cast<std::size_t>(piece.index)];
                 const float d = PathShape::distanceToSegment(p, g(e.centre[static_cast<std::size_t>(piece.point)]),
                                                              g(e.centre[static_cast<std::size_t>(piece.point) + 1])) -
-                                (e.width * 0.5f + e.sidewalk);
+                    (e.width * 0.5f + e.sidewalk);
                 if (d <= 0.0f) return 0.0f;
                 best = std::min(best, d);
             }

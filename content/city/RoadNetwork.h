@@ -23,12 +23,15 @@ public:
         float smoothing = 40.0f;  // m: half window of the height smoothing along the road
     };
     // What the ground is at a point.
-    enum class Surface { None, Road, Sidewalk, Plate };
+    enum class Surface { None,
+                         Road,
+                         Sidewalk,
+                         Plate };
     struct SurfaceHit {
         Surface surface = Surface::None;
         float height = 0.0f;
-        int edge = -1;       // for Road/Sidewalk
-        int plate = -1;      // for Plate
+        int edge = -1;         // for Road/Sidewalk
+        int plate = -1;        // for Plate
         float lateral = 0.0f;  // m from the edge's centre line
     };
 
@@ -59,8 +62,8 @@ public:
 private:
     struct Piece {
         bool plate;
-        int index;   // plate index, or edge index
-        int point;   // segment start within the edge's centre line
+        int index;  // plate index, or edge index
+        int point;  // segment start within the edge's centre line
     };
     void buildLanes();
     void buildGrid();

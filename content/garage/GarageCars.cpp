@@ -20,16 +20,16 @@ namespace {
 // second comes with the welcome bonus and the first win, the last two are after-campaign goals.
 // Car 4 and car 8 wait 1 and 7 days instead, matching the "new car" reminders.
 constexpr std::array<GarageCarEntry, kPoliceCarCount> kEntries{{
-    {"城市巡逻车", 55, 57, 58, 0, 0},        // city patrol car
-    {"夜巡轿车", 58, 60, 47, 2000, 0},       // night patrol sedan
-    {"蓝色警车", 57, 62, 64, 4500, 0},       // blue police car
-    {"重型警车", 51, 56, 70, 6000, 1},       // heavy patrol car
-    {"黄色追击车", 64, 73, 53, 8000, 0},     // yellow pursuit car
-    {"森林巡逻车", 53, 55, 59, 12000, 0},    // forest patrol car
-    {"高速巡逻车", 54, 58, 60, 16000, 0},    // highway patrol car
-    {"暗影拦截车", 62, 73, 64, 20000, 7},    // shadow interceptor
-    {"特警厢车", 50, 54, 74, 22000, 0},      // special-forces van
-    {"红色拦截车", 70, 75, 52, 30000, 0},    // red interceptor
+    {"城市巡逻车", 55, 57, 58, 0, 0},      // city patrol car
+    {"夜巡轿车", 58, 60, 47, 2000, 0},     // night patrol sedan
+    {"蓝色警车", 57, 62, 64, 4500, 0},     // blue police car
+    {"重型警车", 51, 56, 70, 6000, 1},     // heavy patrol car
+    {"黄色追击车", 64, 73, 53, 8000, 0},   // yellow pursuit car
+    {"森林巡逻车", 53, 55, 59, 12000, 0},  // forest patrol car
+    {"高速巡逻车", 54, 58, 60, 16000, 0},  // highway patrol car
+    {"暗影拦截车", 62, 73, 64, 20000, 7},  // shadow interceptor
+    {"特警厢车", 50, 54, 74, 22000, 0},    // special-forces van
+    {"红色拦截车", 70, 75, 52, 30000, 0},  // red interceptor
 }};
 
 }  // namespace

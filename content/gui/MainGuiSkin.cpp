@@ -170,41 +170,41 @@ engine::ui::GuiSkinPtr MainGuiSkin::Build() {
     }
     // The dashboard's marks: a needle on a dial for the speed, a drop for the fuel.
     skin->add(picture("HudSpeedMark", SkinPainter::RoundIcon(48, {0.12f, 0.33f, 0.78f, 1.0f}, [](glm::vec2 p) {
-        const glm::vec2 d = p - glm::vec2(0.5f, 0.62f);
-        const float ring = std::abs(glm::length(d) - 0.26f) < 0.045f && d.y < 0.05f ? 1.0f : 0.0f;
-        const glm::vec2 n = glm::vec2(0.68f, 0.40f) - glm::vec2(0.5f, 0.62f);
-        const float t = std::clamp(glm::dot(d, n) / glm::dot(n, n), 0.0f, 1.0f);
-        const float needle = glm::length(d - n * t) < 0.04f ? 1.0f : 0.0f;
-        return std::max(ring, needle);
-    })));
+                          const glm::vec2 d = p - glm::vec2(0.5f, 0.62f);
+                          const float ring = std::abs(glm::length(d) - 0.26f) < 0.045f && d.y < 0.05f ? 1.0f : 0.0f;
+                          const glm::vec2 n = glm::vec2(0.68f, 0.40f) - glm::vec2(0.5f, 0.62f);
+                          const float t = std::clamp(glm::dot(d, n) / glm::dot(n, n), 0.0f, 1.0f);
+                          const float needle = glm::length(d - n * t) < 0.04f ? 1.0f : 0.0f;
+                          return std::max(ring, needle);
+                      })));
     skin->add(picture("HudFuelMark", SkinPainter::RoundIcon(48, {0.78f, 0.45f, 0.05f, 1.0f}, [](glm::vec2 p) {
-        // A drop: a disc with a point on top.
-        const glm::vec2 c{0.5f, 0.6f};
-        const float r = 0.17f;
-        if (glm::length(p - c) < r) return 1.0f;
-        const float h = (c.y - p.y) / 0.34f;  // 0 at the disc's centre, 1 at the tip
-        return h >= 0.0f && h <= 1.0f && std::abs(p.x - c.x) < r * (1.0f - h) ? 1.0f : 0.0f;
-    })));
+                          // A drop: a disc with a point on top.
+                          const glm::vec2 c{0.5f, 0.6f};
+                          const float r = 0.17f;
+                          if (glm::length(p - c) < r) return 1.0f;
+                          const float h = (c.y - p.y) / 0.34f;  // 0 at the disc's centre, 1 at the tip
+                          return h >= 0.0f && h <= 1.0f && std::abs(p.x - c.x) < r * (1.0f - h) ? 1.0f : 0.0f;
+                      })));
     // The police lights button: a beacon dome on its base.
     skin->add(picture("HudLights", SkinPainter::RoundIcon(96, {0.10f, 0.14f, 0.24f, 0.75f}, [](glm::vec2 p) {
-        const glm::vec2 d = p - glm::vec2(0.5f, 0.58f);
-        const float dome = d.y < 0.0f && glm::length(d) < 0.2f ? 1.0f : 0.0f;
-        const float base = std::abs(p.x - 0.5f) < 0.27f && p.y > 0.61f && p.y < 0.69f ? 1.0f : 0.0f;
-        return std::max(dome, base);
-    })));
+                          const glm::vec2 d = p - glm::vec2(0.5f, 0.58f);
+                          const float dome = d.y < 0.0f && glm::length(d) < 0.2f ? 1.0f : 0.0f;
+                          const float base = std::abs(p.x - 0.5f) < 0.27f && p.y > 0.61f && p.y < 0.69f ? 1.0f : 0.0f;
+                          return std::max(dome, base);
+                      })));
     // The touch pads' arrows.
     skin->add(picture("HudArrowUp", SkinPainter::Icon(48, {1, 1, 1, 0.85f}, [](glm::vec2 p) {
-        return p.y > 0.3f && p.y < 0.7f && std::abs(p.x - 0.5f) < (p.y - 0.3f) ? 1.0f : 0.0f;
-    })));
+                          return p.y > 0.3f && p.y < 0.7f && std::abs(p.x - 0.5f) < (p.y - 0.3f) ? 1.0f : 0.0f;
+                      })));
     skin->add(picture("HudArrowDown", SkinPainter::Icon(48, {1, 1, 1, 0.85f}, [](glm::vec2 p) {
-        return p.y > 0.3f && p.y < 0.7f && std::abs(p.x - 0.5f) < (0.7f - p.y) ? 1.0f : 0.0f;
-    })));
+                          return p.y > 0.3f && p.y < 0.7f && std::abs(p.x - 0.5f) < (0.7f - p.y) ? 1.0f : 0.0f;
+                      })));
     skin->add(picture("HudArrowLeft", SkinPainter::Icon(48, {1, 1, 1, 0.85f}, [](glm::vec2 p) {
-        return p.x > 0.3f && p.x < 0.7f && std::abs(p.y - 0.5f) < (p.x - 0.3f) ? 1.0f : 0.0f;
-    })));
+                          return p.x > 0.3f && p.x < 0.7f && std::abs(p.y - 0.5f) < (p.x - 0.3f) ? 1.0f : 0.0f;
+                      })));
     skin->add(picture("HudArrowRight", SkinPainter::Icon(48, {1, 1, 1, 0.85f}, [](glm::vec2 p) {
-        return p.x > 0.3f && p.x < 0.7f && std::abs(p.y - 0.5f) < (0.7f - p.x) ? 1.0f : 0.0f;
-    })));
+                          return p.x > 0.3f && p.x < 0.7f && std::abs(p.y - 0.5f) < (0.7f - p.x) ? 1.0f : 0.0f;
+                      })));
     skin->add(text("GameLabelSpeed", kNormal, TextAnchor::MiddleCenter));
     skin->add(text("GameLabelDist", kSmall, TextAnchor::MiddleCenter));
     skin->add(text("GameLabelMission", kSmall, TextAnchor::MiddleCenter));

@@ -66,7 +66,15 @@ public:
     }
 };
 
-enum class Show { Briefing, Refuel, Win, WinLive, Lost, Pause, Missions, Achievement, Toast };
+enum class Show { Briefing,
+                  Refuel,
+                  Win,
+                  WinLive,
+                  Lost,
+                  Pause,
+                  Missions,
+                  Achievement,
+                  Toast };
 
 ScreenLinks loggingLinks() {
     ScreenLinks l;

@@ -45,7 +45,7 @@ public:
     static engine::render::TexturePtr TrackThumb(const std::vector<glm::vec2>& line, int w, int h);
 
     static float RoundRect(glm::vec2 p, glm::vec2 halfSize, float radius);  // signed distance
-    static float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b);           // distance
+    static float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b);            // distance
 };
 
 }  // namespace content

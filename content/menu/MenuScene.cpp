@@ -48,7 +48,7 @@ TexturePtr vignette() {
             for (int x = 0; x < w; ++x) {
                 const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
                 const float a = 0.55f * smooth(0.30f, 0.0f, v) + 0.65f * smooth(0.58f, 1.0f, v) +
-                                0.35f * (u - 0.5f) * (u - 0.5f) * 4.0f;
+                    0.35f * (u - 0.5f) * (u - 0.5f) * 4.0f;
                 t->setPixel(x, y, {0.01f, 0.02f, 0.06f, glm::clamp(a, 0.0f, 0.9f)});
             }
         }

@@ -7,9 +7,9 @@
 namespace content::world {
 namespace {
 
-constexpr float kLift = 0.03f;       // m above the road
-constexpr float kStripe = 0.6f;      // m across the road, per stripe
-constexpr float kPitch = 1.2f;       // m from stripe to stripe
+constexpr float kLift = 0.03f;             // m above the road
+constexpr float kStripe = 0.6f;            // m across the road, per stripe
+constexpr float kPitch = 1.2f;             // m from stripe to stripe
 constexpr float kFrom = 1.0f, kTo = 4.0f;  // m into the road from the crossing's edge
 
 // One end of a road: stripes across it, from its trimmed end `a` towards `b`.

@@ -74,36 +74,36 @@ void addDrivingLayer(engine::Scene& scene, const CityData& data) {
 void registerFreeFlightScene(engine::Engine& engine) {
     registerCourseAssets(engine);
     engine.scenes().add("FreeFlight", {
-        // The city's data on stages of its own: the slow steps, done once per process.
-        [](engine::Scene&) { cityLayout(); },
-        [](engine::Scene&) { cityData(); },
-        [](engine::Scene& scene) { addCityRenderers(scene, cityData()); },
-        [](engine::Scene& scene) {
-            addCityColliders(scene, cityData());
-            addWaterAndLimits(scene, cityData());
-        },
-        [](engine::Scene& scene) {
-            const CityData& data = cityData();
-            addSkyAndViews(scene, data);
-            addPropGroups(scene, data);
-            addMissionSpots(scene, data);
-            addBonusStars(scene, data);
-            addTraffic(scene, data);
-            // The screens, the drift HUD, the controls and the chase camera, before the car: its
-            // layers find them when it is made.
-            DialogScene::Build(scene);
-            buildDriftHud(scene);
-            addDrivingLayer(scene, data);
-            // After the cameras, the dialogs and every marked prop: it finds them when created.
-            addQualityManagement(scene, data);
-            // Last: it makes the player's car, which lands on everything above.
-            addStartUp(scene);
-            // Looking at a course without running its mission: VANTORRA_COURSE=N lays out spot N's.
-            if (const char* course = std::getenv("VANTORRA_COURSE")) {
-                scene.engine().assets().instantiate(scene, fmt::format("mission/M{}-prefab", std::atoi(course)));
-            }
-        },
-    });
+                                          // The city's data on stages of its own: the slow steps, done once per process.
+                                          [](engine::Scene&) { cityLayout(); },
+                                          [](engine::Scene&) { cityData(); },
+                                          [](engine::Scene& scene) { addCityRenderers(scene, cityData()); },
+                                          [](engine::Scene& scene) {
+                                              addCityColliders(scene, cityData());
+                                              addWaterAndLimits(scene, cityData());
+                                          },
+                                          [](engine::Scene& scene) {
+                                              const CityData& data = cityData();
+                                              addSkyAndViews(scene, data);
+                                              addPropGroups(scene, data);
+                                              addMissionSpots(scene, data);
+                                              addBonusStars(scene, data);
+                                              addTraffic(scene, data);
+                                              // The screens, the drift HUD, the controls and the chase camera, before the car: its
+                                              // layers find them when it is made.
+                                              DialogScene::Build(scene);
+                                              buildDriftHud(scene);
+                                              addDrivingLayer(scene, data);
+                                              // After the cameras, the dialogs and every marked prop: it finds them when created.
+                                              addQualityManagement(scene, data);
+                                              // Last: it makes the player's car, which lands on everything above.
+                                              addStartUp(scene);
+                                              // Looking at a course without running its mission: VANTORRA_COURSE=N lays out spot N's.
+                                              if (const char* course = std::getenv("VANTORRA_COURSE")) {
+                                                  scene.engine().assets().instantiate(scene, fmt::format("mission/M{}-prefab", std::atoi(course)));
+                                              }
+                                          },
+                                      });
 }
 
 }  // namespace content::world

@@ -34,8 +34,8 @@ namespace content::world {
 namespace {
 
 using namespace engine::physics;
-using engine::render::MeshRenderer;
 using city::MeshData;
+using engine::render::MeshRenderer;
 
 void setPose(engine::Object& o, const city::Pose& p) {
     o.transform().setPosition(p.position);

@@ -69,8 +69,10 @@ void markPropGroups(engine::Scene& scene, const CityData& data) {
             detail.transform().setPosition(it->second.first / static_cast<float>(it->second.second));
         }
         for (engine::Object* c : g->children()) {
-            if (c->getComponent<engine::physics::RigidBody>()) c->addComponent<DistanceObjectMission>();
-            else if (c->getComponent<engine::render::MeshRenderer>()) detail.allActive.push_back(c->handle());
+            if (c->getComponent<engine::physics::RigidBody>())
+                c->addComponent<DistanceObjectMission>();
+            else if (c->getComponent<engine::render::MeshRenderer>())
+                detail.allActive.push_back(c->handle());
         }
     }
 }

@@ -32,16 +32,16 @@ namespace engine {
 class Scene;
 
 struct EngineDef {
-    bool headless = true;           // no window, no GPU, dummy audio, fixed frame time
-    double frameDt = 1.0 / 60.0;    // s, the frame time of a headless run
+    bool headless = true;         // no window, no GPU, dummy audio, fixed frame time
+    double frameDt = 1.0 / 60.0;  // s, the frame time of a headless run
     // In a window too, every frame advances frameDt, paced to real time: the run is a headless run's,
     // frame for frame (an autopilot watched in the window drives what the headless proof drove).
     bool lockstep = false;
-    std::string dataDir;            // private data folder; empty: settings in memory only
-    int screenWidth = 1280;         // px; the window's size, or the screen a headless run pretends to have
+    std::string dataDir;     // private data folder; empty: settings in memory only
+    int screenWidth = 1280;  // px; the window's size, or the screen a headless run pretends to have
     int screenHeight = 720;
-    float screenDpi = 0.0f;         // 0: unknown
-    bool touch = false;             // the mouse acts as one finger
+    float screenDpi = 0.0f;  // 0: unknown
+    bool touch = false;      // the mouse acts as one finger
 };
 
 struct RunLimits {

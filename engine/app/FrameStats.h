@@ -8,7 +8,13 @@
 
 namespace engine {
 
-enum class FramePhase { Input, Physics, Update, Render, Gui, Total, Count };
+enum class FramePhase { Input,
+                        Physics,
+                        Update,
+                        Render,
+                        Gui,
+                        Total,
+                        Count };
 
 class FrameStats {
 public:

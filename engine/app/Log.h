@@ -10,7 +10,10 @@
 
 namespace engine {
 
-enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+enum class LogLevel { Debug = 0,
+                      Info = 1,
+                      Warning = 2,
+                      Error = 3 };
 
 using LogSink = std::function<void(LogLevel level, double gameTimeS, std::string_view message)>;
 

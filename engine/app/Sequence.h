@@ -24,9 +24,13 @@ struct SequenceId {
 
 // What a suspended sequence waits for; the runner checks it every frame.
 struct SequenceWait {
-    enum class Kind { None, Seconds, RealSeconds, Frames, Until };
+    enum class Kind { None,
+                      Seconds,
+                      RealSeconds,
+                      Frames,
+                      Until };
     Kind kind = Kind::None;
-    double remaining = 0.0;      // seconds, or frames
+    double remaining = 0.0;  // seconds, or frames
     std::function<bool()> until;
 };
 

@@ -23,8 +23,8 @@ class AudioSource;
 
 struct AudioMixerDef {
     int sampleRate = 48000;
-    bool openDevice = true;   // false: no SDL device; mix() is called by hand (tests)
-    std::string soundDir;     // WAV overrides; empty: synthesised sounds only
+    bool openDevice = true;  // false: no SDL device; mix() is called by hand (tests)
+    std::string soundDir;    // WAV overrides; empty: synthesised sounds only
 };
 
 // What the mixer plays for one source; changed under the mixer's lock.

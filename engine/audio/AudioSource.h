@@ -19,19 +19,19 @@ class AudioMixer;
 class AudioSource : public Component {
 public:
     AudioClipPtr clip;
-    float volume = 1.0f;        // 0..1
-    float pitch = 1.0f;         // playback speed factor; 2 is an octave up
+    float volume = 1.0f;  // 0..1
+    float pitch = 1.0f;   // playback speed factor; 2 is an octave up
     bool loop = false;
-    bool playOnAwake = false;   // starts when enabled
-    bool spatial = false;       // fade with distance and pan towards the listener
-    float minDistance = 5.0f;   // m: full volume within
-    float maxDistance = 200.0f; // m: silent beyond (linear fade between)
+    bool playOnAwake = false;    // starts when enabled
+    bool spatial = false;        // fade with distance and pan towards the listener
+    float minDistance = 5.0f;    // m: full volume within
+    float maxDistance = 200.0f;  // m: silent beyond (linear fade between)
 
-    void play();                // from the start
+    void play();  // from the start
     void stop();
     void pause();
     void unPause();
-    bool isPlaying() const;     // playing and not paused (false once a one-off play ended)
+    bool isPlaying() const;  // playing and not paused (false once a one-off play ended)
     bool isPaused() const { return m_paused; }
     // Seconds into the clip (as last mixed).
     double time() const;
@@ -47,7 +47,10 @@ public:
 
     // Called by the mixer.
     void pushToMixer(const glm::vec3& ear, const glm::vec3& earRight, bool hasListener);
-    void mixerGone() { m_mixer = nullptr; m_voice = 0; }
+    void mixerGone() {
+        m_mixer = nullptr;
+        m_voice = 0;
+    }
 
 private:
     AudioMixer* mixer();

@@ -43,7 +43,7 @@ AudioClipPtr engineNote() {
     for (size_t i = 0; i < out.size(); ++i) {
         float t = timeOf(i);
         float v = 0.5f * std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2 * f * t) + 0.15f * std::sin(kTau * 3 * f * t) +
-                  0.08f * std::sin(kTau * 5 * f * t);
+            0.08f * std::sin(kTau * 5 * f * t);
         float r = 0.0f;
         for (const auto& p : rough) r += p[1] * std::sin(kTau * p[0] * t + p[2]);
         out[i] = 0.6f * v * (0.85f + 0.15f * std::sin(kTau * 4.0f * t)) + r;

@@ -7,11 +7,11 @@
 
 namespace engine {
 namespace {
-constexpr float kAxisSensitivity = 3.0f;  // units/s towards a held key's target
-constexpr float kAxisGravity = 3.0f;      // units/s back to rest
-constexpr float kStickDeadZone = 0.15f;   // sticks rest a little off centre
-constexpr float kTiltStandInMax = 0.5f;   // g of sideways tilt at full key hold, ~30 degrees
-constexpr float kTiltStandInSpeed = 2.0f; // g/s
+constexpr float kAxisSensitivity = 3.0f;   // units/s towards a held key's target
+constexpr float kAxisGravity = 3.0f;       // units/s back to rest
+constexpr float kStickDeadZone = 0.15f;    // sticks rest a little off centre
+constexpr float kTiltStandInMax = 0.5f;    // g of sideways tilt at full key hold, ~30 degrees
+constexpr float kTiltStandInSpeed = 2.0f;  // g/s
 
 float deadZoned(float v) {
     if (std::fabs(v) < kStickDeadZone) return 0.0f;
@@ -53,7 +53,7 @@ float Input::axisRaw(std::string_view name) const {
     float keys = keyAxisTarget(name);
     if (keys != 0.0f) return keys;
     float stick = name == "Horizontal" ? deadZoned(padAxis(PadAxis::LeftX))
-                  : name == "Vertical" ? deadZoned(padAxis(PadAxis::LeftY))
+        : name == "Vertical"           ? deadZoned(padAxis(PadAxis::LeftY))
                                        : 0.0f;
     return stick == 0.0f ? 0.0f : mathf::sign(stick);
 }
@@ -124,8 +124,10 @@ void Input::mouseButtonEvent(int b, bool down) {
     m_mouseButtons[b] = down;
     if (m_mouseAsTouch && b == 0) {
         float yTop = static_cast<float>(m_screenH) - m_mouse.y;
-        if (down) touchDown(0, m_mouse.x, yTop);
-        else touchUp(0, m_mouse.x, yTop);
+        if (down)
+            touchDown(0, m_mouse.x, yTop);
+        else
+            touchUp(0, m_mouse.x, yTop);
     }
 }
 

@@ -14,7 +14,11 @@
 
 namespace engine {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase { Began,
+                        Moved,
+                        Stationary,
+                        Ended,
+                        Canceled };
 
 struct Touch {
     int fingerId = 0;
@@ -23,9 +27,28 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
-enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick,
-                       DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class PadAxis { LeftX,
+                     LeftY,
+                     RightX,
+                     RightY,
+                     TriggerLeft,
+                     TriggerRight,
+                     Count };
+enum class PadButton { A,
+                       B,
+                       X,
+                       Y,
+                       Back,
+                       Start,
+                       LeftShoulder,
+                       RightShoulder,
+                       LeftStick,
+                       RightStick,
+                       DpadUp,
+                       DpadDown,
+                       DpadLeft,
+                       DpadRight,
+                       Count };
 
 class Input {
 public:
@@ -64,7 +87,10 @@ public:
     // sensor, held keys tilt a stand-in (see setTiltKeys).
     glm::vec3 acceleration() const { return m_accel; }
     bool hasAccelerometer() const { return m_hasSensor; }
-    void setTiltKeys(Key left, Key right) { m_tiltLeft = left; m_tiltRight = right; }
+    void setTiltKeys(Key left, Key right) {
+        m_tiltLeft = left;
+        m_tiltRight = right;
+    }
 
     // Gamepad (the first connected controller): sticks -1..1 (y up positive), triggers 0..1.
     bool gamepadConnected() const { return m_padConnected; }
@@ -73,7 +99,10 @@ public:
     bool padButtonDown(PadButton b) const { return m_padDown[static_cast<size_t>(b)]; }
 
     // Screen size used to flip platform (top-left) coordinates; set by the platform.
-    void setScreenSize(int w, int h) { m_screenW = w; m_screenH = h; }
+    void setScreenSize(int w, int h) {
+        m_screenW = w;
+        m_screenH = h;
+    }
     glm::ivec2 screenSize() const { return {m_screenW, m_screenH}; }
 
     // --- Feeding, by the platform or a script. Positions given from the top left, in pixels. ---

@@ -40,9 +40,7 @@ struct Named {
     int value;
 };
 constexpr Named kPadAxes[] = {{"leftx", 0}, {"lefty", 1}, {"rightx", 2}, {"righty", 3}, {"lt", 4}, {"rt", 5}};
-constexpr Named kPadButtons[] = {{"a", 0}, {"b", 1}, {"x", 2}, {"y", 3}, {"back", 4}, {"start", 5}, {"lb", 6},
-                                 {"rb", 7}, {"ls", 8}, {"rs", 9}, {"up", 10}, {"down", 11}, {"left", 12},
-                                 {"right", 13}};
+constexpr Named kPadButtons[] = {{"a", 0}, {"b", 1}, {"x", 2}, {"y", 3}, {"back", 4}, {"start", 5}, {"lb", 6}, {"rb", 7}, {"ls", 8}, {"rs", 9}, {"up", 10}, {"down", 11}, {"left", 12}, {"right", 13}};
 template <size_t N>
 bool lookup(const Named (&table)[N], std::string_view s, int& out) {
     for (const Named& n : table) {
@@ -98,10 +96,14 @@ std::string parseCommand(const std::vector<std::string_view>& w, InputEvent& e) 
         e.type = T::MouseButton;
         e.id = 0;
         if (n == 4) {
-            if (w[3] == "left") e.id = 0;
-            else if (w[3] == "right") e.id = 1;
-            else if (w[3] == "middle") e.id = 2;
-            else return fmt::format("unknown mouse button '{}'", w[3]);
+            if (w[3] == "left")
+                e.id = 0;
+            else if (w[3] == "right")
+                e.id = 1;
+            else if (w[3] == "middle")
+                e.id = 2;
+            else
+                return fmt::format("unknown mouse button '{}'", w[3]);
         } else if (n != 3) {
             return "too many words for mouse down|up";
         }
@@ -120,10 +122,14 @@ std::string parseCommand(const std::vector<std::string_view>& w, InputEvent& e) 
         double x, y;
         if (n != 6 || !num(4, x) || !num(5, y)) return "touch down|move|up takes ID X Y";
         e.value = {static_cast<float>(x), static_cast<float>(y), 0.0f};
-        if (w[2] == "down") e.type = T::TouchDown;
-        else if (w[2] == "move") e.type = T::TouchMove;
-        else if (w[2] == "up") e.type = T::TouchUp;
-        else return fmt::format("unknown touch action '{}'", w[2]);
+        if (w[2] == "down")
+            e.type = T::TouchDown;
+        else if (w[2] == "move")
+            e.type = T::TouchMove;
+        else if (w[2] == "up")
+            e.type = T::TouchUp;
+        else
+            return fmt::format("unknown touch action '{}'", w[2]);
         return {};
     }
     if (cmd == "tilt") {
@@ -159,11 +165,16 @@ std::string parseCommand(const std::vector<std::string_view>& w, InputEvent& e) 
     }
     if (cmd == "app") {
         if (n != 3) return "expected app pause|resume|focus|blur";
-        if (w[2] == "pause") e.type = T::AppPause;
-        else if (w[2] == "resume") e.type = T::AppResume;
-        else if (w[2] == "focus") e.type = T::AppFocus;
-        else if (w[2] == "blur") e.type = T::AppBlur;
-        else return fmt::format("unknown app event '{}'", w[2]);
+        if (w[2] == "pause")
+            e.type = T::AppPause;
+        else if (w[2] == "resume")
+            e.type = T::AppResume;
+        else if (w[2] == "focus")
+            e.type = T::AppFocus;
+        else if (w[2] == "blur")
+            e.type = T::AppBlur;
+        else
+            return fmt::format("unknown app event '{}'", w[2]);
         return {};
     }
     if (cmd == "quit") {

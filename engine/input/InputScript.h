@@ -23,8 +23,23 @@ namespace engine {
 
 struct InputEvent {
     enum class Type {
-        Key, Tap, MouseMove, MouseButton, TouchDown, TouchMove, TouchUp, TouchCancel, Tilt, PadConnect,
-        PadAxis, PadButton, AppPause, AppResume, AppFocus, AppBlur, Quit
+        Key,
+        Tap,
+        MouseMove,
+        MouseButton,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        Tilt,
+        PadConnect,
+        PadAxis,
+        PadButton,
+        AppPause,
+        AppResume,
+        AppFocus,
+        AppBlur,
+        Quit
     };
     double time = 0.0;
     int line = 0;

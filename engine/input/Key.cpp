@@ -6,6 +6,7 @@
 namespace engine {
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames = {
     "Unknown",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
@@ -21,6 +22,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames =
     "KeypadPlus", "KeypadMinus", "KeypadEnter",
     "AppBack",
 };
+// clang-format on
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Key {
     Unknown = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -22,6 +23,7 @@ enum class Key {
     AppBack,
     Count
 };
+// clang-format on
 
 std::string_view keyName(Key key);
 // Case-insensitive; nothing for an unknown name.

@@ -50,19 +50,24 @@ struct HeightField {
     bool splitMainDiagonal = false;
 };
 
-enum class ShapeKind { Box, Sphere, Capsule, ConvexHull, Mesh, HeightField };
+enum class ShapeKind { Box,
+                       Sphere,
+                       Capsule,
+                       ConvexHull,
+                       Mesh,
+                       HeightField };
 
 // What a Collider is. Several colliders on a rigid body's object and its children make a compound.
 struct ColliderDef {
     ShapeKind kind = ShapeKind::Box;
-    glm::vec3 size{1.0f};           // box: full extents
-    float radius = 0.5f;            // sphere, capsule
-    float height = 2.0f;            // capsule: total height along local y, caps included
-    std::vector<glm::vec3> points;  // convex hull
+    glm::vec3 size{1.0f};                            // box: full extents
+    float radius = 0.5f;                             // sphere, capsule
+    float height = 2.0f;                             // capsule: total height along local y, caps included
+    std::vector<glm::vec3> points;                   // convex hull
     std::shared_ptr<const TriangleMesh> mesh;        // static (or kinematic) bodies only
     std::shared_ptr<const HeightField> heightField;  // static only
-    glm::vec3 center{0.0f};         // offset of the shape in the object's frame
-    bool isTrigger = false;         // no response; enter/stay/exit callbacks instead
+    glm::vec3 center{0.0f};                          // offset of the shape in the object's frame
+    bool isTrigger = false;                          // no response; enter/stay/exit callbacks instead
     PhysicMaterial material;
 
     static ColliderDef box(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f));
@@ -77,11 +82,11 @@ struct ColliderDef {
 struct RaycastHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
-    float distance = 0.0f;          // along the cast from its origin, m
-    Object* object = nullptr;       // the object that receives the collider's callbacks
+    float distance = 0.0f;     // along the cast from its origin, m
+    Object* object = nullptr;  // the object that receives the collider's callbacks
     Collider* collider = nullptr;
-    int triangleIndex = -1;         // mesh and terrain hits; -1 otherwise
-    glm::vec2 textureCoord{0.0f};   // mesh: interpolated from the mesh uvs; terrain: 0..1 over its size
+    int triangleIndex = -1;        // mesh and terrain hits; -1 otherwise
+    glm::vec2 textureCoord{0.0f};  // mesh: interpolated from the mesh uvs; terrain: 0..1 over its size
 };
 
 struct CastQuery {

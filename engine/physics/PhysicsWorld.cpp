@@ -49,13 +49,15 @@ T* running(const Object& o) {
     return nullptr;
 }
 
-enum class Kind { Static, Body, Trigger };
+enum class Kind { Static,
+                  Body,
+                  Trigger };
 
 struct Entry {
     Kind kind = Kind::Static;
     std::uint64_t id = 0;
-    Object* object = nullptr;     // gets the callbacks
-    Object* bodyOwner = nullptr;  // the rigid body's object this entry moves with (null: static)
+    Object* object = nullptr;      // gets the callbacks
+    Object* bodyOwner = nullptr;   // the rigid body's object this entry moves with (null: static)
     Collider* collider = nullptr;  // static and trigger entries
     RigidBody* body = nullptr;
     std::vector<Collider*> parts;  // a body's compound children, in order
@@ -171,15 +173,19 @@ struct PhysicsWorld::Impl {
         if (e.inWorld) return;
         int group = static_cast<int>(layerBit(e.layer));
         int mask = -1;
-        if (btRigidBody* rb = e.rigid()) world.addRigidBody(rb, group, mask);
-        else world.addCollisionObject(e.co.get(), group, mask);
+        if (btRigidBody* rb = e.rigid())
+            world.addRigidBody(rb, group, mask);
+        else
+            world.addCollisionObject(e.co.get(), group, mask);
         e.inWorld = true;
     }
 
     void removeFromWorld(Entry& e) {
         if (!e.inWorld) return;
-        if (btRigidBody* rb = e.rigid()) world.removeRigidBody(rb);
-        else world.removeCollisionObject(e.co.get());
+        if (btRigidBody* rb = e.rigid())
+            world.removeRigidBody(rb);
+        else
+            world.removeCollisionObject(e.co.get());
         e.inWorld = false;
     }
 
@@ -459,8 +465,10 @@ struct PhysicsWorld::Impl {
         int flags = b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (rb.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         b->setCollisionFlags(flags);
-        if (rb.isKinematic || !rb.canSleep) b->forceActivationState(DISABLE_DEACTIVATION);
-        else if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
+        if (rb.isKinematic || !rb.canSleep)
+            b->forceActivationState(DISABLE_DEACTIVATION);
+        else if (b->getActivationState() == DISABLE_DEACTIVATION)
+            b->forceActivationState(ACTIVE_TAG);
         if (rb.useGravity) {
             b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             b->setGravity(world.getGravity());
@@ -472,8 +480,10 @@ struct PhysicsWorld::Impl {
         btVector3 inertia(0, 0, 0);
         auto* compound = static_cast<btCompoundShape*>(b->getCollisionShape());
         if (mass > 0.0f) {
-            if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
-            else inertia = btVector3(mass, mass, mass);
+            if (compound->getNumChildShapes() > 0)
+                compound->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(mass, mass, mass);
         }
         b->setMassProps(mass, inertia);
         b->updateInertiaTensor();
@@ -751,8 +761,10 @@ struct PhysicsWorld::Impl {
         h.distance = distance;
         h.object = e.object;
         if (e.kind == Kind::Body) {
-            if (shapeIndex >= 0 && shapeIndex < static_cast<int>(e.parts.size())) h.collider = e.parts[static_cast<size_t>(shapeIndex)];
-            else if (!e.parts.empty()) h.collider = e.parts.front();
+            if (shapeIndex >= 0 && shapeIndex < static_cast<int>(e.parts.size()))
+                h.collider = e.parts[static_cast<size_t>(shapeIndex)];
+            else if (!e.parts.empty())
+                h.collider = e.parts.front();
             return h;
         }
         h.collider = e.collider;
@@ -868,8 +880,10 @@ bool rayBox(const btCollisionObject& co, const btVector3& from, const btVector3&
     }
     fraction = tmin;
     btVector3 local(0, 0, 0);
-    if (axis >= 0) local[axis] = sign;
-    else local = -d.normalized();
+    if (axis >= 0)
+        local[axis] = sign;
+    else
+        local = -d.normalized();
     normal = co.getWorldTransform().getBasis() * local;
     return true;
 }
@@ -922,8 +936,10 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
         return;
     }
     auto set = [&](int x, int y) {
-        if (collide) m_impl->matrix[x] |= layerBit(y);
-        else m_impl->matrix[x] &= ~layerBit(y);
+        if (collide)
+            m_impl->matrix[x] |= layerBit(y);
+        else
+            m_impl->matrix[x] &= ~layerBit(y);
     };
     set(a, b);
     set(b, a);

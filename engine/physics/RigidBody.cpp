@@ -156,8 +156,10 @@ void RigidBody::addTorque(const glm::vec3& t, ForceMode mode) {
             btMatrix3x3 invI = b->getInvInertiaTensorWorld();
             btMatrix3x3 I = invI.inverse();
             btVector3 tw = I * bt(t);
-            if (mode == ForceMode::Acceleration) b->applyTorque(tw);
-            else b->applyTorqueImpulse(tw);
+            if (mode == ForceMode::Acceleration)
+                b->applyTorque(tw);
+            else
+                b->applyTorqueImpulse(tw);
             break;
         }
     }

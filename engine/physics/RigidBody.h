@@ -24,12 +24,12 @@ enum class ForceMode {
 class RigidBody : public engine::Component {
 public:
     // Scene data; changes after the body exists take effect through the setters below.
-    float mass = 1.0f;                 // kg; a dynamic body needs mass > 0
-    glm::vec3 centerOfMass{0.0f};      // in the object's frame
-    float drag = 0.0f;                 // 1/s
-    float angularDrag = 0.05f;         // 1/s
+    float mass = 1.0f;             // kg; a dynamic body needs mass > 0
+    glm::vec3 centerOfMass{0.0f};  // in the object's frame
+    float drag = 0.0f;             // 1/s
+    float angularDrag = 0.05f;     // 1/s
     bool useGravity = true;
-    bool isKinematic = false;          // moved by its object's transform, pushes dynamic bodies
+    bool isKinematic = false;  // moved by its object's transform, pushes dynamic bodies
     bool canSleep = true;
 
     void setMass(float kg);

@@ -169,8 +169,10 @@ void SdlPlatform::drawableSize(int& w, int& h) const {
 void SdlPlatform::beginFrame(Engine& engine) {
     if (engine.screenSleepAllowed() != m_screenSleep) {
         m_screenSleep = engine.screenSleepAllowed();
-        if (m_screenSleep) SDL_EnableScreenSaver();
-        else SDL_DisableScreenSaver();
+        if (m_screenSleep)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
     }
     pumpEvents(engine);
 }
@@ -207,7 +209,8 @@ void SdlPlatform::pumpEvents(Engine& engine) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                                                     : 2;
                 in.mouseMove(e.button.x * sx, e.button.y * sy);
                 in.mouseButtonEvent(b, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
@@ -219,9 +222,12 @@ void SdlPlatform::pumpEvents(Engine& engine) {
                 // Finger ids are 64-bit and arbitrary; keep the low bits, they are unique per touch.
                 int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
                 float x = e.tfinger.x * dw, y = e.tfinger.y * dh;
-                if (e.type == SDL_FINGERDOWN) in.touchDown(id, x, y);
-                else if (e.type == SDL_FINGERMOTION) in.touchMove(id, x, y);
-                else in.touchUp(id, x, y);
+                if (e.type == SDL_FINGERDOWN)
+                    in.touchDown(id, x, y);
+                else if (e.type == SDL_FINGERMOTION)
+                    in.touchMove(id, x, y);
+                else
+                    in.touchUp(id, x, y);
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
@@ -231,8 +237,7 @@ void SdlPlatform::pumpEvents(Engine& engine) {
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (m_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(m_pad))) ==
-                                 e.cdevice.which) {
+                if (m_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(m_pad))) == e.cdevice.which) {
                     SDL_GameControllerClose(static_cast<SDL_GameController*>(m_pad));
                     m_pad = nullptr;
                     in.setGamepadConnected(false);

@@ -112,7 +112,7 @@ bool SettingsStore::openFile(const std::string& path) {
     {
         Statement check(m_db, "PRAGMA quick_check");
         bool good = check && sqlite3_step(check.stmt) == SQLITE_ROW &&
-                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) == "ok";
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) == "ok";
         if (!good) {
             logf(LogLevel::Warning, "settings: '{}' fails its integrity check", path);
             m_corrupt = true;
@@ -120,8 +120,9 @@ bool SettingsStore::openFile(const std::string& path) {
             return false;
         }
     }
-    if (!exec(m_db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                    "value) WITHOUT ROWID")) {
+    if (!exec(m_db,
+              "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+              "value) WITHOUT ROWID")) {
         closeDb();
         return false;
     }

@@ -18,7 +18,10 @@ namespace engine {
 
 class SettingsStore {
 public:
-    enum class Type { None, Int, Float, String };
+    enum class Type { None,
+                      Int,
+                      Float,
+                      String };
 
     // Memory only (tests, or no data folder).
     SettingsStore();
@@ -64,7 +67,7 @@ private:
     std::string m_path;
     std::string m_movedAside;
     std::map<std::string, Value, std::less<>> m_values;
-    std::set<std::string, std::less<>> m_dirty;    // set or deleted since the last save
+    std::set<std::string, std::less<>> m_dirty;  // set or deleted since the last save
     bool m_clearAll = false;
     bool m_corrupt = false;  // the last open failed because the file is damaged
 };

@@ -12,11 +12,11 @@ namespace engine::render {
 
 class BlobShadow : public Component {
 public:
-    float width = 2.0f;        // m, across the object's right axis
-    float length = 4.2f;       // m, along its forward axis
-    float opacity = 0.6f;      // 0..1 at ground contact
-    float fadeHeight = 3.0f;   // m above ground where the shadow is gone
-    float groundY = 0.0f;      // m, world height of the ground when groundHeight is not set
+    float width = 2.0f;       // m, across the object's right axis
+    float length = 4.2f;      // m, along its forward axis
+    float opacity = 0.6f;     // 0..1 at ground contact
+    float fadeHeight = 3.0f;  // m above ground where the shadow is gone
+    float groundY = 0.0f;     // m, world height of the ground when groundHeight is not set
     // Ground height under a world point (null result: no ground, no shadow).
     std::function<std::optional<float>(float x, float z)> groundHeight;
 

@@ -18,21 +18,24 @@ namespace engine::render {
 
 class RenderTexture;
 
-enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
+enum class CameraClear { Sky,
+                         SolidColor,
+                         DepthOnly,
+                         Nothing };
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60.0f;    // degrees, vertical
-    bool orthographic = false;    // parallel projection (the paint shop's canvas camera)
-    float orthographicSize = 5.0f;  // m, half the height of an orthographic view
-    float nearClip = 0.3f;        // m
-    float farClip = 1000.0f;      // m
+    float fieldOfView = 60.0f;                // degrees, vertical
+    bool orthographic = false;                // parallel projection (the paint shop's canvas camera)
+    float orthographicSize = 5.0f;            // m, half the height of an orthographic view
+    float nearClip = 0.3f;                    // m
+    float farClip = 1000.0f;                  // m
     std::uint32_t cullingMask = 0xffffffffu;  // bit per layer
     // Per layer: objects farther than this from the camera are not drawn; 0 means farClip.
     std::array<float, 32> layerCullDistances{};
     // Normalised viewport rectangle (x, y from the bottom left, width, height).
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
-    float depth = 0.0f;           // lower draws first
+    float depth = 0.0f;  // lower draws first
     CameraClear clear = CameraClear::Sky;
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     // Draws into this texture instead of the screen (reflections, paint previews).

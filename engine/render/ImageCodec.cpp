@@ -62,8 +62,10 @@ TexturePtr ImageCodec::load(const std::string& path, const ImageLimits& limits) 
     std::vector<std::uint8_t> bytes(size);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     TexturePtr t = decode(bytes, limits);
-    if (!t) logf(LogLevel::Warning, "image: '{}' refused", path);
-    else t->name = path;
+    if (!t)
+        logf(LogLevel::Warning, "image: '{}' refused", path);
+    else
+        t->name = path;
     return t;
 }
 

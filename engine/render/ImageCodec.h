@@ -12,8 +12,8 @@
 namespace engine::render {
 
 struct ImageLimits {
-    int maxSide = 4096;                        // px; larger images are refused before decoding
-    std::size_t maxFileBytes = 64u << 20;      // bytes
+    int maxSide = 4096;                    // px; larger images are refused before decoding
+    std::size_t maxFileBytes = 64u << 20;  // bytes
 };
 
 class ImageCodec {

@@ -16,11 +16,11 @@ namespace engine::render {
 
 class LedSign : public Component {
 public:
-    int columns = 96;            // dots across
-    int rows = 16;               // dots down; the text is rasterised this tall
-    int dotPixels = 4;           // texture pixels per dot side
-    float scrollSpeed = 24.0f;   // dots per second, when the text is wider than the sign
-    int gapColumns = 24;         // dark dots between the end of the text and its next pass
+    int columns = 96;           // dots across
+    int rows = 16;              // dots down; the text is rasterised this tall
+    int dotPixels = 4;          // texture pixels per dot side
+    float scrollSpeed = 24.0f;  // dots per second, when the text is wider than the sign
+    int gapColumns = 24;        // dark dots between the end of the text and its next pass
     glm::vec4 litColor{1.0f, 0.62f, 0.12f, 1.0f};
     glm::vec4 darkColor{0.09f, 0.06f, 0.04f, 1.0f};
     std::string fontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";

@@ -17,15 +17,15 @@ namespace engine::render {
 
 struct Material {
     std::string name;
-    glm::vec4 color{1.0f};            // base colour, multiplied with texture and vertex colour
-    TexturePtr texture;               // null: white
+    glm::vec4 color{1.0f};  // base colour, multiplied with texture and vertex colour
+    TexturePtr texture;     // null: white
     // Shown instead of texture when set: the live picture of a render texture (no read back).
     std::shared_ptr<RenderTexture> renderTexture;
-    glm::vec2 textureScale{1.0f};     // uv tiling
+    glm::vec2 textureScale{1.0f};  // uv tiling
     glm::vec2 textureOffset{0.0f};
-    bool vertexColor = false;         // multiply by the mesh's vertex colours
-    bool lit = true;                  // sun + ambient; unlit shows the colour as it is
-    bool transparent = false;         // alpha-blended, drawn after opaque, back to front, no depth write
+    bool vertexColor = false;  // multiply by the mesh's vertex colours
+    bool lit = true;           // sun + ambient; unlit shows the colour as it is
+    bool transparent = false;  // alpha-blended, drawn after opaque, back to front, no depth write
     bool doubleSided = false;
     bool fog = true;                  // distance fog applies (off for sky-like things)
     CubeMapPtr reflection;            // null: none

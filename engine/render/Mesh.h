@@ -43,9 +43,9 @@ struct MeshHit {
 class Mesh {
 public:
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;   // empty: computed by recalculateNormals() on upload
-    std::vector<glm::vec2> uvs;       // empty: (0, 0)
-    std::vector<glm::vec4> colors;    // empty: white
+    std::vector<glm::vec3> normals;  // empty: computed by recalculateNormals() on upload
+    std::vector<glm::vec2> uvs;      // empty: (0, 0)
+    std::vector<glm::vec4> colors;   // empty: white
     std::vector<std::uint32_t> indices;
     // Dynamic meshes are re-sent each time they change (skid marks, particles); static ones once.
     bool dynamic = false;

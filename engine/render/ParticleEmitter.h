@@ -19,25 +19,25 @@ namespace engine::render {
 struct Particle {
     glm::vec3 position{0.0f};  // world space, or local to the emitter with worldSpace off
     glm::vec3 velocity{0.0f};
-    float age = 0.0f;          // s
-    float lifetime = 1.0f;     // s
-    float size = 1.0f;         // m, at birth
+    float age = 0.0f;       // s
+    float lifetime = 1.0f;  // s
+    float size = 1.0f;      // m, at birth
     float rotationDeg = 0.0f;
-    glm::vec4 color{1.0f};     // at birth
+    glm::vec4 color{1.0f};  // at birth
 };
 
 // Typical use (tyre smoke): emitter.startColor = smokeColour; emitter.emit = sliding;
 class ParticleEmitter : public Component {
 public:
-    bool emit = true;              // continuous emission on/off; live particles finish their lives
-    float rate = 20.0f;            // particles per second while emitting
+    bool emit = true;    // continuous emission on/off; live particles finish their lives
+    float rate = 20.0f;  // particles per second while emitting
     int maxParticles = 500;
-    float lifetime = 1.5f;         // s
-    float lifetimeRandom = 0.2f;   // 0..1 share of lifetime that varies
-    float startSpeed = 1.0f;       // m/s along the emitter's +y, spread by coneDeg
-    float coneDeg = 25.0f;         // half-angle of the emission cone
-    float startSize = 0.5f;        // m
-    float sizeRandom = 0.2f;       // 0..1
+    float lifetime = 1.5f;        // s
+    float lifetimeRandom = 0.2f;  // 0..1 share of lifetime that varies
+    float startSpeed = 1.0f;      // m/s along the emitter's +y, spread by coneDeg
+    float coneDeg = 25.0f;        // half-angle of the emission cone
+    float startSize = 0.5f;       // m
+    float sizeRandom = 0.2f;      // 0..1
     glm::vec4 startColor{1.0f};
     // With randomBetweenColors each particle starts at a random mix of startColor and startColor2.
     bool randomBetweenColors = false;
@@ -46,11 +46,11 @@ public:
     AnimationCurve sizeOverLife = AnimationCurve::linear(0.0f, 1.0f, 1.0f, 2.0f);
     AnimationCurve alphaOverLife = AnimationCurve::linear(0.0f, 1.0f, 1.0f, 0.0f);
     glm::vec4 endColorFactor{1.0f};  // colour multiplies from 1 at birth to this at death
-    glm::vec3 gravity{0.0f};       // m/s^2 added to velocity (smoke rises: positive y)
-    float drag = 0.0f;             // 1/s
-    bool worldSpace = true;        // particles stay where they were born when the emitter moves
-    bool additive = false;         // flames and sparks glow; smoke blends
-    TexturePtr texture;            // null: a soft round puff
+    glm::vec3 gravity{0.0f};         // m/s^2 added to velocity (smoke rises: positive y)
+    float drag = 0.0f;               // 1/s
+    bool worldSpace = true;          // particles stay where they were born when the emitter moves
+    bool additive = false;           // flames and sparks glow; smoke blends
+    TexturePtr texture;              // null: a soft round puff
     std::uint32_t seed = 1;
 
     // Starts count particles now (even with emit off).

@@ -391,8 +391,10 @@ struct Renderer::Impl {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
         }
-        if (m.doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
+        if (m.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
     }
 
     void drawMesh(const MeshPtr& mesh, const glm::mat4& model) {
@@ -422,8 +424,7 @@ struct Renderer::Impl {
         auto base = static_cast<std::uint32_t>(streamVertices.size());
         const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int i = 0; i < 4; ++i) {
-            streamVertices.push_back({{corners[i].x, corners[i].y, corners[i].z}, {0, 1, 0}, {uv[i][0], uv[i][1]},
-                                      {c.x, c.y, c.z, c.w}});
+            streamVertices.push_back({{corners[i].x, corners[i].y, corners[i].z}, {0, 1, 0}, {uv[i][0], uv[i][1]}, {c.x, c.y, c.z, c.w}});
         }
         for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) streamIndices.push_back(base + k);
     }
@@ -689,8 +690,10 @@ struct Renderer::Impl {
             int y1 = static_cast<int>(std::min(cmd.clip.w, static_cast<float>(h)));
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(x0, h - y1, x1 - x0, y1 - y0);
-            if (cmd.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (cmd.additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glBindTexture(GL_TEXTURE_2D, gpu->texture(cmd.texture));
             glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.indexOffset) * 4),
@@ -741,8 +744,10 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
     Impl& im = *m_impl;
     if (!im.ok) return;
     if (im.batchScene != &scene) im.rebuildBatches(scene);
-    if (auto* l = scene.findObjectOfType<SceneLighting>()) im.lighting = l->resolved();
-    else im.lighting = LightingDef{};
+    if (auto* l = scene.findObjectOfType<SceneLighting>())
+        im.lighting = l->resolved();
+    else
+        im.lighting = LightingDef{};
     if (cam.targetTexture) {
         RenderTexture& rt = *cam.targetTexture;
         Target& t = im.targets[rt.id()];
@@ -802,8 +807,10 @@ bool Renderer::captureCubeMap(Scene& scene, const glm::vec3& position, CubeMap& 
     if (!im.ok) return false;
     if (im.context) im.context->makeCurrent();
     if (im.batchScene != &scene) im.rebuildBatches(scene);
-    if (auto* l = scene.findObjectOfType<SceneLighting>()) im.lighting = l->resolved();
-    else im.lighting = LightingDef{};
+    if (auto* l = scene.findObjectOfType<SceneLighting>())
+        im.lighting = l->resolved();
+    else
+        im.lighting = LightingDef{};
     // Each face looks along its axis with the up vector of GL's cube-map layout (see CubeMap).
     const glm::vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const glm::vec3 up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
@@ -864,8 +871,10 @@ void Renderer::render(Engine& engine, Scene& scene, float) {
     im.addFlares(scene, mainCamera, w, h, flares);
     im.draw2D(flares, w, h);
     // Start rasterising now, while the GUI pass builds its lists, instead of at the window copy.
-    if (im.def.finishRender) glFinish();
-    else glFlush();
+    if (im.def.finishRender)
+        glFinish();
+    else
+        glFlush();
     im.drewFrame = true;
 }
 

@@ -27,9 +27,9 @@ class Camera;
 class RenderTexture;
 
 struct RendererDef {
-    bool offscreen = true;           // own surfaceless context; false: the window's current context
-    float staticCellSize = 100.0f;   // m, grid of the static batches
-    bool staticBatching = true;      // off: every static renderer is its own draw (for comparison)
+    bool offscreen = true;          // own surfaceless context; false: the window's current context
+    float staticCellSize = 100.0f;  // m, grid of the static batches
+    bool staticBatching = true;     // off: every static renderer is its own draw (for comparison)
     // Wait for the GL to finish the 3D picture at the end of render(). A software rasteriser works
     // behind the calls and is waited for at the next read or copy (the window copy in the GUI
     // pass), so per-phase timings put the 3D work in the wrong phase without this. For --bench.
@@ -37,13 +37,13 @@ struct RendererDef {
 };
 
 struct RenderStats {
-    int drawCalls = 0;      // 3D and 2D
+    int drawCalls = 0;  // 3D and 2D
     int triangles = 0;
     int staticBatches = 0;  // built for the scene
     int culled = 0;         // renderers and batches skipped by the frustum or distance
     int cameras = 0;
-    int flareSprites = 0;   // lens-flare sprites drawn
-    int pointLights = 0;    // most point lights one view shaded with
+    int flareSprites = 0;  // lens-flare sprites drawn
+    int pointLights = 0;   // most point lights one view shaded with
 };
 
 class Renderer : public EngineModule {

@@ -17,8 +17,8 @@ struct LightingDef {
     glm::vec3 ambient{0.38f, 0.42f, 0.5f};
     bool fog = true;
     glm::vec3 fogColor{0.72f, 0.8f, 0.9f};
-    float fogStart = 60.0f;   // m
-    float fogEnd = 600.0f;    // m
+    float fogStart = 60.0f;  // m
+    float fogEnd = 600.0f;   // m
     glm::vec3 skyTop{0.22f, 0.42f, 0.78f};
     glm::vec3 skyHorizon{0.72f, 0.8f, 0.9f};
     glm::vec3 ground{0.32f, 0.33f, 0.35f};

@@ -10,9 +10,9 @@ namespace {
 // Builders often give every object its own Material with the same values; those still merge.
 bool sameLook(const Material& a, const Material& b) {
     return a.color == b.color && a.texture == b.texture && a.renderTexture == b.renderTexture && a.textureScale == b.textureScale &&
-           a.textureOffset == b.textureOffset && a.vertexColor == b.vertexColor && a.lit == b.lit &&
-           a.transparent == b.transparent && a.doubleSided == b.doubleSided && a.fog == b.fog &&
-           a.reflection == b.reflection && a.reflectionStrength == b.reflectionStrength && a.specular == b.specular;
+        a.textureOffset == b.textureOffset && a.vertexColor == b.vertexColor && a.lit == b.lit &&
+        a.transparent == b.transparent && a.doubleSided == b.doubleSided && a.fog == b.fog &&
+        a.reflection == b.reflection && a.reflectionStrength == b.reflectionStrength && a.specular == b.specular;
 }
 
 }  // namespace

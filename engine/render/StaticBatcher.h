@@ -24,7 +24,7 @@ struct BatchItem {
 struct StaticBatch {
     MaterialPtr material;
     int layer = 0;
-    MeshPtr mesh;                     // world space
+    MeshPtr mesh;                      // world space
     std::vector<std::size_t> members;  // BatchItem::member of what went in
 };
 

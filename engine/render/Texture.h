@@ -12,8 +12,11 @@
 
 namespace engine::render {
 
-enum class TextureFilter { Nearest, Linear, Mipmapped };
-enum class TextureWrap { Repeat, Clamp };
+enum class TextureFilter { Nearest,
+                           Linear,
+                           Mipmapped };
+enum class TextureWrap { Repeat,
+                         Clamp };
 
 class Texture {
 public:

@@ -19,8 +19,8 @@ struct ContactPoint {
 };
 
 struct Collision {
-    Object* other = nullptr;          // valid for the duration of the callback
-    Component* otherBody = nullptr;   // the rigid body attached to the other collider, if any
+    Object* other = nullptr;         // valid for the duration of the callback
+    Component* otherBody = nullptr;  // the rigid body attached to the other collider, if any
     std::string otherTag;
     int otherLayer = 0;
     std::vector<ContactPoint> contacts;

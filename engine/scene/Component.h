@@ -26,15 +26,15 @@ public:
     Component& operator=(const Component&) = delete;
 
     // Callbacks, in the order the engine calls them. See Engine.h for the frame order.
-    virtual void onCreate() {}             // once, when its object is first active in the scene
-    virtual void onEnable() {}             // each time it becomes enabled and active
-    virtual void onStart() {}              // once, before its first frame or physics step
-    virtual void onFixedUpdate() {}        // every physics step, after the world stepped
-    virtual void onUpdate() {}             // every frame
-    virtual void onLateUpdate() {}         // every frame, after all onUpdate and scheduled calls
-    virtual void onGui() {}                // every GUI pass
-    virtual void onDisable() {}            // each time it stops being enabled and active
-    virtual void onDestroy() {}            // once, at the end of the frame it was destroyed in
+    virtual void onCreate() {}       // once, when its object is first active in the scene
+    virtual void onEnable() {}       // each time it becomes enabled and active
+    virtual void onStart() {}        // once, before its first frame or physics step
+    virtual void onFixedUpdate() {}  // every physics step, after the world stepped
+    virtual void onUpdate() {}       // every frame
+    virtual void onLateUpdate() {}   // every frame, after all onUpdate and scheduled calls
+    virtual void onGui() {}          // every GUI pass
+    virtual void onDisable() {}      // each time it stops being enabled and active
+    virtual void onDestroy() {}      // once, at the end of the frame it was destroyed in
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Object&) {}
     virtual void onTriggerStay(Object&) {}
@@ -79,9 +79,9 @@ private:
     Object* m_object = nullptr;
     LifeTokenPtr m_life = std::make_shared<LifeToken>();
     bool m_enabled = true;
-    bool m_created = false;      // onCreate ran
-    bool m_started = false;      // onStart ran
-    bool m_running = false;      // last state reported through onEnable/onDisable
+    bool m_created = false;  // onCreate ran
+    bool m_started = false;  // onStart ran
+    bool m_running = false;  // last state reported through onEnable/onDisable
     bool m_destroyPending = false;
     bool m_destroyedCalled = false;
     bool m_startQueued = false;

@@ -242,9 +242,12 @@ void Scene::dispatchTrigger(Object& object, Object& other, int phase) {
     for (auto& c : object.m_components) comps.push_back(c.get());
     for (Component* c : comps) {
         if (!c->m_running || c->m_destroyPending) continue;
-        if (phase == 0) c->onTriggerEnter(other);
-        else if (phase == 1) c->onTriggerStay(other);
-        else c->onTriggerExit(other);
+        if (phase == 0)
+            c->onTriggerEnter(other);
+        else if (phase == 1)
+            c->onTriggerStay(other);
+        else
+            c->onTriggerExit(other);
     }
 }
 

@@ -120,8 +120,8 @@ private:
 
     Engine& m_engine;
     std::string m_name;
-    std::vector<std::unique_ptr<Object>> m_objects;   // creation order
-    std::vector<Component*> m_components;             // creation order
+    std::vector<std::unique_ptr<Object>> m_objects;  // creation order
+    std::vector<Component*> m_components;            // creation order
     std::vector<Component*> m_pendingStart;
     std::vector<Component*> m_batchPending;
     std::vector<Object*> m_destroyObjects;

@@ -53,7 +53,7 @@ void LaneGraph::connectJunctions(float radius) {
             if (glm::distance(flat(la.points.back()), flat(lb.points.front())) > radius) continue;
             // The same road the other way: its start is where we end and its end where we began.
             bool reverse = glm::distance(flat(la.points.front()), flat(lb.points.back())) <= radius &&
-                           la.points.size() == lb.points.size();
+                la.points.size() == lb.points.size();
             if (!reverse) connect(a, b);
         }
     }

@@ -11,8 +11,8 @@ namespace engine::traffic {
 
 struct LaneLocation {
     int lane = -1;
-    float distance = 0.0f;     // along the lane
-    float offset = 0.0f;       // from the lane's centre line, metres
+    float distance = 0.0f;  // along the lane
+    float offset = 0.0f;    // from the lane's centre line, metres
     explicit operator bool() const { return lane >= 0; }
 };
 
@@ -23,9 +23,9 @@ public:
 
     struct Lane {
         std::vector<glm::vec3> points;
-        std::vector<float> cumulative;  // distance at each point
+        std::vector<float> cumulative;       // distance at each point
         float speedLimit = kNoLimit + 1.0f;  // m/s
-        std::vector<int> next;           // lanes that continue from this one's end
+        std::vector<int> next;               // lanes that continue from this one's end
     };
 
     // At least two points, consecutive points apart; returns the lane index or -1 (refused, logged).

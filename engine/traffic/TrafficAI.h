@@ -27,11 +27,11 @@ public:
     std::vector<std::function<void(bool)>> onTurnLeft, onTurnRight;
     std::function<void()> onCloserRange, onFarRange;
 
-    float maxSteerDeg = 35.0f;       // steering 1 turns the wheels this far
-    float lookAheadMin = 6.0f;       // m
-    float lookAheadPerMps = 0.6f;    // s: faster cars look further
-    float followGap = 7.0f;          // m kept to the car ahead at rest
-    float cornerSpeedFactor = 18.0f; // m/s at a 90-degree bend 20 m ahead shrinks to about this
+    float maxSteerDeg = 35.0f;        // steering 1 turns the wheels this far
+    float lookAheadMin = 6.0f;        // m
+    float lookAheadPerMps = 0.6f;     // s: faster cars look further
+    float followGap = 7.0f;           // m kept to the car ahead at rest
+    float cornerSpeedFactor = 18.0f;  // m/s at a 90-degree bend 20 m ahead shrinks to about this
 
     // The lane's limit (m/s); above LaneGraph::kNoLimit means none.
     float currentMaxSpeed() const;

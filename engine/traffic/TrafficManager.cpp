@@ -44,7 +44,7 @@ bool TrafficManager::findSpawn(const glm::vec3& around, LaneLocation& out) {
         bool crowded = false;
         for (const auto& h : m_cars) {
             if (TrafficAI* c = h.get(); c && c->object().activeSelf() &&
-                                        flatDistance(c->transform().position(), p) < minSpacing) {
+                flatDistance(c->transform().position(), p) < minSpacing) {
                 crowded = true;
                 break;
             }

@@ -27,11 +27,11 @@ public:
     std::vector<std::string> carAssets;  // packaged assets, used in turn
     Handle<Object> target;
     int carCount = 12;
-    float nearRange = 20.0f;        // m; the quality level sets it
-    float spawnMinDistance = 60.0f; // m from the target: never pop up in its face
+    float nearRange = 20.0f;         // m; the quality level sets it
+    float spawnMinDistance = 60.0f;  // m from the target: never pop up in its face
     float spawnMaxDistance = 220.0f;
     float despawnDistance = 280.0f;
-    float minSpacing = 15.0f;       // m between spawned cars
+    float minSpacing = 15.0f;  // m between spawned cars
     std::uint32_t seed = 12345;
 
     const std::vector<Handle<TrafficAI>>& cars() const { return m_cars; }

@@ -392,7 +392,8 @@ bool Gui::button(const Rect& r, std::string_view text, std::string_view styleNam
     Rect s = toScreen(r);
     auto [held, clicked] = interact(controlId("button", text, styleName, r), s);
     bool hover = m_pointer.isMouse && enabled && s.contains(m_pointer.position);
-    const GuiStyleState& state = held ? st.active : hover ? st.hover : st.normal;
+    const GuiStyleState& state = held ? st.active : hover ? st.hover
+                                                          : st.normal;
     drawControl(s, st, (held || hover) && state.backgroundColor.w <= 0 && !state.background ? st.normal : state, text);
     return clicked;
 }
@@ -410,7 +411,9 @@ bool Gui::toggle(const Rect& r, bool value, std::string_view text, std::string_v
     Rect s = toScreen(r);
     auto [held, clicked] = interact(controlId("toggle", text, styleName, r), s);
     if (clicked) value = !value;
-    drawControl(s, st, held ? st.active : value ? st.onNormal : st.normal, text);
+    drawControl(s, st, held ? st.active : value ? st.onNormal
+                                                : st.normal,
+                text);
     return value;
 }
 
@@ -429,8 +432,10 @@ void Gui::drawTexture(const Rect& r, const render::TexturePtr& texture, ScaleMod
                    ImVec2(1, 1), packColor(tint));
     } else if (mode == ScaleMode::ScaleToFit) {
         Rect f = s;
-        if (ra > ta) f.width = s.height * ta;
-        else f.height = s.width / ta;
+        if (ra > ta)
+            f.width = s.height * ta;
+        else
+            f.height = s.width / ta;
         f.x = s.x + (s.width - f.width) * 0.5f;
         f.y = s.y + (s.height - f.height) * 0.5f;
         l.AddImage(static_cast<ImTextureID>(tex), ImVec2(f.x, f.y), ImVec2(f.x + f.width, f.y + f.height), ImVec2(0, 0),

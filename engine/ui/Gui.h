@@ -31,8 +31,12 @@ struct GuiDef {
     int fontFace = 0;
 };
 
-enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
-enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class ScaleMode { StretchToFill,
+                       ScaleAndCrop,
+                       ScaleToFit };
+enum class FillMethod { Horizontal,
+                        Vertical,
+                        Radial360 };
 
 class Gui : public EngineModule {
 public:
@@ -52,12 +56,12 @@ public:
     GuiSkin& skin() const { return *m_skin; }
 
     // --- state, reset at the start of every GUI pass ---
-    glm::mat4 matrix{1.0f};             // GUI units to pixels (scale and translation are used)
-    glm::vec4 color{1.0f};              // tints everything
-    glm::vec4 contentColor{1.0f};       // tints text and images
-    glm::vec4 backgroundColor{1.0f};    // tints backgrounds
-    bool enabled = true;                // disabled controls are dimmed and ignore the pointer
-    int depth = 0;                      // lower depth draws on top and gets the pointer first
+    glm::mat4 matrix{1.0f};           // GUI units to pixels (scale and translation are used)
+    glm::vec4 color{1.0f};            // tints everything
+    glm::vec4 contentColor{1.0f};     // tints text and images
+    glm::vec4 backgroundColor{1.0f};  // tints backgrounds
+    bool enabled = true;              // disabled controls are dimmed and ignore the pointer
+    int depth = 0;                    // lower depth draws on top and gets the pointer first
 
     // --- controls (call from onGui) ---
     void label(const Rect& r, std::string_view text, std::string_view style = "label");
@@ -92,8 +96,8 @@ public:
     struct Pointer {
         glm::vec2 position{-1e9f};  // screen pixels from the top left
         bool down = false;
-        bool pressed = false;       // went down this frame
-        bool released = false;      // went up this frame
+        bool pressed = false;   // went down this frame
+        bool released = false;  // went up this frame
         bool isMouse = true;
     };
     const Pointer& pointer() const { return m_pointer; }

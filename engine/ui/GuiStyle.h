@@ -11,7 +11,15 @@
 
 namespace engine::ui {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor { UpperLeft,
+                        UpperCenter,
+                        UpperRight,
+                        MiddleLeft,
+                        MiddleCenter,
+                        MiddleRight,
+                        LowerLeft,
+                        LowerCenter,
+                        LowerRight };
 
 struct GuiStyleState {
     glm::vec4 textColor{1.0f};
@@ -21,15 +29,15 @@ struct GuiStyleState {
 
 struct GuiStyle {
     std::string name;
-    float fontSize = 16.0f;         // GUI units (scaled by the GUI matrix to pixels)
+    float fontSize = 16.0f;  // GUI units (scaled by the GUI matrix to pixels)
     GuiStyleState normal;
-    GuiStyleState hover;            // pointer over it (mouse only)
-    GuiStyleState active;           // held down
-    GuiStyleState onNormal;         // a toggle that is on
+    GuiStyleState hover;     // pointer over it (mouse only)
+    GuiStyleState active;    // held down
+    GuiStyleState onNormal;  // a toggle that is on
     TextAnchor alignment = TextAnchor::UpperLeft;
-    glm::vec4 padding{0.0f};        // left, right, top, bottom, GUI units
+    glm::vec4 padding{0.0f};  // left, right, top, bottom, GUI units
     bool wordWrap = false;
-    bool clipping = true;           // text outside the rectangle is cut
+    bool clipping = true;  // text outside the rectangle is cut
 };
 
 }  // namespace engine::ui

@@ -16,7 +16,7 @@ class Gui;
 class UiCanvas : public Component {
 public:
     UiCanvas();
-    int sortingOrder = 0;                     // higher is drawn later (on top) and hears the pointer first
+    int sortingOrder = 0;                           // higher is drawn later (on top) and hears the pointer first
     glm::vec2 referenceResolution{800.0f, 480.0f};  // canvas units; y 0: one unit is one pixel
 
     UiElement& root() { return m_root; }

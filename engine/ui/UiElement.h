@@ -29,9 +29,9 @@ public:
 
     std::string name;
     bool active = true;
-    glm::vec2 anchorMin{0.0f};          // of the parent's rectangle, (0, 0) top left
+    glm::vec2 anchorMin{0.0f};  // of the parent's rectangle, (0, 0) top left
     glm::vec2 anchorMax{0.0f};
-    glm::vec2 offsetMin{0.0f};          // canvas units from the anchors
+    glm::vec2 offsetMin{0.0f};  // canvas units from the anchors
     glm::vec2 offsetMax{100.0f, 30.0f};
     glm::vec4 color{1.0f};
     // Set by the animator (or code): scale about the centre and a shift, in canvas units.

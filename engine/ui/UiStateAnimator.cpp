@@ -25,8 +25,10 @@ void UiStateAnimator::play(std::string_view name) {
 void UiStateAnimator::tick(float dt) {
     if (m_current.empty()) return;
     bool wasRunning = m_t < 1.0f;
-    if (m_to.duration > 0.0f) m_t = std::min(1.0f, m_t + dt / m_to.duration);
-    else m_t = 1.0f;
+    if (m_to.duration > 0.0f)
+        m_t = std::min(1.0f, m_t + dt / m_to.duration);
+    else
+        m_t = 1.0f;
     // Ease out: quick start, soft landing.
     float k = 1.0f - (1.0f - m_t) * (1.0f - m_t);
     m_element.color = m_from.color + (m_to.color - m_from.color) * k;

@@ -18,8 +18,8 @@ struct UiState {
     glm::vec4 color{1.0f};
     float scale = 1.0f;
     glm::vec2 shift{0.0f};
-    float duration = 0.25f;      // s to reach this state
-    std::string next;            // state to play when this one is reached (empty: stay)
+    float duration = 0.25f;  // s to reach this state
+    std::string next;        // state to play when this one is reached (empty: stay)
 };
 
 class UiStateAnimator {

@@ -7,10 +7,10 @@
 namespace engine::vehicle {
 
 struct TyreCurve {
-    float peak = 1.0f;        // coefficient at the grip limit
-    float slide = 0.8f;       // coefficient once fully sliding
-    float stiffness = 8.0f;   // rise per unit slip; peak is reached at slip = peak / stiffness
-    float slideSlip = 0.5f;   // slip at which the coefficient has fallen to `slide`
+    float peak = 1.0f;       // coefficient at the grip limit
+    float slide = 0.8f;      // coefficient once fully sliding
+    float stiffness = 8.0f;  // rise per unit slip; peak is reached at slip = peak / stiffness
+    float slideSlip = 0.5f;  // slip at which the coefficient has fallen to `slide`
 
     float peakSlip() const { return peak / stiffness; }
     // |slip| is used; the result is never negative.

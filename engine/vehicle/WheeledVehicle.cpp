@@ -139,8 +139,10 @@ void WheeledVehicle::setupWheels() {
 
 void WheeledVehicle::onCreate() {
     m_body = object().getComponent<physics::RigidBody>();
-    if (!m_body) logf(LogLevel::Warning, "vehicle '{}': no RigidBody on the object; the car will not move", object().name());
-    else m_body->canSleep = false;
+    if (!m_body)
+        logf(LogLevel::Warning, "vehicle '{}': no RigidBody on the object; the car will not move", object().name());
+    else
+        m_body->canSleep = false;
     for (const auto& c : object().components()) {
         if (auto* l = dynamic_cast<VehicleListener*>(c.get())) {
             m_listener = l;
@@ -320,8 +322,10 @@ void WheeledVehicle::prePhysicsStep(float dt) {
     float engineNm = 0.0f;
     float engineBrakeNm = 0.0f;  // drag of a shut throttle; it only ever slows the wheels
     if (m_shiftTimer <= 0.0f) {
-        if (drive > 0.02f && m_rpm < def.redlineRpm) engineNm = engineTorque(m_rpm) * drive;
-        else if (drive <= 0.02f) engineBrakeNm = def.engineBrakeNm * (m_rpm / def.redlineRpm);
+        if (drive > 0.02f && m_rpm < def.redlineRpm)
+            engineNm = engineTorque(m_rpm) * drive;
+        else if (drive <= 0.02f)
+            engineBrakeNm = def.engineBrakeNm * (m_rpm / def.redlineRpm);
     }
     float axleTorque = engineNm * gearRatio() * def.finalDrive * def.drivetrainEfficiency;
     float axleBrakeTorque = engineBrakeNm * std::abs(gearRatio()) * def.finalDrive;
@@ -330,8 +334,10 @@ void WheeledVehicle::prePhysicsStep(float dt) {
     bool handbrakeOn = m_handbrake > 0.5f;
     for (size_t i = 0; i < n; ++i) {
         if (!hits[i]) continue;
-        if (handbrakeOn && def.wheels[i].handbrake) ++lockedGrounded;
-        else if (brakePedal > 0.02f) ++brakedGrounded;
+        if (handbrakeOn && def.wheels[i].handbrake)
+            ++lockedGrounded;
+        else if (brakePedal > 0.02f)
+            ++brakedGrounded;
     }
     int frontCount = 0, rearCount = 0;
     for (const WheelDef& w : def.wheels) (w.front ? frontCount : rearCount)++;
@@ -466,7 +472,7 @@ void WheeledVehicle::prePhysicsStep(float dt) {
         c.sidewaysSlip = slow ? 0.0f : std::atan2(vLat, std::abs(vLong));
 
         float slideAmount = std::max(0.0f, (std::abs(c.sidewaysSlip) - def.smokeSlipRad) / 0.35f) +
-                            std::max(0.0f, std::abs(forwardSlip) - 0.3f);
+            std::max(0.0f, std::abs(forwardSlip) - 0.3f);
         float intensity = contactSpeed > 2.0f ? mathf::clamp01(slideAmount) : 0.0f;
         s.skidding = intensity > 0.05f;
         s.skidIntensity = intensity;

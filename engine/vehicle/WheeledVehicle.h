@@ -35,9 +35,9 @@ class VehicleListener;
 
 struct SmokeEmitter {
     glm::vec4 startColour{0.85f, 0.85f, 0.85f, 1.0f};
-    bool enabled = true;    // switched by the game (a diagnostic toggle); off: never emits
-    bool emitting = false;  // this step
-    float intensity = 0.0f; // 0..1
+    bool enabled = true;     // switched by the game (a diagnostic toggle); off: never emits
+    bool emitting = false;   // this step
+    float intensity = 0.0f;  // 0..1
 };
 
 struct WheelContact {
@@ -46,20 +46,20 @@ struct WheelContact {
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     engine::Object* object = nullptr;  // valid for the step it was cast in
     float forwardSlip = 0.0f;
-    float sidewaysSlip = 0.0f;         // rad, see the header comment
-    int groundMaterial = 0;            // row of VehicleDef::ground
-    float load = 0.0f;                 // N on the tyre
+    float sidewaysSlip = 0.0f;  // rad, see the header comment
+    int groundMaterial = 0;     // row of VehicleDef::ground
+    float load = 0.0f;          // N on the tyre
 };
 
 struct WheelState {
     WheelContact contact;
-    float compression = 0.0f;     // m, 0 fully extended
+    float compression = 0.0f;  // m, 0 fully extended
     float steerDeg = 0.0f;
-    float spinDeg = 0.0f;         // visual wheel rotation about its axle, wraps at 360
-    float angularSpeed = 0.0f;    // rad/s about the axle
-    std::vector<SmokeEmitter> smoke;  // one per ground-material smoke slot
-    bool skidding = false;        // lay a skid mark at contact.point this step
-    float skidIntensity = 0.0f;   // 0..1
+    float spinDeg = 0.0f;                  // visual wheel rotation about its axle, wraps at 360
+    float angularSpeed = 0.0f;             // rad/s about the axle
+    std::vector<SmokeEmitter> smoke;       // one per ground-material smoke slot
+    bool skidding = false;                 // lay a skid mark at contact.point this step
+    float skidIntensity = 0.0f;            // 0..1
     engine::Handle<engine::Object> model;  // spun and steered each frame, if the car has one
 };
 

@@ -44,7 +44,7 @@ bool CarEyes::look(engine::Object& car, float dt, PilotView& out) {
     // Walls, buildings and barriers: the ground, water and the car itself are not obstacles.
     using engine::physics::layerBit;
     const std::uint32_t mask = engine::physics::kAllLayers & ~layerBit(kGround) & ~layerBit(kWater) &
-                               ~layerBit(kPlayer) & ~layerBit(kFar);
+        ~layerBit(kPlayer) & ~layerBit(kFar);
     engine::physics::CastQuery q;
     q.origin = out.position + glm::vec3(0.0f, 0.7f, 0.0f);
     q.maxDistance = 4.0f + speed * 1.4f;

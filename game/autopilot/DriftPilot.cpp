@@ -75,22 +75,7 @@ std::string PilotTuning::describe() {
 }
 
 std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
-    return {{"lookaheadBase", &lookaheadBaseM}, {"lookaheadPer", &lookaheadPerMps}, {"lookaheadMax", &lookaheadMaxM},
-            {"grip", &gripLateralMps2}, {"top", &topSpeedMps}, {"driftRadius", &driftRadiusM},
-            {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS},
-            {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty},
-            {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM},
-            {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS},
-            {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"swing", &swingS}, {"back", &backS},
-            {"steadyR", &steadyRadiusM}, {"steadySlip", &steadySlipDeg}, {"steadySlipGain", &steadySlipGain},
-            {"steadySwing", &steadySwingRad}, {"steadyDuty", &steadyDuty}, {"steadyDutySlope", &steadyDutySlope},
-            {"steadyOffLine", &steadyOffLineM}, {"holdBase", &holdBaseRad}, {"holdWide", &holdWideGain},
-            {"holdHead", &holdHeadGain}, {"pullMax", &holdPullMaxRad}, {"pullRise", &holdPullRise}, {"holdLat", &holdLatAcc},
-            {"holdDutySpeed", &holdDutySpeed}, {"flickShare", &flickSpeedShare}, {"flickWheel", &flickWheelRad},
-            {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps},
-            {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}, {"steadyTightR", &steadyTightR},
-            {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps},
-            {"fitLine", &fitLine}, {"flow", &steadyFlow}, {"slipDamp", &steadySlipDamp}, {"dampDuty", &steadyDampDuty}};
+    return {{"lookaheadBase", &lookaheadBaseM}, {"lookaheadPer", &lookaheadPerMps}, {"lookaheadMax", &lookaheadMaxM}, {"grip", &gripLateralMps2}, {"top", &topSpeedMps}, {"driftRadius", &driftRadiusM}, {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS}, {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty}, {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM}, {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS}, {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"swing", &swingS}, {"back", &backS}, {"steadyR", &steadyRadiusM}, {"steadySlip", &steadySlipDeg}, {"steadySlipGain", &steadySlipGain}, {"steadySwing", &steadySwingRad}, {"steadyDuty", &steadyDuty}, {"steadyDutySlope", &steadyDutySlope}, {"steadyOffLine", &steadyOffLineM}, {"holdBase", &holdBaseRad}, {"holdWide", &holdWideGain}, {"holdHead", &holdHeadGain}, {"pullMax", &holdPullMaxRad}, {"pullRise", &holdPullRise}, {"holdLat", &holdLatAcc}, {"holdDutySpeed", &holdDutySpeed}, {"flickShare", &flickSpeedShare}, {"flickWheel", &flickWheelRad}, {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps}, {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}, {"steadyTightR", &steadyTightR}, {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps}, {"fitLine", &fitLine}, {"flow", &steadyFlow}, {"slipDamp", &steadySlipDamp}, {"dampDuty", &steadyDampDuty}};
 }
 
 void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {
@@ -273,7 +258,8 @@ PilotCommand DriftPilot::drive(const PilotView& view) {
         // Between slides in linked tight bends the speed is kept for the next flick, not braked
         // away to a grip pace the slide never needed.
         const bool relight = steadyBend && bend && offLine < t.offLineM;
-        const float aim = offLine > t.offLineM ? std::min(aimSpeed, 12.0f) : relight ? std::max(aimSpeed, slideSpeed) : aimSpeed;
+        const float aim = offLine > t.offLineM ? std::min(aimSpeed, 12.0f) : relight ? std::max(aimSpeed, slideSpeed)
+                                                                                     : aimSpeed;
         // Traction control by foot: full power turns this car round, so it eases as the rear steps out.
         const float slipAbs = std::fabs(slip) / kDeg;
         duty = std::clamp((t.gripSlipOffDeg - slipAbs) / (t.gripSlipOffDeg - t.gripSlipOnDeg), 0.0f, 1.0f);

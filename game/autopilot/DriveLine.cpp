@@ -187,7 +187,7 @@ DriveLine DriveLine::fitted(float step) const {
         for (int j = 1; j <= parts; ++j) {
             const float u = static_cast<float>(j) / static_cast<float>(parts), u2 = u * u, u3 = u2 * u;
             glm::vec3 p = a * (2.0f * u3 - 3.0f * u2 + 1.0f) + t0 * (u3 - 2.0f * u2 + u) + b * (3.0f * u2 - 2.0f * u3) +
-                          t1 * (u3 - u2);
+                t1 * (u3 - u2);
             p.y = a.y + (b.y - a.y) * u;
             pts.push_back(p);
         }

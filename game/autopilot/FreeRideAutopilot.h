@@ -25,11 +25,11 @@ public:
     struct Report {
         int coinsStart = 0;
         int coinsEnd = 0;
-        double drivenS = 0.0;    // game seconds since the first throttle
+        double drivenS = 0.0;  // game seconds since the first throttle
         double distanceM = 0.0;
         int reroutes = 0;
         int unstucks = 0;
-        int bonusStars = 0;      // found on the way; each pays its own coins
+        int bonusStars = 0;  // found on the way; each pays its own coins
         int bonusCoins = 0;
         // Coins the banked drifts paid, per minute of driving (the bonus stars left out).
         double coinsPerMinute() const {

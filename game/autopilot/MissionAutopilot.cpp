@@ -58,85 +58,85 @@ void MissionAutopilot::beginFrame(engine::Engine& e) {
         return;
     }
     switch (m_phase) {
-    case Phase::WaitCity:
-        if (car && Config.Step == ConfigState::stepInGameButNotReady && inPhase > kGlanceS) enter(Phase::OpenList);
-        break;
-    case Phase::OpenList:
-        if (Config.Step == ConfigState::stepShowMissions) {
-            enter(Phase::Pick);
-        } else if (inPhase > kGlanceS) {
-            if (ToolBoard* board = scene->findObjectOfType<ToolBoard>(true)) board->onClickMissions();
-            m_phaseStart = now;
-        }
-        break;
-    case Phase::Pick:
-        if (Config.Step == ConfigState::stepLoadingMission) {
-            enter(Phase::Briefing);
-        } else if (inPhase > kGlanceS) {
-            engine::Object* entry = scene->findIncludingInactive("ItemMission" + std::to_string(m_mission));
-            ItemMission* item = entry ? entry->getComponent<ItemMission>() : nullptr;
-            if (!item) {
-                engine::logf(engine::LogLevel::Warning, "autopilot: mission %d is not in the list", m_mission);
-                finish(e);
-                return;
+        case Phase::WaitCity:
+            if (car && Config.Step == ConfigState::stepInGameButNotReady && inPhase > kGlanceS) enter(Phase::OpenList);
+            break;
+        case Phase::OpenList:
+            if (Config.Step == ConfigState::stepShowMissions) {
+                enter(Phase::Pick);
+            } else if (inPhase > kGlanceS) {
+                if (ToolBoard* board = scene->findObjectOfType<ToolBoard>(true)) board->onClickMissions();
+                m_phaseStart = now;
             }
-            item->OnClickBT();
-            m_phaseStart = now;
-        }
-        break;
-    case Phase::Briefing: {
-        LoadingMissionGui* brief = scene->findObjectOfType<LoadingMissionGui>(true);
-        if (Config.MissionStep == ConfigState::mstepInGame && mm->scenery()) {
-            if (car && buildLine(*car)) {
-                enter(Phase::Drive);
-            } else {
-                finish(e);
+            break;
+        case Phase::Pick:
+            if (Config.Step == ConfigState::stepLoadingMission) {
+                enter(Phase::Briefing);
+            } else if (inPhase > kGlanceS) {
+                engine::Object* entry = scene->findIncludingInactive("ItemMission" + std::to_string(m_mission));
+                ItemMission* item = entry ? entry->getComponent<ItemMission>() : nullptr;
+                if (!item) {
+                    engine::logf(engine::LogLevel::Warning, "autopilot: mission %d is not in the list", m_mission);
+                    finish(e);
+                    return;
+                }
+                item->OnClickBT();
+                m_phaseStart = now;
             }
-        } else if (brief && brief->BtGo && inPhase > kGlanceS) {
-            brief->onClickLaunchMission();
-            m_phaseStart = now;
+            break;
+        case Phase::Briefing: {
+            LoadingMissionGui* brief = scene->findObjectOfType<LoadingMissionGui>(true);
+            if (Config.MissionStep == ConfigState::mstepInGame && mm->scenery()) {
+                if (car && buildLine(*car)) {
+                    enter(Phase::Drive);
+                } else {
+                    finish(e);
+                }
+            } else if (brief && brief->BtGo && inPhase > kGlanceS) {
+                brief->onClickLaunchMission();
+                m_phaseStart = now;
+            }
+            break;
         }
-        break;
-    }
-    case Phase::Drive:
-        if (car) drive(e, *car);
-        if (Config.currentMISSION && now - m_phaseStart > Config.currentMISSION->opt2 + kGiveUpS) finish(e);
-        if (Config.MissionStep == ConfigState::mstepEnd || mm->won() || Config.Step == ConfigState::stepFinFailed) {
+        case Phase::Drive:
+            if (car) drive(e, *car);
+            if (Config.currentMISSION && now - m_phaseStart > Config.currentMISSION->opt2 + kGiveUpS) finish(e);
+            if (Config.MissionStep == ConfigState::mstepEnd || mm->won() || Config.Step == ConfigState::stepFinFailed) {
+                m_hands.release(e.input());
+                enter(Phase::Finish);
+            }
+            break;
+        case Phase::Finish: {
+            if (engine::Object* s = mm->scenery()) {
+                if (auto* t = s->getComponent<TrackMain>()) m_report.timeLeft = t->TimeLeft;
+            }
             m_hands.release(e.input());
-            enter(Phase::Finish);
+            if (mm->won()) {
+                m_report.result = "won";
+                m_report.stars = Config.winNbStar;
+                enter(Phase::CloseWin);
+            } else if (Config.Step == ConfigState::stepFinFailed) {
+                m_report.result = "lost";
+                m_report.reason = Config.failedExplication;
+                finish(e);
+            } else if (inPhase > 10.0) {
+                finish(e);
+            }
+            break;
         }
-        break;
-    case Phase::Finish: {
-        if (engine::Object* s = mm->scenery()) {
-            if (auto* t = s->getComponent<TrackMain>()) m_report.timeLeft = t->TimeLeft;
+        case Phase::CloseWin: {
+            WinGui* win = scene->findObjectOfType<WinGui>(true);
+            if (Config.MissionStep == ConfigState::mstepNone) {
+                finish(e);
+            } else if (win && win->panelShown && inPhase > 2.0) {
+                win->onClickWinEndMission();
+            } else if (inPhase > 15.0) {
+                finish(e);
+            }
+            break;
         }
-        m_hands.release(e.input());
-        if (mm->won()) {
-            m_report.result = "won";
-            m_report.stars = Config.winNbStar;
-            enter(Phase::CloseWin);
-        } else if (Config.Step == ConfigState::stepFinFailed) {
-            m_report.result = "lost";
-            m_report.reason = Config.failedExplication;
-            finish(e);
-        } else if (inPhase > 10.0) {
-            finish(e);
-        }
-        break;
-    }
-    case Phase::CloseWin: {
-        WinGui* win = scene->findObjectOfType<WinGui>(true);
-        if (Config.MissionStep == ConfigState::mstepNone) {
-            finish(e);
-        } else if (win && win->panelShown && inPhase > 2.0) {
-            win->onClickWinEndMission();
-        } else if (inPhase > 15.0) {
-            finish(e);
-        }
-        break;
-    }
-    case Phase::Done:
-        break;
+        case Phase::Done:
+            break;
     }
 }
 

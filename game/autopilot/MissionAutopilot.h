@@ -43,7 +43,14 @@ public:
     DriftPilot pilot;
 
 private:
-    enum class Phase { WaitCity, OpenList, Pick, Briefing, Drive, Finish, CloseWin, Done };
+    enum class Phase { WaitCity,
+                       OpenList,
+                       Pick,
+                       Briefing,
+                       Drive,
+                       Finish,
+                       CloseWin,
+                       Done };
     void drive(engine::Engine& e, engine::Object& car);
     bool buildLine(engine::Object& car);
     void finish(engine::Engine& e);

@@ -18,16 +18,16 @@ public:
     static constexpr const char* kTargetName = "Player";
 
     float DistanceDefault = 9.0f;
-    float AngleDefault = 19.0f;   // degrees above the car's horizon
+    float AngleDefault = 19.0f;  // degrees above the car's horizon
     float UpDefault = 3.0f;
     float RightDefault = 0.0f;
     float minAngle = -22.0f;
     bool DynamicCam = true;
-    float heightDamping = 0.1f;   // per step
-    float rotationDamping = 0.13f;  // per step
+    float heightDamping = 0.1f;           // per step
+    float rotationDamping = 0.13f;        // per step
     engine::Transform* target = nullptr;  // the car's; dropped when the car is destroyed
     float distance = 9.0f;
-    float dezoom = 2.5f;          // units per second back out after an obstacle
+    float dezoom = 2.5f;  // units per second back out after an obstacle
     float radiusCam = 0.6f;
     engine::Transform* thisTransform = nullptr;
     float currentDistance = 9.0f;

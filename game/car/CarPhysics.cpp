@@ -171,10 +171,7 @@ void CarPhysics::DriftEnd(bool isOK) {
         // Half to even, as the points were always counted.
         const int points = static_cast<int>(std::nearbyint(driftPoint));
         driftPointTotal += points;
-        engine().emit("drift", engine::JsonLine()
-                                   .add("points", points)
-                                   .add("total", driftPointTotal)
-                                   .add("seconds", engine().time().time() - m_driftStart));
+        engine().emit("drift", engine::JsonLine().add("points", points).add("total", driftPointTotal).add("seconds", engine().time().time() - m_driftStart));
         if (!GetDriftPointFunc.empty()) {
             GetDriftPointFunc.notify();
         } else if (driftManager) {

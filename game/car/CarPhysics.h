@@ -47,7 +47,7 @@ public:
     int driftPointTotal = 0;
     bool isDrifting = false;
     bool isDriftScoring = false;
-    float delayDrift = 0.0f;      // the gauge, 0 .. 1.2
+    float delayDrift = 0.0f;  // the gauge, 0 .. 1.2
     float speedDelayDrift = 0.0f;
     float driftPoint = 0.0f;
     int driftFactor = 0;

@@ -115,7 +115,7 @@ void DriftManager::setCoinsText(double shown, const std::string& gain) {
         if (totalCoins) {
             const float w = totalCoinsGain->offsetMax.x - totalCoinsGain->offsetMin.x;
             totalCoinsGain->offsetMin.x = totalCoins->offsetMin.x +
-                                          0.56f * totalCoins->fontSize * static_cast<float>(totalCoins->text.size()) + 6.0f;
+                0.56f * totalCoins->fontSize * static_cast<float>(totalCoins->text.size()) + 6.0f;
             totalCoinsGain->offsetMax.x = totalCoinsGain->offsetMin.x + w;
         }
     }

@@ -15,12 +15,12 @@ public:
     float maximumAngle = 200.0f;
     float wheelFreeSpeed = 800.0f;  // degrees per second
     engine::render::TexturePtr wheelTexture;
-    float wheelAngle = 0.0f;        // degrees, clockwise positive
-    ScreenRect wheelPosition;       // GUI pixels
+    float wheelAngle = 0.0f;   // degrees, clockwise positive
+    ScreenRect wheelPosition;  // GUI pixels
     float wheelTempAngle = 0.0f;
     glm::vec2 guiCenter{0.0f};
-    glm::vec2 wheelCenter{0.0f};    // GUI pixels
-    float position = 0.0f;          // -1..1
+    glm::vec2 wheelCenter{0.0f};  // GUI pixels
+    float position = 0.0f;        // -1..1
     glm::vec4 colorAlpha{1.0f, 1.0f, 1.0f, 220.0f / 255.0f};
 
     void StartMe(const ScreenRect& zone) override;

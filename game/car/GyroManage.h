@@ -12,9 +12,9 @@ class ManageGUI;
 class GyroManage : public engine::Component {
 public:
     engine::Handle<Gyrophare> gyro1;
-    engine::Handle<Gyrophare> gyro2;      // optional
-    engine::Handle<Siren> audioSiren;     // optional
-    bool isActive = false;                // the lights' state; the scene value is the state at start
+    engine::Handle<Gyrophare> gyro2;   // optional
+    engine::Handle<Siren> audioSiren;  // optional
+    bool isActive = false;             // the lights' state; the scene value is the state at start
 
     // Toggles lights and siren; returns the new state. The caller refreshes the button picture.
     bool SetGyro();

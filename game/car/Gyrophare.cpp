@@ -28,8 +28,12 @@ void Gyrophare::UpdateMe(float dt) {
 
 void Gyrophare::show() {
     const std::array<std::pair<const Flare*, float>, 6> flares{{
-        {&red, pulse.red}, {&red2, pulse.red}, {&white, pulse.white},
-        {&white2, pulse.white}, {&blue, pulse.blue}, {&blue2, pulse.blue},
+        {&red, pulse.red},
+        {&red2, pulse.red},
+        {&white, pulse.white},
+        {&white2, pulse.white},
+        {&blue, pulse.blue},
+        {&blue2, pulse.blue},
     }};
     glm::vec3 tint(0.0f);
     const float toUnit = MaxBright > 0.0f ? 1.0f / MaxBright : 0.0f;

@@ -95,8 +95,10 @@ void InputTactil::UpdateMe(PlayerMove& playerMove) {
     }
 
     if (buttonBreak) {
-        if (buttonBreak->status == ConfigState::touchDown) playerMove.Breaks();
-        else if (buttonBreak->status == ConfigState::touchUp) buttonBreak->ResetButton();
+        if (buttonBreak->status == ConfigState::touchDown)
+            playerMove.Breaks();
+        else if (buttonBreak->status == ConfigState::touchUp)
+            buttonBreak->ResetButton();
     }
     if (buttonMap) {
         if (buttonMap->status == ConfigState::touchDown) {

@@ -52,8 +52,10 @@ void Ombre::UpdateSlipWater(bool LR, bool onoff) {
     if (auto* e = (LR ? waterSlipR : waterSlipL).get()) e->emit = onoff;
     auto* a = audioWater.get();
     if (!a) return;
-    if (!onoff) a->stop();
-    else if (!a->isPlaying()) a->play();
+    if (!onoff)
+        a->stop();
+    else if (!a->isPlaying())
+        a->play();
 }
 
 void Ombre::onUpdate() {

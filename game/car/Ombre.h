@@ -34,7 +34,7 @@ public:
     static constexpr float kRayLength = 20.0f;  // m
     static constexpr float kLift = 0.06f;       // m over the ground, clear of it in depth
 
-    float distance = 10.0f;  // last ground distance from the ray's start
+    float distance = 10.0f;                               // last ground distance from the ray's start
     engine::Handle<engine::render::BlobShadow> material;  // the shadow's picture: colour and opacity
     engine::Handle<engine::Object> ombrePlane;
     engine::Handle<engine::Object> waterSlip;

@@ -16,7 +16,7 @@ public:
     std::vector<std::string> a;  // the siren sounds (scene data)
     float volume = kVolume;
     bool spatial = false;
-    int current = -1;            // index into a of the sound set on the source; -1 none
+    int current = -1;  // index into a of the sound set on the source; -1 none
     bool playing = false;
 
     // Audio hookup: start the sound of that name looping / stop the source.

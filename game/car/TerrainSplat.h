@@ -11,9 +11,9 @@
 
 class TerrainSplat : public engine::Component {
 public:
-    glm::vec3 position{0.0f};        // world position of the terrain's (0, 0) corner
+    glm::vec3 position{0.0f};  // world position of the terrain's (0, 0) corner
     glm::vec3 size{100.0f, 10.0f, 100.0f};
     int alphamapWidth = 0;
     int alphamapHeight = 0;
-    std::vector<float> weights;      // alphamapHeight * alphamapWidth * layers, z-major, then x, then layer
+    std::vector<float> weights;  // alphamapHeight * alphamapWidth * layers, z-major, then x, then layer
 };

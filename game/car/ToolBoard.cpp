@@ -93,7 +93,7 @@ bool ToolBoard::ShowFuelAndMissions() { return Config.MissionStep == ConfigState
 
 bool ToolBoard::MissionsButtonLive() {
     return ShowFuelAndMissions() &&
-           (Config.Step == ConfigState::stepInGame || Config.Step == ConfigState::stepInGameButNotReady);
+        (Config.Step == ConfigState::stepInGame || Config.Step == ConfigState::stepInGameButNotReady);
 }
 
 bool ToolBoard::onClickMissions() {

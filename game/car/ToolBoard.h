@@ -19,16 +19,16 @@ class ToolBoard : public engine::Component {
 public:
     // GUI rectangles, origin top-left, from the width ratio and the pause button beside them.
     struct Layout {
-        ScreenRect rectImgSpeed;    // speed plate
-        ScreenRect rectLabelSpeed;  // speed text on the plate
-        ScreenRect rectTexture;     // fuel gauge frame
-        ScreenRect rectTextureFill; // fuel gauge fill at a full tank
-        ScreenRect rectMissions;    // missions button
-        float fillwaterMin = 0.0f;  // px from the gauge's left edge where the fill starts
-        float fillwaterMax = 0.0f;  // ... and where a full tank ends
-        int tailleTexte = 16;       // font size of "GameLabelSpeed", px
-        int fontDist = 13;          // "GameLabelDist"
-        int fontMissions = 18;      // "MissionsBT"
+        ScreenRect rectImgSpeed;     // speed plate
+        ScreenRect rectLabelSpeed;   // speed text on the plate
+        ScreenRect rectTexture;      // fuel gauge frame
+        ScreenRect rectTextureFill;  // fuel gauge fill at a full tank
+        ScreenRect rectMissions;     // missions button
+        float fillwaterMin = 0.0f;   // px from the gauge's left edge where the fill starts
+        float fillwaterMax = 0.0f;   // ... and where a full tank ends
+        int tailleTexte = 16;        // font size of "GameLabelSpeed", px
+        int fontDist = 13;           // "GameLabelDist"
+        int fontMissions = 18;       // "MissionsBT"
     };
 
     // Odometer: dashboard kilometres per metre driven. Three times a true kilometre: the records
@@ -47,10 +47,10 @@ public:
     std::string missionNormal = "img/missionnormal";
     std::string missionActive = "img/missionactive";
 
-    float FillFuelCL = 1.0f;    // fuel left, 0..1
-    bool mActive = false;       // blink phase: the highlighted picture
-    bool warnMission = true;    // the missions button still blinks
-    bool warnMissionGUI = true; // its picture still has to be settled by the GUI pass
+    float FillFuelCL = 1.0f;     // fuel left, 0..1
+    bool mActive = false;        // blink phase: the highlighted picture
+    bool warnMission = true;     // the missions button still blinks
+    bool warnMissionGUI = true;  // its picture still has to be settled by the GUI pass
 
     // Hookups until the car and the mission manager are in the scene: the car's signed forward
     // speed (CarPhysics.Speed, m/s), ManageMission.LoadingRefuel, ManageMission.onClickMissionsShow

@@ -47,7 +47,8 @@ void WaterTop::onTriggerEnter(engine::Object& other) {
 
 void WaterTop::onTriggerExit(engine::Object& other) {
     if (ignores(other)) return;
-    int* count = other.compareTag(kSlipLeft) ? &nbColL : other.compareTag(kSlipRight) ? &nbColR : nullptr;
+    int* count = other.compareTag(kSlipLeft) ? &nbColL : other.compareTag(kSlipRight) ? &nbColR
+                                                                                      : nullptr;
     if (!count) return;
     if (--*count <= 0) {
         *count = 0;

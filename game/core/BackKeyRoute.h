@@ -3,7 +3,7 @@
 #pragma once
 
 enum class BackAction {
-    LoadMenu,       // click sound, then the scene "menu"
+    LoadMenu,  // click sound, then the scene "menu"
     Nothing,
     AbortMission,   // ManageMission.onClickAbortMission
     WinEndMission,  // ManageMission.onClickWinEndMission

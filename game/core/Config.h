@@ -92,18 +92,18 @@ struct ConfigState {
     // Progress and economy. Every writer of COINS also stores "coins" at once.
     int COINS = 0;
     int STARS = 0;
-    int CAR = 3;                 // start-up replaces it with the stored car (default 1)
+    int CAR = 3;  // start-up replaces it with the stored car (default 1)
     int nbMissionFinished = 0;
-    float DistanceKM = 0.0f;     // km as the dashboard counts them
-    float MaxSpeed = 0.0f;       // raw car speed unit; shown times SpeedAdjust
+    float DistanceKM = 0.0f;  // km as the dashboard counts them
+    float MaxSpeed = 0.0f;    // raw car speed unit; shown times SpeedAdjust
     bool UNLOCKLASTLEVEL = false;
     int SelectPage = 0;
 
     // Car customisation.
     glm::vec4 COLORSMOKE{0.0f, 0.0f, 0.0f, 0.0f};  // r, g, b, a; start-up loads r, g, b with alpha 1
     int TIRE = 0;
-    int RENDERER = 0;            // reflection style
-    bool MODE_DRIFT = false;     // drift handling preset of the vehicle controller
+    int RENDERER = 0;         // reflection style
+    bool MODE_DRIFT = false;  // drift handling preset of the vehicle controller
 
     // Screen metrics and the virtual GUI space (set once by start-up).
     bool Tablette = false;
@@ -112,7 +112,7 @@ struct ConfigState {
     float screenDPI = 1.0f;
     float FictifWidth = 800.0f;
     float FictifHeight = 480.0f;
-    float WidthRatio = 1.0f;     // virtual GUI units -> pixels
+    float WidthRatio = 1.0f;  // virtual GUI units -> pixels
     float HeightRatio = 1.0f;
     float WidthRealRatio = 1.0f;
     float HeightRealRatio = 480.0f;
@@ -121,7 +121,7 @@ struct ConfigState {
     // Shared and mutable: HUD code sets some styles' font sizes to the screen once.
     std::shared_ptr<engine::ui::GuiSkin> guiskin;
     bool showGUI = false;
-    int Quality = 0;             // -1 low, 0 normal, 1 high
+    int Quality = 0;  // -1 low, 0 normal, 1 high
     float ObjectDistance = 0.0f;
     float StoneDistance = 0.0f;
     float StoneBillboard = 0.0f;
@@ -129,7 +129,7 @@ struct ConfigState {
     float refreshObjectQualityTime = 0.0f;  // 999 asks for a refresh at once
 
     // Controls.
-    int PadMode = 0;             // 0 tilt, 1 buttons, 2 steering wheel
+    int PadMode = 0;  // 0 tilt, 1 buttons, 2 steering wheel
     bool leftHand = false;
     int Pad = 1;
 
@@ -147,12 +147,12 @@ struct ConfigState {
     float currentScore3 = 0.0f;
     std::string winScore;
     std::string failedExplication;
-    glm::vec3 ForcePositionCopter{0.0f, 0.0f, 0.0f};       // zero: no place forced
+    glm::vec3 ForcePositionCopter{0.0f, 0.0f, 0.0f};  // zero: no place forced
     engine::quat::Quat ForceRotationCopter = engine::quat::identity();
     bool ShowCarDamage = false;
     float CarDamage = 1.0f;
     engine::Handle<engine::Object> mDemolitionCar;
-    int curLostStyle = 0;        // 0 ordinary, 1 hit by traffic
+    int curLostStyle = 0;  // 0 ordinary, 1 hit by traffic
     bool isTriggerCar = false;
 
     // Scene references: weak, so they read as null once their scene is gone. Check before use.
@@ -162,10 +162,10 @@ struct ConfigState {
     engine::Handle<Toast> myToast;
 
     // Audio.
-    bool muteAll = false;        // true means sound ON
-    bool muteMusic = false;      // true means music off
+    bool muteAll = false;    // true means sound ON
+    bool muteMusic = false;  // true means music off
     float AudioTime = 0.0f;
-    float SpeedAdjust = 4.0f;    // raw speed -> displayed km/h
+    float SpeedAdjust = 4.0f;  // raw speed -> displayed km/h
     float slowMotionSpeed = 0.2f;
 
     // Start-up and diagnostics.

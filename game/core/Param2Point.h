@@ -7,11 +7,11 @@
 
 class Param2Point {
 public:
-    glm::vec3 vDiff{0.0f};     // p2 - p1
+    glm::vec3 vDiff{0.0f};  // p2 - p1
     float distanceXZ = 0.0f;
     float distanceY = 0.0f;
-    float angleXZ = 0.0f;      // degrees from the observer's heading, + towards +x
-    float angleXY = 0.0f;      // degrees, positive when p2 is below p1
+    float angleXZ = 0.0f;  // degrees from the observer's heading, + towards +x
+    float angleXY = 0.0f;  // degrees, positive when p2 is below p1
 
     // initAngle: the observer's yaw in degrees.
     void calculParam(const glm::vec3& p1, const glm::vec3& p2, float initAngle);

@@ -19,7 +19,7 @@ struct SettingsKeys {
     // Progress and economy.
     // Written by the drift HUD, the win screen, the bonus stars, the garage and the main menu.
     static inline const IntKey coins{"coins", 0, 0, INT_MAX};
-    static inline const IntKey car{"car", 1, 1, 10};                           // garage
+    static inline const IntKey car{"car", 1, 1, 10};  // garage
     static inline const IntKey missionfinished{"missionfinished", 0, 0, INT_MAX};
     static IntKey mission(int id) { return {"mission_" + std::to_string(id), 0, 0, 3}; }  // win screen
 
@@ -28,25 +28,25 @@ struct SettingsKeys {
     static inline const FloatKey smokecolorG{"smokecolor-g", 1.0f, 0.0f, 1.0f};
     static inline const FloatKey smokecolorB{"smokecolor-b", 1.0f, 0.0f, 1.0f};
     static inline const IntKey tire{"tire", 0, 0, INT_MAX};
-    static inline const IntKey renderer{"renderer", 0, 0, INT_MAX};          // garage
+    static inline const IntKey renderer{"renderer", 0, 0, INT_MAX};  // garage
     static IntKey rendererOf(std::string_view carId) { return {"renderer-" + std::string(carId), 0, 0, INT_MAX}; }
 
     // Records and the car's state in the city.
-    static inline const FloatKey maxspeed{"maxspeed", 0.0f, 0.0f, FLT_MAX};   // HUD layout
+    static inline const FloatKey maxspeed{"maxspeed", 0.0f, 0.0f, FLT_MAX};  // HUD layout
     static inline const FloatKey distancekm{"distancekm", 0.0f, 0.0f, FLT_MAX};
-    static inline const FloatKey fuel{"fuel", 1.0f, 0.0f, 1.0f};              // dashboard
+    static inline const FloatKey fuel{"fuel", 1.0f, 0.0f, 1.0f};  // dashboard
     static inline const FloatKey lastposX{"lastposX", -1257.0f, -kPosLimit, kPosLimit};
     static inline const FloatKey lastposY{"lastposY", 41.0f, -kPosLimit, kPosLimit};
     static inline const FloatKey lastposZ{"lastposZ", -1095.0f, -kPosLimit, kPosLimit};
 
     // Options.
-    static inline const IntKey lefthand{"lefthand", 1, kAnyLo, kAnyHi};       // non-zero: left-handed
-    static inline const IntKey pad{"pad", 1, 0, 2};                           // pause dialog
+    static inline const IntKey lefthand{"lefthand", 1, kAnyLo, kAnyHi};  // non-zero: left-handed
+    static inline const IntKey pad{"pad", 1, 0, 2};                      // pause dialog
     static inline const IntKey quality{"quality", 0, -1, 1};
-    static inline const IntKey muteall{"muteall", 0, kAnyLo, kAnyHi};         // non-zero: sound off
-    static inline const IntKey mutemusic{"mutemusic", 0, kAnyLo, kAnyHi};     // non-zero: music off
+    static inline const IntKey muteall{"muteall", 0, kAnyLo, kAnyHi};      // non-zero: sound off
+    static inline const IntKey mutemusic{"mutemusic", 0, kAnyLo, kAnyHi};  // non-zero: music off
     static inline const IntKey checklowfps{"checklowfps", 0, 0, INT_MAX};
-    static inline const IntKey noads{"noads", 0, kAnyLo, kAnyHi};             // 1: advertisements off
+    static inline const IntKey noads{"noads", 0, kAnyLo, kAnyHi};  // 1: advertisements off
 
     // Missions, stars, achievements.
     static inline const IntKey tutorial{"tutorial", 0, 0, INT_MAX};
@@ -58,7 +58,7 @@ struct SettingsKeys {
     static IntKey iap(std::string_view carId) { return {"iap-" + std::string(carId), 0, 0, 1}; }
     static IntKey iapTire(int tireId) { return {"iap-tire" + std::to_string(tireId), 0, 0, 1}; }
     static IntKey iapSmokeColor(int colorId) { return {"iap-smokecolor" + std::to_string(colorId), 0, 0, 1}; }
-    static inline const IntKey login{"login", 0, 0, 1};                       // welcome bonus paid
+    static inline const IntKey login{"login", 0, 0, 1};  // welcome bonus paid
     static inline const IntKey isFirstGame{"isFirstGame", 0, kAnyLo, kAnyHi};
     static inline const StringKey secfirstlaunch{"secfirstlaunch", "0", {}, {}};
 

@@ -60,9 +60,7 @@ void StartUp::InitOnce(engine::Engine& eng) {
     const ScreenMetrics metrics = ScreenMetrics::compute(screen.width, screen.height, screen.dpi);
     metrics.applyToConfig();
     if (Config.DEBUG) {
-        Utils::Log(t, fmt::format("Mini : {} - Tablette : {} - MiniTablette : {} - DPI : {}({})", csBool(Config.Mini),
-                                  csBool(Config.Tablette), csBool(Config.MiniTablette), Config.screenDPI,
-                                  screen.width));
+        Utils::Log(t, fmt::format("Mini : {} - Tablette : {} - MiniTablette : {} - DPI : {}({})", csBool(Config.Mini), csBool(Config.Tablette), csBool(Config.MiniTablette), Config.screenDPI, screen.width));
     }
 
     InitMissions::setAllMissions();
@@ -160,11 +158,7 @@ void StartUp::createPlayer() {
     if (!car) return;
     car->setName(std::string(kPlayer));
     m_player = car->handle();
-    engine().emit("player", engine::JsonLine()
-                                .add("car", Config.CAR)
-                                .add("x", pos.x)
-                                .add("y", pos.y)
-                                .add("z", pos.z));
+    engine().emit("player", engine::JsonLine().add("car", Config.CAR).add("x", pos.x).add("y", pos.y).add("z", pos.z));
 }
 
 engine::Object* StartUp::player() const { return m_player.get(); }

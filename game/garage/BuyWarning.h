@@ -7,8 +7,8 @@
 
 class BuyWarning : public engine::Component {
 public:
-    float Hz = 3.0f;                          // seconds between bounces
-    static constexpr float kClipS = 0.6f;     // the bounce at speed 1
+    float Hz = 3.0f;                       // seconds between bounces
+    static constexpr float kClipS = 0.6f;  // the bounce at speed 1
     static constexpr float kClipSpeed = 1.5f;
 
     void onStart() override;

@@ -78,7 +78,6 @@ glm::vec3 slerpPoint(const glm::vec3& a, const glm::vec3& b, float t) {
 
 glm::quat lookFrom(const glm::vec3& from, const glm::vec3& to) { return engine::quat::lookRotation(to - from); }
 
-
 }  // namespace
 
 // --- life ---
@@ -185,8 +184,10 @@ void CamGarage::saveStore() { engine().store().save(); }
 void CamGarage::click() { play(audioClic); }
 
 void CamGarage::toast(std::string_view msg) {
-    if (Toast* t = Config.myToast.get()) t->showToast(msg);
-    else Utils::Log(engine(), fmt::format("garage: {}", msg));
+    if (Toast* t = Config.myToast.get())
+        t->showToast(msg);
+    else
+        Utils::Log(engine(), fmt::format("garage: {}", msg));
 }
 
 // --- catalogue ---
@@ -505,39 +506,39 @@ void CamGarage::SelectCustumView(int step) {
     ChangeTire(Config.TIRE);
 
     switch (step) {
-    case kViewCar:
-        m_rotateView = m_lastrotateView;
-        m_distance = m_distanceDefault;
-        m_normalCam = orbit(m_rotateView);
-        show(CanvasCAR, true);
-        updateCarInfo();
-        break;
-    case kViewTire:
-        show(CanvasTIRE, true);
-        break;
-    case kViewSmoke: {
-        show(CanvasSMOKE, true);
-        ActiveSmokeColor(true);
-        CarInfo* info = shownCarInfo();
-        const int wheels[] = {CarInfo::kRearLeft, CarInfo::kRearRight};
-        for (size_t i = 0; i < SmokeParticles.size() && i < 2; ++i) {
-            engine::render::ParticleEmitter* e = SmokeParticles[i].get();
-            engine::Object* w = info ? info->wheel(static_cast<size_t>(wheels[i])) : nullptr;
-            if (e && w) e->object().transform().setPosition(w->transform().position() + glm::vec3(0.0f, 0.0f, -0.2f));
+        case kViewCar:
+            m_rotateView = m_lastrotateView;
+            m_distance = m_distanceDefault;
+            m_normalCam = orbit(m_rotateView);
+            show(CanvasCAR, true);
+            updateCarInfo();
+            break;
+        case kViewTire:
+            show(CanvasTIRE, true);
+            break;
+        case kViewSmoke: {
+            show(CanvasSMOKE, true);
+            ActiveSmokeColor(true);
+            CarInfo* info = shownCarInfo();
+            const int wheels[] = {CarInfo::kRearLeft, CarInfo::kRearRight};
+            for (size_t i = 0; i < SmokeParticles.size() && i < 2; ++i) {
+                engine::render::ParticleEmitter* e = SmokeParticles[i].get();
+                engine::Object* w = info ? info->wheel(static_cast<size_t>(wheels[i])) : nullptr;
+                if (e && w) e->object().transform().setPosition(w->transform().position() + glm::vec3(0.0f, 0.0f, -0.2f));
+            }
+            break;
         }
-        break;
-    }
-    case kViewBuy:
-        show(CanvasBUY, true);
-        break;
-    case kViewPaint:
-        m_lastrotateView = m_rotateView;
-        m_rotateView = {5.0f, -140.0f, 0.0f};
-        m_distance = 4.8f;
-        show(CanvasPAINT, true);
-        break;
-    default:
-        break;
+        case kViewBuy:
+            show(CanvasBUY, true);
+            break;
+        case kViewPaint:
+            m_lastrotateView = m_rotateView;
+            m_rotateView = {5.0f, -140.0f, 0.0f};
+            m_distance = 4.8f;
+            show(CanvasPAINT, true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -671,8 +672,10 @@ void CamGarage::placeCamera(float dt) {
     m_countViewMove += dt * m_speedCamMove;
     if (m_countViewMove >= kPi) {
         m_countViewMove = kPi;
-        if (StepView == kViewBuy) viewMoveCarBT = true;
-        else CustumViewDisableBT(false);
+        if (StepView == kViewBuy)
+            viewMoveCarBT = true;
+        else
+            CustumViewDisableBT(false);
     }
     glm::vec3 pos, look;
     if (StepView == kViewTire) {

@@ -37,13 +37,17 @@ class CamGarage : public engine::Component {
 
 public:
     static constexpr int kCarCount = 10;
-    enum View { kViewCar = 0, kViewTire = 1, kViewSmoke = 2, kViewBuy = 3, kViewPaint = 4 };
+    enum View { kViewCar = 0,
+                kViewTire = 1,
+                kViewSmoke = 2,
+                kViewBuy = 3,
+                kViewPaint = 4 };
 
     // --- scene data ---
     std::vector<engine::Handle<engine::Object>> allCars;  // slot i: car i + 1 (may be empty until made)
     std::vector<engine::render::TexturePtr> allPoints;    // the page dots, one per slot
     engine::render::TexturePtr pointOn, pointOff;
-    engine::Handle<engine::Object> carSpot;               // where a made car stands
+    engine::Handle<engine::Object> carSpot;  // where a made car stands
     engine::Handle<engine::Object> lockOverlay, waitOverlay, m_unLockCoin, m_videoWithCarBtn, m_BtnJiXu;
     engine::Handle<engine::Object> CanvasCAR, CanvasTIRE, CanvasSMOKE, CanvasBUY, CanvasPAINT;
     engine::Handle<engine::Object> FPS;
@@ -134,7 +138,6 @@ private:
     glm::vec3 orbit(const glm::vec3& angles) const;
     void flyTo(const glm::vec3& pos, const glm::quat& rot, float t);
     engine::Sequence InstantiateOverTime();
-
 
     // Catalogue.
     int m_currentCar = 0;

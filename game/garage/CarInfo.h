@@ -20,7 +20,7 @@ class CarInfo : public engine::Component {
 public:
     std::string ID;  // the same string as the driving scene's CarInfoInGame.ID of this car
     std::string Name;
-    float Acc100 = 50.0f;    // percent on the ratings bars
+    float Acc100 = 50.0f;  // percent on the ratings bars
     float Speed100 = 50.0f;
     float Hand100 = 50.0f;
     engine::render::MaterialPtr MainTexture;  // its texture is the stock body texture (none: plain paint)

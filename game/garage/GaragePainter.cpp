@@ -198,7 +198,8 @@ void GaragePainter::drawShop(Gui& gui, const engine::Handle<engine::Object>& can
         const R row{panel.x + 10, panel.y + 8 + rowH * i, panel.width - 20, rowH - 6};
         const bool chosen = view == g.kViewTire ? Config.TIRE == it.ID : glm::vec3(Config.COLORSMOKE) == glm::vec3(it.SmokeColor);
         const bool previewed = menu->UnlockBT && menu->selected == static_cast<int>(i);
-        const char* style = chosen ? "ButtonGreen" : previewed ? "ButtonGold" : "ButtonGray";
+        const char* style = chosen ? "ButtonGreen" : previewed ? "ButtonGold"
+                                                               : "ButtonGray";
         if (ScreenPainter::Button(gui, {row.x, row.y, 104, row.height}, it.name, style)) {
             menu->OnClickItem(static_cast<int>(i));
             break;

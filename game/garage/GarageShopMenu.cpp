@@ -14,8 +14,10 @@
 CamGarage* GarageShopMenu::garage() const { return myGarage.get(); }
 
 void GarageShopMenu::toast(std::string_view msg) {
-    if (Toast* t = Config.myToast.get()) t->showToast(msg);
-    else Utils::Log(engine(), fmt::format("garage shop: {}", msg));
+    if (Toast* t = Config.myToast.get())
+        t->showToast(msg);
+    else
+        Utils::Log(engine(), fmt::format("garage shop: {}", msg));
 }
 
 bool GarageShopMenu::isAvailable(int i) const {

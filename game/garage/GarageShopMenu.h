@@ -18,10 +18,10 @@ class GarageShopMenu : public engine::Component {
 public:
     struct Item {
         int ID = 0;
-        int CoinNeeded = 0;  // 0: free
+        int CoinNeeded = 0;          // 0: free
         glm::vec4 SmokeColor{1.0f};  // smoke colours only
-        std::string name;    // as the panel shows it
-        bool priceShown = false;  // the price tag, only on a locked item
+        std::string name;            // as the panel shows it
+        bool priceShown = false;     // the price tag, only on a locked item
         std::string txtPrice;
     };
 
@@ -29,7 +29,7 @@ public:
     std::vector<Item> items;
     bool UnlockBT = false;  // shown
     bool BuyBT = false;
-    int selected = 0;       // the last tapped item
+    int selected = 0;  // the last tapped item
 
     void onEnable() override { RefreshUI(); }
     void RefreshUI();

@@ -10,9 +10,14 @@
 
 std::vector<CreditText::Line> CreditText::lines() const {
     return {
-        {-7, "CreditTitre", gameName},        {-6, "CreditText", developer},  {-5, "CreditText", contact},
-        {-3, "CreditTitre", "Music"},         {-2, "CreditText", composer},   {1, "CreditTitre", contributorsTitle},
-        {2, "CreditText", assetCredit},       {5, "CreditTitre", "Thank you for playing"},
+        {-7, "CreditTitre", gameName},
+        {-6, "CreditText", developer},
+        {-5, "CreditText", contact},
+        {-3, "CreditTitre", "Music"},
+        {-2, "CreditText", composer},
+        {1, "CreditTitre", contributorsTitle},
+        {2, "CreditText", assetCredit},
+        {5, "CreditTitre", "Thank you for playing"},
     };
 }
 

@@ -23,7 +23,7 @@ public:
     int textSize = 20;
 
     struct Line {
-        int k;              // rows of 0.9 title sizes from the middle of the screen
+        int k;  // rows of 0.9 title sizes from the middle of the screen
         const char* style;
         std::string text;
     };

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kBackgroundDepth = 6;  // under every panel
 constexpr int kPanelDepth = 2;
-constexpr int kQuitDepth = 0;        // over the main panel it leaves on screen
+constexpr int kQuitDepth = 0;  // over the main panel it leaves on screen
 
 template <class Service>
 Service* service(const engine::Scene& scene, std::string_view name) {
@@ -302,8 +302,10 @@ void Menu46::onClickLoading() {
     BtPleasewait = false;
 
     loadingLevel = engine().scenes().loadAsync("FreeFlight");
-    if (loadingLevel) loadingLevel->allowActivation = false;
-    else Utils::Log(engine(), "menu: the city scene 'FreeFlight' is not there; nothing to load");
+    if (loadingLevel)
+        loadingLevel->allowActivation = false;
+    else
+        Utils::Log(engine(), "menu: the city scene 'FreeFlight' is not there; nothing to load");
 }
 
 void Menu46::onClickPlay() {

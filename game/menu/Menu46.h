@@ -36,10 +36,10 @@ public:
     // The picture behind the panels: background1 over the 3D set (may be see-through), background2
     // behind the full-screen pages.
     engine::render::TexturePtr background, background1, background2;
-    engine::render::TexturePtr LargeIcon;                       // notification icon
-    std::vector<engine::render::MaterialPtr> MatTransparent;    // get the see-through tinted reflective look
-    engine::Handle<engine::audio::AudioSource> music;           // the menu music, shared with the garage
-    std::string storyModeAppId;                                 // the store page of the story-mode game
+    engine::render::TexturePtr LargeIcon;                     // notification icon
+    std::vector<engine::render::MaterialPtr> MatTransparent;  // get the see-through tinted reflective look
+    engine::Handle<engine::audio::AudioSource> music;         // the menu music, shared with the garage
+    std::string storyModeAppId;                               // the store page of the story-mode game
 
     // Toggles and texts as shown.
     bool optSound = true;
@@ -52,8 +52,8 @@ public:
 
     // State.
     std::string StepDraw = "Menu";
-    int StepLoading = 0;         // 0 idle, 1 loading, 2 ready (Go shown)
-    int StepLoadingLabel = 0;    // 0..5
+    int StepLoading = 0;       // 0 idle, 1 loading, 2 ready (Go shown)
+    int StepLoadingLabel = 0;  // 0..5
     float countLoadingLabel = 0.0f;
     bool showAdmobNow = false;
     bool HaveToRefreshAdsBackscreen = false;
@@ -62,8 +62,8 @@ public:
     // The pending background load of the city, kept across the menu's life.
     static inline std::shared_ptr<engine::SceneLoad> loadingLevel;
 
-    static constexpr float kLabelStepS = 0.2f;      // the loading label's beat
-    static constexpr float kGoProgress = 0.8f;      // a held load is usable past this
+    static constexpr float kLabelStepS = 0.2f;  // the loading label's beat
+    static constexpr float kGoProgress = 0.8f;  // a held load is usable past this
     static constexpr int kWelcomeBonus = 1500;
     static constexpr float kAdsBackS = 1.5f;
     static constexpr std::string_view kStatPath = "/heli/version.php";

@@ -18,16 +18,16 @@ public:
 
     int initMissionId = 0;
     int spotId = 0;
-    int starsShown = 0;            // star1..star3 on: 0..3
+    int starsShown = 0;  // star1..star3 on: 0..3
     std::string nbMission;
     std::string DPGoal;
-    std::string nbDPGoal;          // the goal, formatted once
+    std::string nbDPGoal;  // the goal, formatted once
     std::string DPTile;
-    int background = 8;            // which track picture: track1 .. track8
+    int background = 8;  // which track picture: track1 .. track8
     bool CarDamaged = false;
     bool Locked = false;
-    bool interactable = true;      // of the entry's button
-    glm::vec4 frameColor{1.0f};    // of box
+    bool interactable = true;    // of the entry's button
+    glm::vec4 frameColor{1.0f};  // of box
     engine::Handle<MissionsGui> list;
 
     void OnClickBT();

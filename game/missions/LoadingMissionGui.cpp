@@ -31,12 +31,16 @@ void LoadingMissionGui::showLoadingMission(bool yes, int type) {
     if (!yes) {
         // Stop the indicator too: a briefing left early must not keep counting behind the game.
         setEnabled(false);
-        if (type == kRefuel) ScreenServices::Interstitial(scene(), "refuel");
-        else ScreenServices::Banner(scene(), false);
+        if (type == kRefuel)
+            ScreenServices::Interstitial(scene(), "refuel");
+        else
+            ScreenServices::Banner(scene(), false);
         return;
     }
-    if (type == kRefuel) fillRefuel();
-    else fillBriefing();
+    if (type == kRefuel)
+        fillRefuel();
+    else
+        fillBriefing();
     countLoading = 0.0f;
     countLoading2 = 0.0f;
     StepLoading = 0;

@@ -363,12 +363,7 @@ void ManageMission::onClickLaunchMission() {
     if (WinGui* w = myWinGui.get()) w->NewRun();
     SetupMission(true);
     if (MapGui* map = myMap.get()) map->isActive = false;
-    engine().emit("launch", engine::JsonLine()
-                                .add("mission", mission.Id)
-                                .add("spot", mission.spotId)
-                                .add("goal", mission.star1)
-                                .add("time", mission.opt2)
-                                .add("laps", static_cast<int>(mission.opt1)));
+    engine().emit("launch", engine::JsonLine().add("mission", mission.Id).add("spot", mission.spotId).add("goal", mission.star1).add("time", mission.opt2).add("laps", static_cast<int>(mission.opt1)));
 }
 
 void ManageMission::SetupMission(bool setup) {
@@ -428,10 +423,7 @@ void ManageMission::LostMission() {
     showControls(false);
     if (PlayerMove* m = playerMove()) m->Reset(false);
     if (LostGui* l = myLostGui.get()) l->showLost(true);
-    engine().emit("lost", engine::JsonLine()
-                              .add("mission", Config.MissionStep != 0 ? missionId() : 0)
-                              .add("mission_step", Config.MissionStep)
-                              .add("reason", Config.isTriggerCar ? std::string("traffic") : Config.failedExplication));
+    engine().emit("lost", engine::JsonLine().add("mission", Config.MissionStep != 0 ? missionId() : 0).add("mission_step", Config.MissionStep).add("reason", Config.isTriggerCar ? std::string("traffic") : Config.failedExplication));
 }
 
 bool ManageMission::TrafficTouched() {

@@ -16,8 +16,10 @@ int linkOne(engine::Scene& scene, const char* objectName, const ScreenLinks& lin
     engine::Object* o = scene.findIncludingInactive(objectName);
     Screen* s = o ? o->getComponent<Screen>() : nullptr;
     if (!s) return 0;
-    if (onlyEmpty) s->links.fillEmptyFrom(links);
-    else s->links = links;
+    if (onlyEmpty)
+        s->links.fillEmptyFrom(links);
+    else
+        s->links = links;
     return 1;
 }
 
@@ -27,7 +29,7 @@ int MissionScreens::Link(engine::Scene& scene, const ScreenLinks& given, bool on
     ScreenLinks links = given;
     if (ManageDialog* dialogs = ManageDialog::Of(scene)) dialogs->FillLinks(links);
     return linkOne<LoadingMissionGui>(scene, kLoadingMissionBox, links, onlyEmpty) +
-           linkOne<WinGui>(scene, kWinBox, links, onlyEmpty) + linkOne<LostGui>(scene, kLostBox, links, onlyEmpty) +
-           linkOne<PauseGui>(scene, kPauseBox, links, onlyEmpty) +
-           linkOne<MissionsGui>(scene, kMissionsBox, links, onlyEmpty);
+        linkOne<WinGui>(scene, kWinBox, links, onlyEmpty) + linkOne<LostGui>(scene, kLostBox, links, onlyEmpty) +
+        linkOne<PauseGui>(scene, kPauseBox, links, onlyEmpty) +
+        linkOne<MissionsGui>(scene, kMissionsBox, links, onlyEmpty);
 }

@@ -80,7 +80,8 @@ void PauseGui::resume() {
 
 void PauseGui::InitPauseDiag() {
     setPad(Config.PadMode);
-    sliderQuality = Config.Quality < 0 ? 0.0f : Config.Quality > 0 ? 1.0f : 0.5f;
+    sliderQuality = Config.Quality < 0 ? 0.0f : Config.Quality > 0 ? 1.0f
+                                                                   : 0.5f;
     textQuality = qualityText(Config.Quality);
     if (Config.MissionStep != 0) {
         textRespawn = "终止任务";
@@ -203,9 +204,12 @@ void PauseGui::onGui() {
     for (int i = 0; i < 3; ++i) {
         const R b{steer.x + 214 + i * 128.0f, steer.y + 10, 118, 44};
         if (ScreenPainter::Button(*gui, b, kKinds[i], padSelected == i ? "ButtonGreen" : "ButtonGray")) {
-            if (i == 0) onClick_ControlGyro();
-            else if (i == 1) onClick_ControlButton();
-            else onClick_ControlWheel();
+            if (i == 0)
+                onClick_ControlGyro();
+            else if (i == 1)
+                onClick_ControlButton();
+            else
+                onClick_ControlWheel();
         }
     }
 
@@ -225,7 +229,8 @@ void PauseGui::onGui() {
         const float gx = gui->pointer().position.x / std::max(Config.WidthRatio, 1e-4f);
         const float nv = std::clamp((gx - track.x) / track.width, 0.0f, 1.0f);
         // Snap to the three levels so the thumb shows what the game will use; store only a change.
-        const float snapped = nv < 1.0f / 3.0f ? 0.0f : nv > 2.0f / 3.0f ? 1.0f : 0.5f;
+        const float snapped = nv < 1.0f / 3.0f ? 0.0f : nv > 2.0f / 3.0f ? 1.0f
+                                                                         : 0.5f;
         if (snapped != sliderQuality) onClick_Quality(snapped);
     }
     gui->color = glm::vec4(1.0f);

@@ -18,7 +18,7 @@ public:
     bool panelShown = false;
     std::string textQuality, textControl, textRespawn;
     bool btRetryingMission = false;
-    int padSelected = 1;         // which control image shows its selected sprite: 0 tilt, 1 buttons, 2 wheel
+    int padSelected = 1;  // which control image shows its selected sprite: 0 tilt, 1 buttons, 2 wheel
     bool optLefthand = false;
     bool optSound = true;
     bool optMusic = true;

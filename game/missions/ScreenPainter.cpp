@@ -54,7 +54,6 @@ void noteFit(Gui& gui, const Rect& r, std::string_view text, std::string_view st
     }
 }
 
-
 }  // namespace
 
 glm::vec2 ScreenPainter::VirtualSize() { return {Config.FictifWidth, Config.FictifHeight}; }
@@ -129,7 +128,7 @@ bool ScreenPainter::Button(Gui& gui, const Rect& r, std::string_view text, std::
     const bool held = heldOn(gui, r);
     Remember(std::string(text.empty() ? style : text), r);
     const glm::vec4 tint = !gui.enabled ? glm::vec4(0.55f, 0.55f, 0.55f, 1.0f)
-                           : held       ? glm::vec4(0.78f, 0.78f, 0.78f, 1.0f)
+        : held                          ? glm::vec4(0.78f, 0.78f, 0.78f, 1.0f)
                                         : glm::vec4(1.0f);
     Frame(gui, {r.x, r.y + 3, r.width, r.height}, "DialogShadow", 12.0f);
     Frame(gui, r, style, 12.0f, tint);
@@ -208,9 +207,7 @@ bool parseColor(std::string_view hex, glm::vec4& out) {
     static constexpr struct {
         const char* name;
         glm::vec4 color;
-    } kNamed[] = {{"orange", {1.0f, 0.65f, 0.0f, 1.0f}}, {"red", {1, 0, 0, 1}},     {"green", {0, 0.5f, 0, 1}},
-                  {"lime", {0, 1, 0, 1}},                  {"yellow", {1, 1, 0, 1}}, {"white", {1, 1, 1, 1}},
-                  {"black", {0, 0, 0, 1}},                 {"blue", {0, 0, 1, 1}},   {"cyan", {0, 1, 1, 1}}};
+    } kNamed[] = {{"orange", {1.0f, 0.65f, 0.0f, 1.0f}}, {"red", {1, 0, 0, 1}}, {"green", {0, 0.5f, 0, 1}}, {"lime", {0, 1, 0, 1}}, {"yellow", {1, 1, 0, 1}}, {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}}, {"blue", {0, 0, 1, 1}}, {"cyan", {0, 1, 1, 1}}};
     for (const auto& n : kNamed) {
         if (hex == n.name) {
             out = n.color;
@@ -297,7 +294,8 @@ void ScreenPainter::RichLabel(Gui& gui, const Rect& r, std::string_view text, st
     }
     noteFit(gui, r, text, styleName, total);
     const int col = static_cast<int>(st.alignment) % 3;  // 0 left, 1 centre, 2 right
-    float x = r.x + (col == 0 ? st.padding.x : col == 1 ? (r.width - total) * 0.5f : r.width - total - st.padding.y);
+    float x = r.x + (col == 0 ? st.padding.x : col == 1 ? (r.width - total) * 0.5f
+                                                        : r.width - total - st.padding.y);
     const glm::vec4 saved = gui.contentColor;
     for (size_t i = 0; i < runs.size(); ++i) {
         gui.contentColor = runs[i].tinted ? runs[i].color / glm::max(st.normal.textColor, glm::vec4(1e-3f)) : saved;

@@ -32,8 +32,10 @@ void ScreenServices::AnalyticsEvent(engine::Scene& scene, std::string_view categ
 
 void ScreenServices::CrossPromotion(engine::Scene& scene, bool show) {
     if (auto* c = service<CrossPromotionService>(scene, StartUp::kIASController)) {
-        if (show) c->showPanel();
-        else c->hidePanel();
+        if (show)
+            c->showPanel();
+        else
+            c->hidePanel();
     }
 }
 
@@ -43,12 +45,16 @@ void ScreenServices::Interstitial(engine::Scene& scene, std::string_view placeme
 
 void ScreenServices::Banner(engine::Scene& scene, bool show) {
     if (auto* ads = service<AdvertisingService>(scene, StartUp::kAdmob)) {
-        if (show) ads->showBanner();
-        else ads->hideBanner();
+        if (show)
+            ads->showBanner();
+        else
+            ads->hideBanner();
     }
 }
 
 void ScreenServices::PauseAudio(engine::Scene& scene, bool paused) {
-    if (paused) StartUp::PauseAllAudio(scene.engine(), true);
-    else if (Config.muteAll) StartUp::PauseAllAudio(scene.engine(), false);
+    if (paused)
+        StartUp::PauseAllAudio(scene.engine(), true);
+    else if (Config.muteAll)
+        StartUp::PauseAllAudio(scene.engine(), false);
 }

@@ -21,7 +21,7 @@ public:
     static constexpr int kStarCount = 10;
 
     // Scene data.
-    int GiveCoins = 10000;      // coins per star
+    int GiveCoins = 10000;       // coins per star
     std::string balloonExplode;  // packaged effect made where a star is collected; empty: none
     std::string FindBonusUi;     // packaged notice; empty: a plain FindBonus object
 

@@ -160,11 +160,7 @@ void TrackMain::raceStep(float dt) {
     const engine::Transform& node = goal->transform();
     if (TrackNode::Passed(node.position(), node.forward(), car.position())) {
         TrackNode* n = goal->getComponent<TrackNode>();
-        engine().emit("node", engine::JsonLine()
-                                  .add("node", goal->name())
-                                  .add("lap", currentLap)
-                                  .add("time_left", TimeLeft)
-                                  .add("points", carPhysics ? carPhysics->driftPointTotal : 0));
+        engine().emit("node", engine::JsonLine().add("node", goal->name()).add("lap", currentLap).add("time_left", TimeLeft).add("points", carPhysics ? carPhysics->driftPointTotal : 0));
         if (n && n->nextNode) {
             goalNode = n->nextNode;
             GetGoalNodeRadar();
@@ -186,11 +182,7 @@ void TrackMain::raceStep(float dt) {
                 if (auto clip = mixer->clip(finishSound)) mixer->playOneShot(clip);
             }
             const bool drifting = carPhysics && carPhysics->isDrifting;
-            engine().emit("finish", engine::JsonLine()
-                                        .add("lap", currentLap)
-                                        .add("time_left", TimeLeft)
-                                        .add("points", carPhysics ? carPhysics->driftPointTotal : 0)
-                                        .add("drifting", drifting));
+            engine().emit("finish", engine::JsonLine().add("lap", currentLap).add("time_left", TimeLeft).add("points", carPhysics ? carPhysics->driftPointTotal : 0).add("drifting", drifting));
             invoke("MissionWaitEnd", drifting ? kWaitEndDriftingS : kWaitEndS, [this] { MissionWaitEnd(); });
             return;
         }
@@ -269,12 +261,7 @@ void TrackMain::MissionOK() {
         Config.ForcePositionCopter = f->transform().position();
         Config.ForceRotationCopter = f->transform().rotation();
     }
-    engine().emit("result", engine::JsonLine()
-                                .add("mission", m ? m->Id : 0)
-                                .add("won", true)
-                                .add("stars", Config.winNbStar)
-                                .add("points", Config.currentScore)
-                                .add("time_left", TimeLeft));
+    engine().emit("result", engine::JsonLine().add("mission", m ? m->Id : 0).add("won", true).add("stars", Config.winNbStar).add("points", Config.currentScore).add("time_left", TimeLeft));
     if (ManageMission* mm = Config.myMissionManager.get()) {
         mm->WinMission();
         mm->MissionMusic(false);
@@ -288,12 +275,6 @@ void TrackMain::MissionFailed(const std::string& msg) {
     isFinished = true;
     Config.failedExplication = msg;
     const OneMission* m = Config.currentMISSION;
-    engine().emit("result", engine::JsonLine()
-                                .add("mission", m ? m->Id : 0)
-                                .add("won", false)
-                                .add("stars", 0)
-                                .add("points", carPhysics ? carPhysics->driftPointTotal : 0)
-                                .add("time_left", TimeLeft)
-                                .add("reason", msg));
+    engine().emit("result", engine::JsonLine().add("mission", m ? m->Id : 0).add("won", false).add("stars", 0).add("points", carPhysics ? carPhysics->driftPointTotal : 0).add("time_left", TimeLeft).add("reason", msg));
     if (ManageMission* mm = Config.myMissionManager.get()) mm->LostMission();
 }

@@ -30,9 +30,9 @@ public:
     static constexpr float kDamageCooldownS = 2.0f;
 
     // Scenery, found below this object by name when left empty.
-    engine::Handle<engine::Object> trackPath;       // "TrackPath"
-    engine::Handle<engine::Object> ForceRespawn;    // "ForceRespawn"; none: the car stays where it finished
-    engine::Handle<engine::Object> CrashedSmokes;   // "CrashedSmokes"
+    engine::Handle<engine::Object> trackPath;         // "TrackPath"
+    engine::Handle<engine::Object> ForceRespawn;      // "ForceRespawn"; none: the car stays where it finished
+    engine::Handle<engine::Object> CrashedSmokes;     // "CrashedSmokes"
     engine::Handle<engine::render::LedSign> LedSign;  // on "LedSign"
     std::string finishSound = "win";
 
@@ -79,6 +79,6 @@ public:
 private:
     void raceStep(float dt);
     void setSign(const std::string& text);
-    bool m_running = false;   // subscribed and racing
+    bool m_running = false;  // subscribed and racing
     bool m_damageSubscribed = false;
 };

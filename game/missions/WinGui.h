@@ -25,10 +25,10 @@ public:
 
     // What the panel shows (the GUI draws these; nothing here draws).
     bool panelShown = false;
-    int starsShown = 0;           // star images on: 0..3
-    float starScale = 1.0f;       // scale of the three star images
-    float starAngleDeg = 0.0f;    // their turn about z
-    int tierReached = 1;          // 1..3: this tier's goal and coin texts are white, the others colorGray
+    int starsShown = 0;         // star images on: 0..3
+    float starScale = 1.0f;     // scale of the three star images
+    float starAngleDeg = 0.0f;  // their turn about z
+    int tierReached = 1;        // 1..3: this tier's goal and coin texts are white, the others colorGray
     std::string myScore;
     std::string goalScore1, goalScore2, goalScore3;
     std::string coinScore1, coinScore2, coinScore3;

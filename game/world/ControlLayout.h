@@ -20,8 +20,8 @@ public:
         bool MiniTablette = false;
         bool Mini = false;
         bool leftHand = false;
-        int PadMode = 1;              // 0 tilt, 1 slider pad, 2 wheel: which steering control shows
-        float rehausseControl = 0.0f; // px that lift every bottom control (scene data)
+        int PadMode = 1;               // 0 tilt, 1 slider pad, 2 wheel: which steering control shows
+        float rehausseControl = 0.0f;  // px that lift every bottom control (scene data)
 
         static Input FromConfig(float screenWidth, float screenHeight, float rehausseControl);
     };

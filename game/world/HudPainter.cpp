@@ -43,8 +43,10 @@ engine::render::TexturePtr paintArrow(float clockwiseDeg) {
                     const float x = ((col + (sx + 0.5f) / 3.0f) / kArrowSide) * 2.0f - 1.0f;
                     const float y = 1.0f - ((row + (sy + 0.5f) / 3.0f) / kArrowSide) * 2.0f;
                     const float lx = x * c - y * s, ly = x * s + y * c;
-                    if (inside(lx / 0.78f, (ly + 0.04f) / 0.78f)) ++fill;
-                    else if (inside(lx, ly)) ++rim;
+                    if (inside(lx / 0.78f, (ly + 0.04f) / 0.78f))
+                        ++fill;
+                    else if (inside(lx, ly))
+                        ++rim;
                 }
             }
             std::uint8_t* p = &rgba[(row * kArrowSide + col) * 4];

@@ -23,7 +23,13 @@ public:
     static constexpr std::string_view kAchievement = "Achievement";
     static constexpr float kAchievementDelayS = 3.0f;
 
-    enum Panel { kLoadingMission, kPause, kWin, kLost, kPauseLowFps, kMissions, kPanelCount };
+    enum Panel { kLoadingMission,
+                 kPause,
+                 kWin,
+                 kLost,
+                 kPauseLowFps,
+                 kMissions,
+                 kPanelCount };
     // The panel objects' names, in Panel order (scene data builds them under the dialog canvas).
     static constexpr std::array<std::string_view, kPanelCount> kPanelNames = {
         "LoadingMission", "PauseUI", "WinUI", "LostUI", "PauseLowFpsUI", "MissionsUI"};

@@ -42,7 +42,7 @@ bool ManageGUI::PauseButtonShown() {
 
 bool ManageGUI::GarageButtonShown() {
     return PauseButtonShown() && Config.Step != ConfigState::stepPause &&
-           Config.MissionStep == ConfigState::mstepNone;
+        Config.MissionStep == ConfigState::mstepNone;
 }
 
 void ManageGUI::onClickPause() {

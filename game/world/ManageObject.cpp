@@ -30,8 +30,10 @@ engine::Object* ownerOf(const engine::Handle<T>& h) {
 void ManageObject::onCreate() {
     engine::Scene& s = scene();
     if (!reference) {
-        if (engine::Object* o = s.findIncludingInactive(kReference)) reference = o->handle();
-        else engine::log(engine::LogLevel::Warning, "scenery switching: no \"Main Camera\"; nothing is switched");
+        if (engine::Object* o = s.findIncludingInactive(kReference))
+            reference = o->handle();
+        else
+            engine::log(engine::LogLevel::Warning, "scenery switching: no \"Main Camera\"; nothing is switched");
     }
     collect(s, allObjects);
     collect(s, allMini);

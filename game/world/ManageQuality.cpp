@@ -72,9 +72,12 @@ void ManageQuality::onStart() {
         Config.Quality = *commandLineQuality;
         commandLineQuality.reset();
     }
-    if (Config.Quality == -1) SetQuality(0.0f);
-    else if (Config.Quality == 0) SetQuality(0.5f);
-    else if (Config.Quality == 1) SetQuality(1.0f);
+    if (Config.Quality == -1)
+        SetQuality(0.0f);
+    else if (Config.Quality == 0)
+        SetQuality(0.5f);
+    else if (Config.Quality == 1)
+        SetQuality(1.0f);
 }
 
 void ManageQuality::SetQuality(float i) {

@@ -44,14 +44,17 @@ public:
         ScreenRect label;
     };
     // What the GUI pass draws this frame.
-    enum class View { Nothing, MiniMap, WholePicture, WholeMap };
+    enum class View { Nothing,
+                      MiniMap,
+                      WholePicture,
+                      WholeMap };
 
     // Scene data.
     std::string txtMap = "img/map";
     std::string txtPlayer = "img/mapplayer";
     std::string txtLevel = "img/maplevel";
-    float Speed = 10.0f;        // 1/s: an animation lasts 1 / Speed
-    float ZoomMiniMap = 0.3f;   // side of the mini-map's window, fraction of the picture
+    float Speed = 10.0f;       // 1/s: an animation lasts 1 / Speed
+    float ZoomMiniMap = 0.3f;  // side of the mini-map's window, fraction of the picture
 
     float ZoomMiniMapDIV2 = 0.15f;
     ScreenRect rectMap;         // where the map is drawn, GUI px
@@ -70,13 +73,13 @@ public:
     float timeStep = 0.0f;
     float ratioMap2D3D = 0.0f;  // whole-map px per world unit
     bool initFont = false;
-    bool isActive = true;       // false while a mission runs: nothing drawn, requests ignored
+    bool isActive = true;  // false while a mission runs: nothing drawn, requests ignored
     float screenWidth = 800.0f;
     float screenHeight = 480.0f;
 
-    float playerAngle = 0.0f;   // the arrow's clockwise turn this frame, degrees
+    float playerAngle = 0.0f;                       // the arrow's clockwise turn this frame, degrees
     engine::Handle<engine::Object> playerPosition;  // the car "Player"
-    std::vector<Spot> allLevelPositions;             // the mission spots, in scene order
+    std::vector<Spot> allLevelPositions;            // the mission spots, in scene order
     // The city's map picture (north up), set by the scene; nothing is drawn without it.
     engine::render::TexturePtr mapPicture;
     // Plays the show/hide sound of the map object once (audio hookup).

@@ -23,7 +23,7 @@ void UIActive::SaveProgress(engine::SettingsStore& store, const std::optional<gl
     if (carPosition) {
         const glm::vec3 p = *carPosition;
         const bool placeable = engine::mathf::isFinite(p) && std::abs(p.x) <= SettingsKeys::kPosLimit &&
-                               std::abs(p.y) <= SettingsKeys::kPosLimit && std::abs(p.z) <= SettingsKeys::kPosLimit;
+            std::abs(p.y) <= SettingsKeys::kPosLimit && std::abs(p.z) <= SettingsKeys::kPosLimit;
         // All three or none: a half-written place would put the next visit's car somewhere else.
         if (placeable) {
             SettingsKeys::lastposX.write(store, p.x);

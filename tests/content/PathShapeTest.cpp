@@ -26,7 +26,7 @@ TEST(PathShape, CornersBecomeArcsOfTheirRadius) {
         for (const glm::vec2& p : line) {
             const bool leg = std::fabs(p.x) < 1e-3f || std::fabs(p.y - c.leg) < 1e-3f;
             const bool arc = std::fabs(glm::length(p - centre) - c.expectRadius) < 0.02f && p.x <= centre.x + 1e-3f &&
-                             p.y >= centre.y - 1e-3f;
+                p.y >= centre.y - 1e-3f;
             EXPECT_TRUE(leg || arc) << c.name << " point " << p.x << ", " << p.y;
             onArc += arc && !leg;
         }

@@ -40,7 +40,7 @@ TEST(CarDriveCli, ScriptedDriftCoinsAreOnDiskAndCarriedToTheNextLaunch) {
     std::ofstream(script) << "0.0 key Up down\n5.2 key Up up\n5.2 key Left down\n5.2 key Space down\n"
                              "5.6 key Space up\n5.6 key Up down\n7.0 key Left up\n10.5 key Up up\n";
     const std::string args = "--headless --scene CarDriveTest --json --seconds 14 --input-script " + script.string() +
-                             " --data-dir " + (dir / "data").string();
+        " --data-dir " + (dir / "data").string();
 
     const auto [gain1, total1] = coinEvents(runGame(args));
     ASSERT_GT(gain1, 0) << "the scripted drift paid nothing";

@@ -74,8 +74,10 @@ TEST_F(Cli, BadCommandLinesExitWithCodeTwoAndOneMessage) {
     };
     for (const Case& c : cases) {
         e2e::GameRun r = run(c.args + " " + data());
-        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.want), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.code, 2) << c.args << "\n"
+                             << r.out;
+        EXPECT_NE(r.out.find(c.want), std::string::npos) << c.args << "\n"
+                                                         << r.out;
     }
 }
 
@@ -88,8 +90,10 @@ TEST_F(Cli, QualityFlagSetsTheLevelForOneRun) {
     } cases[] = {{"--quality low", "QUALITY : 0\n"}, {"--quality high", "QUALITY : 1\n"}, {"", "QUALITY : 0.5\n"}};
     for (const auto& c : cases) {
         e2e::GameRun r = run(std::string("--headless --scene FreeFlight --frames 2 ") + c.flag + " " + data());
-        EXPECT_EQ(r.code, 0) << c.flag << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.applied), std::string::npos) << c.flag << "\n" << r.out;
+        EXPECT_EQ(r.code, 0) << c.flag << "\n"
+                             << r.out;
+        EXPECT_NE(r.out.find(c.applied), std::string::npos) << c.flag << "\n"
+                                                            << r.out;
     }
 }
 

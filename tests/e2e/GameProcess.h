@@ -16,7 +16,7 @@ struct GameRun {
 
 inline GameRun runGame(const std::string& args, bool withStderr = false) {
     const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 300 " + std::string(VANTORRA_BINARY) + " " + args +
-                            (withStderr ? " 2>&1" : " 2>/dev/null");
+        (withStderr ? " 2>&1" : " 2>/dev/null");
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -99,7 +99,7 @@ TEST(Texture, PixelAccessClampsReadsAndIgnoresWritesOutside) {
     auto t = Texture::create(4, 2);
     auto v0 = t->version();
     t->setPixel(3, 1, {1, 0, 0, 1});
-    t->setPixel(4, 0, {0, 1, 0, 1});   // outside: ignored
+    t->setPixel(4, 0, {0, 1, 0, 1});  // outside: ignored
     t->setPixel(-1, 0, {0, 1, 0, 1});
     EXPECT_EQ(t->getPixel(3, 1), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(t->getPixel(9, 9), glm::vec4(1, 0, 0, 1));  // clamped to the corner

@@ -24,8 +24,8 @@ TEST(Mesh, RayHitReportsDistanceAndTextureCoordinate) {
         EXPECT_NEAR(hit->uv.y, c.uv.y, 1e-4f);
         EXPECT_NEAR(std::abs(hit->normal.y), 1.0f, 1e-5f);
     }
-    EXPECT_FALSE(plane->raycast({{111, 12, 0}, {0, -1, 0}}, place));   // beside it
-    EXPECT_FALSE(plane->raycast({{100, 12, 0}, {0, 1, 0}}, place));    // pointing away
+    EXPECT_FALSE(plane->raycast({{111, 12, 0}, {0, -1, 0}}, place));        // beside it
+    EXPECT_FALSE(plane->raycast({{100, 12, 0}, {0, 1, 0}}, place));         // pointing away
     EXPECT_FALSE(plane->raycast({{100, 12, 0}, {0, -1, 0}}, place, 5.0f));  // too short
 }
 

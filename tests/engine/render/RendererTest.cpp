@@ -168,7 +168,7 @@ TEST(Renderer, SpritesDrawIntoARenderTextureTopRowFirst) {
     auto rt = RenderTexture::create(32, 16);
     DrawList2D list;
     auto sprite = Texture::solid({1, 1, 1, 1});
-    list.addQuad({0, 0}, {32, 4}, {1, 0, 0, 1});           // a red strip along the top
+    list.addQuad({0, 0}, {32, 4}, {1, 0, 0, 1});               // a red strip along the top
     list.addQuad({16, 8}, {32, 16}, {0, 0, 1, 0.5f}, sprite);  // half-transparent blue, bottom right
     f.renderer->drawToTexture(*rt, list, {0, 0, 0, 1});
     const auto& t = *rt->texture();

@@ -14,7 +14,7 @@ TEST(ScreenshotRun, HeadlessRunWritesThePicture) {
     std::filesystem::remove(path);
     // No DISPLAY: the offscreen path must not need one.
     std::string cmd = std::string("env -u DISPLAY ") + VANTORRA_BINARY +
-                      " --headless --scene RenderTest --frames 5 --resolution 320x180 --screenshot " + path + " > /dev/null";
+        " --headless --scene RenderTest --frames 5 --resolution 320x180 --screenshot " + path + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto shot = ImageCodec::load(path);
     ASSERT_TRUE(shot);
@@ -27,6 +27,6 @@ TEST(ScreenshotRun, HeadlessRunWritesThePicture) {
     std::filesystem::remove(path);
 
     std::string bad = std::string(VANTORRA_BINARY) +
-                      " --headless --scene RenderTest --frames 1 --screenshot /nonexistent-dir/x.png > /dev/null 2>&1";
+        " --headless --scene RenderTest --frames 1 --screenshot /nonexistent-dir/x.png > /dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0) << "an unwritable screenshot must fail the run";
 }

@@ -78,8 +78,8 @@ TEST(SceneManager, ACancelledBackgroundLoadNeverWakes) {
     Engine eng;
     eng.scenes().add("menu", [](Scene& s) { s.createObject("menuobj"); });
     eng.scenes().add("city", std::vector<engine::SceneManager::Stage>(3, [](Scene& s) {
-        s.createObject("part").addComponent<Marker>();
-    }));
+                         s.createObject("part").addComponent<Marker>();
+                     }));
     eng.scenes().load("menu");
     Marker::alive = 0;
     auto load = eng.scenes().loadAsync("city");

@@ -127,8 +127,7 @@ TEST_F(SceneFixture, DestroyAndDisableFromInsideCallbacksAreSafe) {
         b.destroy();  // twice is a no-op
     };
     frame();
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:fixed", "b:fixed", "c:fixed", "a:update", "c:disable",
-                                                "b:disable", "a:disable", "b:destroy", "a:destroy"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:fixed", "b:fixed", "c:fixed", "a:update", "c:disable", "b:disable", "a:disable", "b:destroy", "a:destroy"}));
     EXPECT_EQ(scene().find("a"), nullptr);
     EXPECT_EQ(scene().find("b"), nullptr);
     EXPECT_EQ(scene().objectCount(), 1u);
@@ -146,8 +145,7 @@ TEST_F(SceneFixture, ObjectCreatedDuringUpdateStartsNextFrame) {
     frame();
     EXPECT_EQ(take(), (std::vector<std::string>{"a:fixed", "a:update", "n:create", "n:enable", "a:late", "a:gui"}));
     frame();
-    EXPECT_EQ(take(), (std::vector<std::string>{"n:start", "a:fixed", "n:fixed", "a:update", "n:update", "a:late",
-                                                "n:late", "a:gui", "n:gui"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"n:start", "a:fixed", "n:fixed", "a:update", "n:update", "a:late", "n:late", "a:gui", "n:gui"}));
 }
 
 TEST_F(SceneFixture, DestroyingAParentDestroysItsSubtreeAndHandlesGoNull) {

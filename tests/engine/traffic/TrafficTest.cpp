@@ -49,8 +49,7 @@ public:
 // A 200 x 120 m loop, driven clockwise seen from above, corners cut at 45 degrees.
 std::shared_ptr<LaneGraph> loop(float limit) {
     auto g = std::make_shared<LaneGraph>();
-    std::vector<glm::vec3> pts = {{0, 0, 0},     {0, 0, 100},  {20, 0, 120},  {180, 0, 120}, {200, 0, 100},
-                                  {200, 0, 20}, {180, 0, 0},  {20, 0, -20}, {0, 0, -20},  {0, 0, -0.5f}};
+    std::vector<glm::vec3> pts = {{0, 0, 0}, {0, 0, 100}, {20, 0, 120}, {180, 0, 120}, {200, 0, 100}, {200, 0, 20}, {180, 0, 0}, {20, 0, -20}, {0, 0, -20}, {0, 0, -0.5f}};
     int a = g->addLane({pts.begin(), pts.begin() + 6}, limit);
     int b = g->addLane({pts.begin() + 5, pts.end()}, limit);
     g->connect(a, b);

@@ -8,7 +8,7 @@
 
 TEST(DriveLog, KeyboardHandbrakeFlickScriptHoldsADriftAndLogsEveryStep) {
     std::string cmd = std::string(VANTORRA_BINARY) + " --headless --scene DriveTest --input-script " +
-                      VANTORRA_SOURCE_DIR + "/docs/drift-drive.txt --json --seconds 16";
+        VANTORRA_SOURCE_DIR + "/docs/drift-drive.txt --json --seconds 16";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     int lines = 0, run = 0, longest = 0;
@@ -19,7 +19,7 @@ TEST(DriveLog, KeyboardHandbrakeFlickScriptHoldsADriftAndLogsEveryStep) {
         if (l.find("\"event\":\"drive\"") == std::string::npos) continue;
         ++lines;
         sawFields |= l.find("\"slip_rr\":") != std::string::npos && l.find("\"gear\":") != std::string::npos &&
-                     l.find("\"rpm\":") != std::string::npos && l.find("\"speed_kmh\":") != std::string::npos;
+            l.find("\"rpm\":") != std::string::npos && l.find("\"speed_kmh\":") != std::string::npos;
         run = l.find("\"drift\":true") != std::string::npos ? run + 1 : 0;
         longest = std::max(longest, run);
     }

@@ -63,7 +63,10 @@ inline void holdSpeed(WheeledVehicle& v, float targetKmh) {
 }
 
 struct DriftPilot {
-    enum Phase { Accelerate, Flick, Hold, LetGo };
+    enum Phase { Accelerate,
+                 Flick,
+                 Hold,
+                 LetGo };
     float flickKmh = 70.0f;
     float flickSeconds = 0.4f;
     float holdSeconds = 5.0f;

@@ -54,8 +54,11 @@ TEST(CarDrive, CollisionMidDriftFailsItWithNoCoinsByWhatIsHit) {
         bool fails;
     };
     const Case cases[] = {
-        {"Untagged", false, true}, {"DriftOK", false, false}, {"RigidKine", true, false},
-        {"TrafficCar", true, true}, {"TrafficCar", false, true},
+        {"Untagged", false, true},
+        {"DriftOK", false, false},
+        {"RigidKine", true, false},
+        {"TrafficCar", true, true},
+        {"TrafficCar", false, true},
     };
     for (const Case& c : cases) {
         CarScene s(test::kDriftScript);

@@ -65,8 +65,8 @@ struct HoldResult {
     float flagShare = 0.0f;    // share of the steps with the drift flag up
     float longestGapS = 0.0f;  // longest run without it
     float maxSlipDeg = 0.0f;
-    float maxWideM = 0.0f;     // farthest off the arc after the first lap's settling
-    int banks = 0;             // drifts the game banked or failed
+    float maxWideM = 0.0f;  // farthest off the arc after the first lap's settling
+    int banks = 0;          // drifts the game banked or failed
     float points = 0.0f;
     float speedMean = 0.0f;
 };

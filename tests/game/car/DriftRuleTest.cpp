@@ -166,7 +166,8 @@ TEST(DriftRule, PaintedBodyIsDecodedByContentAndBadFilesKeepTheStockPaint) {
         const auto& mat = info->BodyRenderer->material;
         std::string said;
         for (const auto& l : logs.lines) said += l + "\n";
-        EXPECT_EQ(mat->texture != nullptr, c.painted) << c.name << "\n" << said;
+        EXPECT_EQ(mat->texture != nullptr, c.painted) << c.name << "\n"
+                                                      << said;
         if (c.painted) {
             EXPECT_EQ(mat->texture->width(), 64) << c.name;
         }
@@ -199,11 +200,16 @@ TEST(DriftRule, TerrainProbeClampsToTheEdgeCells) {
         int layer;
     };
     const std::vector<Case> cases = {
-        {{-99.0f, -49.0f}, 0}, {{-40.0f, -49.0f}, 1}, {{60.0f, -1.0f}, 3}, {{-60.0f, 10.0f}, 3},
-        {{20.0f, 10.0f}, 0},   // no layer above 0.5
+        {{-99.0f, -49.0f}, 0},
+        {{-40.0f, -49.0f}, 1},
+        {{60.0f, -1.0f}, 3},
+        {{-60.0f, 10.0f}, 3},
+        {{20.0f, 10.0f}, 0},    // no layer above 0.5
         {{100.0f, 50.0f}, 0},   // the far corner: last cell (z 1, x 3)
         {{100.0f, -50.0f}, 3},  // far x edge, first row
-        {{500.0f, -500.0f}, 3}, {{-500.0f, 500.0f}, 3}, {{-101.0f, 0.0f}, 3},
+        {{500.0f, -500.0f}, 3},
+        {{-500.0f, 500.0f}, 3},
+        {{-101.0f, 0.0f}, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(probe.GetTextureID({c.xz.x, 0.0f, c.xz.y}), c.layer) << c.xz.x << "," << c.xz.y;
     EXPECT_EQ(probe.GetTextureID({NAN, 0.0f, 0.0f}), 0);

@@ -45,11 +45,11 @@ TEST_F(FlipHelperTest, CarUpsideDownIsRightedAfterItsTimeWithItsHeading) {
         float heading;
     };
     const std::vector<Case> cases = {
-        {{0.0f, 30.0f, 180.0f}, true, 30.0f},    // on its roof
-        {{180.0f, 0.0f, 0.0f}, true, 180.0f},    // on its roof after a somersault: the nose now faces back
-        {{0.0f, 300.0f, 90.0f}, true, 300.0f},   // on its side, up axis level
-        {{-90.0f, 45.0f, 0.0f}, true, 45.0f},    // standing on its tail: back down the way it was going
-        {{0.0f, 120.0f, 60.0f}, false, 0.0f},    // steeply tilted but still up
+        {{0.0f, 30.0f, 180.0f}, true, 30.0f},   // on its roof
+        {{180.0f, 0.0f, 0.0f}, true, 180.0f},   // on its roof after a somersault: the nose now faces back
+        {{0.0f, 300.0f, 90.0f}, true, 300.0f},  // on its side, up axis level
+        {{-90.0f, 45.0f, 0.0f}, true, 45.0f},   // standing on its tail: back down the way it was going
+        {{0.0f, 120.0f, 60.0f}, false, 0.0f},   // steeply tilted but still up
         {{0.0f, 10.0f, 0.0f}, false, 0.0f},
     };
     for (const Case& c : cases) {

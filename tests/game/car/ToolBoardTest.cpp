@@ -69,7 +69,7 @@ TEST_F(ToolBoardTest, DryTankRefillsAndStoresFull) {
     board.FillFuelCL = 0.001f;
     SettingsKeys::fuel.write(store, 0.3f);
     EXPECT_FALSE(board.UpdateMe(10.0f, 0.02f, store));  // 0.2 m burns 0.00003
-    EXPECT_TRUE(board.UpdateMe(30.0f, 0.3f, store));     // 9 m burns 0.00135: dry
+    EXPECT_TRUE(board.UpdateMe(30.0f, 0.3f, store));    // 9 m burns 0.00135: dry
     EXPECT_EQ(board.FillFuelCL, 1.0f);
     EXPECT_EQ(SettingsKeys::fuel.read(store), 1.0f);
     // A full tank lasts about 6,667 m.
@@ -161,7 +161,6 @@ TEST_F(ToolBoardTest, TextsAndLayout) {
     EXPECT_NEAR(l.rectMissions.height, 57.6f, 1e-4f);
     EXPECT_EQ(l.tailleTexte, 16);
     EXPECT_NEAR(l.rectTextureFill.x, 115.2f * 0.2265625f, 1e-4f);
-
 }
 
 // In the scene the board reads the car's speed each frame; a dry tank starts the refuel break only

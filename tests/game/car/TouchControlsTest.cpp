@@ -18,7 +18,10 @@ using test::CarScene;
 
 // One frame of finger events, positions in touch pixels (origin bottom-left).
 struct Ev {
-    enum Kind { Down, Move, Up, Cancel } kind;
+    enum Kind { Down,
+                Move,
+                Up,
+                Cancel } kind;
     int finger;
     glm::vec2 p{0.0f};
 };
@@ -140,8 +143,10 @@ TEST(TouchControls, TiltMapsPitchToSteering) {
         float steer;
     };
     const std::vector<Case> cases = {
-        {{0.0f, 0.0f, -1.0f}, 0.0f},      {{0.2f, 0.0f, -0.98f}, 18.0f / 35.0f},
-        {{-0.2f, 0.3f, -0.9f}, -18.0f / 35.0f}, {{0.6f, 0.0f, -0.8f}, 1.0f},
+        {{0.0f, 0.0f, -1.0f}, 0.0f},
+        {{0.2f, 0.0f, -0.98f}, 18.0f / 35.0f},
+        {{-0.2f, 0.3f, -0.9f}, -18.0f / 35.0f},
+        {{0.6f, 0.0f, -0.8f}, 1.0f},
         {{-0.9f, 0.0f, 0.4f}, -1.0f},
     };
     for (const Case& c : cases) {

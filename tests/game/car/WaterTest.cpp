@@ -52,8 +52,8 @@ Ombre& ombreOf(test::CarScene& s) { return *s.car->getComponent<Ombre>(); }
 TEST(Water, CarInWaterSpraysOrSinksUnlessATunnelHoldsIt) {
     struct Case {
         const char* name;
-        float top;       // water surface over the ground, m
-        bool tunnel;     // the car sits in the lake's exception zone from before
+        float top;    // water surface over the ground, m
+        bool tunnel;  // the car sits in the lake's exception zone from before
         bool spray, failed;
     };
     const std::vector<Case> cases = {
@@ -123,8 +123,10 @@ TEST(Water, SideCountersAndSplashSound) {
     };
     for (const Step& st : steps) {
         Config.Step = st.step;
-        if (st.enter) water->onTriggerEnter(*st.col);
-        else water->onTriggerExit(*st.col);
+        if (st.enter)
+            water->onTriggerEnter(*st.col);
+        else
+            water->onTriggerExit(*st.col);
         EXPECT_EQ(water->nbColL, st.nbL) << st.what;
         EXPECT_EQ(water->nbColR, st.nbR) << st.what;
         EXPECT_EQ(o.activeWaterSlipL, st.sprayL) << st.what;

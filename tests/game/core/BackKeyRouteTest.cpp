@@ -12,13 +12,20 @@ TEST(BackKeyRouteTest, EveryStep) {
         BackAction action;
     };
     const Case cases[] = {
-        {C::stepRotation, BackAction::AskForPause},       {C::stepInGame, BackAction::AskForPause},
-        {C::stepFin, BackAction::LoadMenu},               {C::stepPause, BackAction::AskForPause},
-        {C::stepSlowMotion, BackAction::AskForPause},     {C::stepInGameButNotReady, BackAction::AskForPause},
-        {C::stepFinFailed, BackAction::LoadMenu},         {C::stepIntroCam, BackAction::Nothing},
-        {C::stepLoadingMission, BackAction::AbortMission}, {C::stepWinMission, BackAction::WinEndMission},
-        {C::stepRefuel, BackAction::LoadMenu},            {C::stepShowMissions, BackAction::MissionsHide},
-        {C::stepPauseLowFps, BackAction::FpsNo},          {12, BackAction::AskForPause},
+        {C::stepRotation, BackAction::AskForPause},
+        {C::stepInGame, BackAction::AskForPause},
+        {C::stepFin, BackAction::LoadMenu},
+        {C::stepPause, BackAction::AskForPause},
+        {C::stepSlowMotion, BackAction::AskForPause},
+        {C::stepInGameButNotReady, BackAction::AskForPause},
+        {C::stepFinFailed, BackAction::LoadMenu},
+        {C::stepIntroCam, BackAction::Nothing},
+        {C::stepLoadingMission, BackAction::AbortMission},
+        {C::stepWinMission, BackAction::WinEndMission},
+        {C::stepRefuel, BackAction::LoadMenu},
+        {C::stepShowMissions, BackAction::MissionsHide},
+        {C::stepPauseLowFps, BackAction::FpsNo},
+        {12, BackAction::AskForPause},
         {-1, BackAction::AskForPause},
     };
     for (const Case& c : cases) {

@@ -52,9 +52,9 @@ Loaded loadAll(const Store& s) {
     SettingsLoader::LoadSound(s);
     SettingsLoader::LoadPub(s);
     const ConfigState& c = Config;
-    return {c.nbMissionFinished, c.COINS,       c.CAR,          c.TIRE,         c.RENDERER,   c.PadMode,
-            c.Quality,           c.PubProvider, c.COLORSMOKE.x, c.COLORSMOKE.y, c.COLORSMOKE.z, c.COLORSMOKE.w,
-            c.MaxSpeed,          c.DistanceKM,  c.leftHand,     c.NOADS,        c.muteAll,    c.muteMusic};
+    return {c.nbMissionFinished, c.COINS, c.CAR, c.TIRE, c.RENDERER, c.PadMode,
+            c.Quality, c.PubProvider, c.COLORSMOKE.x, c.COLORSMOKE.y, c.COLORSMOKE.z, c.COLORSMOKE.w,
+            c.MaxSpeed, c.DistanceKM, c.leftHand, c.NOADS, c.muteAll, c.muteMusic};
 }
 
 const Loaded kGood{7, 4321, 4, 2, 3, 2, -1, 3, 0.25f, 0.5f, 0.75f, 1.0f, 61.5f, 123.25f, false, true, false, true};
@@ -151,8 +151,7 @@ TEST_F(SettingsLoaderTest, KeysOutsideTheStartUpBlock) {
         float stored;
         float read;
     };
-    for (auto [stored, read] : {FloatCase{0.3f, 0.3f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {-0.1f, 1.0f},
-                                {kNaN, 1.0f}, {kInf, 1.0f}}) {
+    for (auto [stored, read] : {FloatCase{0.3f, 0.3f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {-0.1f, 1.0f}, {kNaN, 1.0f}, {kInf, 1.0f}}) {
         s.setFloat("fuel", stored);
         EXPECT_EQ(SettingsKeys::fuel.read(s), read) << "fuel " << stored;
     }

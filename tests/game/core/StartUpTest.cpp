@@ -179,7 +179,7 @@ TEST_F(StartUpTest, PlayerCarAtTheSavedPosition) {
         const char* name;
         int storedCar;
         std::vector<int> packaged;
-        bool stored;  // a position was saved
+        bool stored;    // a position was saved
         int builtFrom;  // 0: no car
     };
     const Case cases[] = {

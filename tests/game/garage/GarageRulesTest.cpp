@@ -42,8 +42,12 @@ TEST(GarageRules, CountdownShowsWholeHoursAndTwoDigitMinutesAndSeconds) {
         double left;
         const char* text;
     } cases[] = {
-        {3599.6, "0h 59m 59s"}, {3600.0, "1h 00m 00s"}, {7 * 86400.0 - 1.0, "167h 59m 59s"},
-        {65.0, "0h 01m 05s"},   {0.4, "0h 00m 00s"},    {-5.0, "0h 00m 00s"},
+        {3599.6, "0h 59m 59s"},
+        {3600.0, "1h 00m 00s"},
+        {7 * 86400.0 - 1.0, "167h 59m 59s"},
+        {65.0, "0h 01m 05s"},
+        {0.4, "0h 00m 00s"},
+        {-5.0, "0h 00m 00s"},
     };
     for (const Case& c : cases) EXPECT_EQ(GarageRules::Countdown(c.left), c.text) << c.left;
 }
@@ -51,8 +55,7 @@ TEST(GarageRules, CountdownShowsWholeHoursAndTwoDigitMinutesAndSeconds) {
 TEST(GarageRules, SwitchShrinksTheOldCarThenGrowsTheNewOne) {
     struct Case {
         float t, incoming, outgoing;
-    } cases[] = {{0.0f, 0.0f, 1.0f}, {0.25f, 0.0f, 0.75f}, {0.5f, 0.0f, 0.5f}, {0.75f, 0.25f, 0.25f},
-                 {1.0f, 0.5f, 0.0f}, {1.5f, 1.0f, 0.0f}};
+    } cases[] = {{0.0f, 0.0f, 1.0f}, {0.25f, 0.0f, 0.75f}, {0.5f, 0.0f, 0.5f}, {0.75f, 0.25f, 0.25f}, {1.0f, 0.5f, 0.0f}, {1.5f, 1.0f, 0.0f}};
     for (const Case& c : cases) {
         const auto s = GarageRules::Switch(c.t);
         EXPECT_FLOAT_EQ(s.incoming, c.incoming) << c.t;

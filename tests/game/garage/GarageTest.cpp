@@ -453,8 +453,10 @@ TEST(GarageShop, FreeItemsSelectAtOnceLockedOnesAreBoughtWithCoins) {
         // The free item is chosen on the first tap and stored.
         menu->OnClickItem(0);
         EXPECT_FALSE(menu->UnlockBT);
-        if (view == CamGarage::kViewTire) EXPECT_EQ(SettingsKeys::tire.read(*r.onDisk()), menu->items[0].ID);
-        else EXPECT_FLOAT_EQ(SettingsKeys::smokecolorB.read(*r.onDisk()), menu->items[0].SmokeColor.z);
+        if (view == CamGarage::kViewTire)
+            EXPECT_EQ(SettingsKeys::tire.read(*r.onDisk()), menu->items[0].ID);
+        else
+            EXPECT_FLOAT_EQ(SettingsKeys::smokecolorB.read(*r.onDisk()), menu->items[0].SmokeColor.z);
     }
 }
 

@@ -45,8 +45,8 @@ public:
             if (level >= engine::LogLevel::Warning) warnings.emplace_back(msg);
         });
         dir = std::filesystem::temp_directory_path() /
-              ("vantorra-garage-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
+            ("vantorra-garage-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         newRun(std::move(preset));

@@ -91,9 +91,9 @@ TEST(Menu, VisitReplySetsProviderAndFrequencyOnlyWhenWellFormed) {
     struct Case {
         const char* name;
         const char* reply;
-        int provider;      // Config.PubProvider after
-        bool stored;       // "pubprovider" written and saved
-        int hz;            // Config.PubHz after
+        int provider;  // Config.PubProvider after
+        bool stored;   // "pubprovider" written and saved
+        int hz;        // Config.PubHz after
     };
     const Case cases[] = {
         {"one line", "2", 2, true, 1},

@@ -27,7 +27,8 @@ TEST(MenuPanels, EscapeOnTheMainPanelAsksToQuitAndEscapeAgainReturns) {
         {"quit, then cancel", [](MenuRun& m) {
              m.press(engine::Key::Escape);
              ASSERT_TRUE(m.tap("取消"));
-         }, {"Quit"}},
+         },
+         {"Quit"}},
     };
     for (const Case& c : cases) {
         MenuRun m;

@@ -36,11 +36,11 @@ namespace menu_test {
 struct MenuRunDef {
     int width = 800;
     int height = 480;
-    bool web = false;          // a web client, reporting to statHost
+    bool web = false;  // a web client, reporting to statHost
     // Port 9 on this machine: nothing listens, the request fails at once and nothing leaves.
     std::string statHost = "http://127.0.0.1:9";
-    int cityStages = 200;      // the city stand-in builds one stage per frame: 0.9 * n / stages
-    bool garage = false;       // whether a "Garage" scene exists
+    int cityStages = 200;  // the city stand-in builds one stage per frame: 0.9 * n / stages
+    bool garage = false;   // whether a "Garage" scene exists
 };
 
 class MenuRun {
@@ -51,8 +51,8 @@ public:
             if (level >= engine::LogLevel::Warning) warnings.emplace_back(msg);
         });
         dir = std::filesystem::temp_directory_path() /
-              ("vantorra-menu-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
+            ("vantorra-menu-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         newRun();

@@ -115,8 +115,7 @@ TEST_F(MissionTest, AKilledGameKeepsAWholePayoutOrNoneOfIt) {
         int delayUs;
         int trials;
     };
-    const Moment moments[] = {{1, 0, 6}, {1, 40, 4}, {1, 80, 4}, {1, 150, 4}, {1, 250, 4}, {1, 400, 4},
-                              {1, 800, 3}, {2, 0, 4}, {2, 500, 2}};
+    const Moment moments[] = {{1, 0, 6}, {1, 40, 4}, {1, 80, 4}, {1, 150, 4}, {1, 250, 4}, {1, 400, 4}, {1, 800, 3}, {2, 0, 4}, {2, 500, 2}};
     std::mt19937 jitter(99);
     for (const Payout* p : {&kWin, &kStar}) {
         int none = 0, whole = 0;

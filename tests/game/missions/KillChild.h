@@ -12,8 +12,8 @@
 namespace missions_test {
 
 struct KillOutcome {
-    int marks = 0;          // marks the child reached before it died
-    bool killed = false;    // it died of the SIGKILL (not of its own fault)
+    int marks = 0;        // marks the child reached before it died
+    bool killed = false;  // it died of the SIGKILL (not of its own fault)
 };
 
 using Mark = std::function<void()>;

@@ -119,9 +119,9 @@ TEST(MissionRun, VerdictsFollowTheGoalTheClockAndTheDamage) {
     struct Case {
         const char* name;
         int mission;
-        int points;      // banked before the finish
-        float timeLimit; // 0: the catalogue's
-        int hits;        // crashes 2.5 s apart while driving
+        int points;       // banked before the finish
+        float timeLimit;  // 0: the catalogue's
+        int hits;         // crashes 2.5 s apart while driving
         bool won;
         int stars;
         std::string reason;
@@ -473,7 +473,8 @@ TEST(MissionRun, FiftyRunsLeaveNothingBehind) {
         }
     }
     EXPECT_EQ(g.events("launch"), 50);
-    if (std::getenv("MISSION_LOG")) for (const auto& e : g.eng->events().recent()) std::printf("%s\n", e.c_str());
+    if (std::getenv("MISSION_LOG"))
+        for (const auto& e : g.eng->events().recent()) std::printf("%s\n", e.c_str());
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ TEST_F(MissionTest, OneCallLinksEveryScreenOfTheScene) {
     lost.onClickLostEndAbort();
     pause.onClick_ControlWheel();
     list.showMissions(true);
-    EXPECT_EQ(journal, (std::vector<std::string>{"onClickLaunchMission", "onClickWinEndMission", "onClickLostEndAbort",
-                                                 "steering(wheel,-)", "showMissions(1)"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"onClickLaunchMission", "onClickWinEndMission", "onClickLostEndAbort", "steering(wheel,-)", "showMissions(1)"}));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct TempDir {
     std::filesystem::path path;
     explicit TempDir(const std::string& tag) {
         path = std::filesystem::temp_directory_path() /
-               ("vantorra-missions-" + tag + "-" + std::to_string(getpid()));
+            ("vantorra-missions-" + tag + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

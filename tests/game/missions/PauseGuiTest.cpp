@@ -34,8 +34,8 @@ TEST_F(PauseTest, PauseAndResumeRoundTripTheStep) {
         const char* name;
         int step;
         bool controlsBefore;
-        bool pauses;       // askForPause opens the dialog
-        int stepAfter;     // after a second askForPause (the resume when it paused)
+        bool pauses;    // askForPause opens the dialog
+        int stepAfter;  // after a second askForPause (the resume when it paused)
         bool controlsAfter;
     };
     const Case cases[] = {

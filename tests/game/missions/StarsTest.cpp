@@ -69,12 +69,14 @@ TEST_F(StarsTest, OnlyThePlayersCarCollectsAStar) {
              engine::Object& o = t.scene().createObject("Body");
              o.setLayer(8);
              return o;
-         }, true},
+         },
+         true},
         {"a traffic car", [](StarsTest& t) -> engine::Object& {
              engine::Object& o = t.scene().createObject("TrafficCar7");
              o.setTag("TrafficCar");
              return o;
-         }, false},
+         },
+         false},
         {"scenery", [](StarsTest& t) -> engine::Object& { return t.scene().createObject("Lamp"); }, false},
     };
     for (const Case& c : cases) {

@@ -20,8 +20,12 @@ TEST_F(MissionTest, StarsAreStoredOnlyWhenBetterThanTheBest) {
         int want;
     };
     const Case cases[] = {
-        {"first win", -1, 1, 1}, {"better", 2, 3, 3}, {"better by two", 1, 3, 3},
-        {"equal", 2, 2, 2},      {"worse", 3, 1, 3},  {"worse by one", 2, 1, 2},
+        {"first win", -1, 1, 1},
+        {"better", 2, 3, 3},
+        {"better by two", 1, 3, 3},
+        {"equal", 2, 2, 2},
+        {"worse", 3, 1, 3},
+        {"worse by one", 2, 1, 2},
     };
     for (const Case& c : cases) {
         engine::SettingsStore store;
@@ -35,8 +39,7 @@ TEST_F(MissionTest, StarsAreStoredOnlyWhenBetterThanTheBest) {
 
 TEST_F(MissionTest, EveryWinPaysThePrizeOfItsGroupAndStars) {
     // Prize by group of five missions, for 1, 2 and 3 stars: the base, +10 %, +20 %.
-    const int prizes[5][3] = {{500, 550, 600}, {1000, 1100, 1200}, {1600, 1760, 1920}, {2500, 2750, 3000},
-                              {3500, 3850, 4200}};
+    const int prizes[5][3] = {{500, 550, 600}, {1000, 1100, 1200}, {1600, 1760, 1920}, {2500, 2750, 3000}, {3500, 3850, 4200}};
     for (int id = 1; id <= 24; ++id) {
         for (int stars = 1; stars <= 3; ++stars) {
             engine::SettingsStore store;

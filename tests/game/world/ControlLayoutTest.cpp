@@ -15,7 +15,10 @@
 
 namespace {
 
-enum class Class { None, Mini, MiniTablette, Tablette };
+enum class Class { None,
+                   Mini,
+                   MiniTablette,
+                   Tablette };
 
 struct Device {
     int width;
@@ -26,10 +29,14 @@ struct Device {
 
 // Real screens of every class, phones and tablets.
 const std::vector<Device> kDevices = {
-    {640, 360, 160.0f, Class::Mini},          {800, 480, 240.0f, Class::None},
-    {1280, 720, 320.0f, Class::MiniTablette}, {1920, 1080, 440.0f, Class::MiniTablette},
-    {2340, 1080, 400.0f, Class::Tablette},    {2400, 1080, 400.0f, Class::Tablette},
-    {2560, 1600, 300.0f, Class::Tablette},    {1280, 800, 160.0f, Class::Tablette},
+    {640, 360, 160.0f, Class::Mini},
+    {800, 480, 240.0f, Class::None},
+    {1280, 720, 320.0f, Class::MiniTablette},
+    {1920, 1080, 440.0f, Class::MiniTablette},
+    {2340, 1080, 400.0f, Class::Tablette},
+    {2400, 1080, 400.0f, Class::Tablette},
+    {2560, 1600, 300.0f, Class::Tablette},
+    {1280, 800, 160.0f, Class::Tablette},
 };
 
 Class classOf(const ScreenMetrics& m) {
@@ -58,7 +65,7 @@ ControlLayout::Input inputFor(const Device& d, bool leftHand, int padMode, float
 bool near(const ScreenRect& a, const ScreenRect& b) {
     constexpr float e = 1e-3f;
     return std::abs(a.x - b.x) < e && std::abs(a.y - b.y) < e && std::abs(a.width - b.width) < e &&
-           std::abs(a.height - b.height) < e;
+        std::abs(a.height - b.height) < e;
 }
 
 std::string str(const ScreenRect& r) { return fmt::format("({:.1f}, {:.1f}, {:.1f} x {:.1f})", r.x, r.y, r.width, r.height); }
@@ -88,7 +95,8 @@ TEST(ControlLayoutTest, EveryScreenClassAndHandPlacesControlsInsideWithoutOverla
                     // under the button's edge on purpose); the rest of it must stay clear.
                     const ToolBoard::Layout board = ToolBoard::ComputeLayout(in.WidthRatio, l.rectPause);
                     for (auto [name, gui] : {std::pair{"SpeedPlate", board.rectImgSpeed},
-                                             {"FuelGauge", board.rectTexture}, {"MissionsBT", board.rectMissions}}) {
+                                             {"FuelGauge", board.rectTexture},
+                                             {"MissionsBT", board.rectMissions}}) {
                         shown.push_back({name, gui.flippedY(in.screenHeight), gui, true});
                     }
                     for (const auto& c : shown) {

@@ -114,8 +114,8 @@ TEST(HudButtons, TouchesReachTheirOperationOnEveryScreenAndHand) {
     struct Case {
         const char* name;
         std::string button;
-        int step;               // Config.Step when tapped
-        const char* expected;   // journal entry, or null: nothing may happen
+        int step;              // Config.Step when tapped
+        const char* expected;  // journal entry, or null: nothing may happen
     };
     const std::vector<Case> cases = {
         {"missions while driving", "MissionsBT", ConfigState::stepInGame, "missionsShow"},
@@ -128,7 +128,7 @@ TEST(HudButtons, TouchesReachTheirOperationOnEveryScreenAndHand) {
         for (bool leftHand : {false, true}) {
             for (const Case& c : cases) {
                 const std::string at = c.name + std::string(" at ") + std::to_string(size.x) + "x" +
-                                       std::to_string(size.y) + (leftHand ? " left" : " right");
+                    std::to_string(size.y) + (leftHand ? " left" : " right");
                 HudScene f(size.x, size.y, leftHand);
                 std::vector<std::string> journal;
                 f.part<ToolBoard>("ToolBoard").missionsShow = [&journal] { journal.emplace_back("missionsShow"); };

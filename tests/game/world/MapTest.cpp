@@ -35,10 +35,10 @@ TEST(MapProjectionTest, WorldPointsToPicturePixelsAndBack) {
         float px, py;
     };
     const std::vector<Case> cases = {
-        {0.0f, 0.0f, 170.0f, 170.0f},       // the origin is the picture's centre
-        {1700.0f, 1700.0f, 340.0f, 0.0f},   // north-east corner: right edge, top
-        {-1700.0f, -1700.0f, 0.0f, 340.0f}, // south-west corner: left edge, bottom
-        {-1257.0f, -1095.0f, 44.3f, 279.5f},// the first-start place of the car
+        {0.0f, 0.0f, 170.0f, 170.0f},         // the origin is the picture's centre
+        {1700.0f, 1700.0f, 340.0f, 0.0f},     // north-east corner: right edge, top
+        {-1700.0f, -1700.0f, 0.0f, 340.0f},   // south-west corner: left edge, bottom
+        {-1257.0f, -1095.0f, 44.3f, 279.5f},  // the first-start place of the car
         {500.0f, -250.0f, 220.0f, 195.0f},
     };
     for (const Case& c : cases) {
@@ -162,8 +162,7 @@ TEST(MapGuiTest, ShowRequestOpensOnlyInDrivingSteps) {
 TEST(MapGuiTest, SpotMarkersClipSpotsOffThePicture) {
     MapGui map;
     start(map);
-    map.allLevelPositions = {{1, {0.0f, 0.0f, 0.0f}}, {2, {2500.0f, 0.0f, 0.0f}}, {3, {-800.0f, 10.0f, 1200.0f}},
-                             {4, {0.0f, 0.0f, -1800.0f}}};
+    map.allLevelPositions = {{1, {0.0f, 0.0f, 0.0f}}, {2, {2500.0f, 0.0f, 0.0f}}, {3, {-800.0f, 10.0f, 1200.0f}}, {4, {0.0f, 0.0f, -1800.0f}}};
     map.wholemapShow();
     map.UpdateMe(1.0f);
     const auto markers = map.SpotMarkers();

@@ -127,7 +127,9 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
             const Camera& cam = camera(name);
             EXPECT_FLOAT_EQ(cam.farClip, c.far) << at << " " << name;
             for (int layer = 0; layer < 32; ++layer) {
-                const float want = layer == 13 ? c.small : layer == 14 ? c.medium : layer == 15 ? c.large : 0.0f;
+                const float want = layer == 13 ? c.small : layer == 14 ? c.medium
+                    : layer == 15                                      ? c.large
+                                                                       : 0.0f;
                 EXPECT_FLOAT_EQ(cam.layerCullDistances[static_cast<size_t>(layer)], want) << at << " " << name << " layer " << layer;
             }
         }
@@ -184,11 +186,11 @@ TEST_F(QualityTest, MarkersShowWithinTheirDistanceOfTheCamera) {
         bool shown;
     };
     const std::vector<Case> cases = {
-        {"object", {300.0f, 80.0f, 200.0f}, true},       // 500: exactly at the scenery distance
+        {"object", {300.0f, 80.0f, 200.0f}, true},      // 500: exactly at the scenery distance
         {"objectFar", {300.0f, 0.0f, -201.0f}, false},  // 501, though only 361 m away in a straight line
         {"mini", {100.0f, 0.0f, 66.0f}, true},          // 166 of 166.67
         {"miniFar", {-100.0f, 0.0f, 67.0f}, false},
-        {"track", {400.0f, 0.0f, 400.0f}, true},        // its own 800
+        {"track", {400.0f, 0.0f, 400.0f}, true},  // its own 800
         {"trackFar", {400.0f, 0.0f, -401.0f}, false},
         {"mission", {250.0f, 0.0f, 250.0f}, true},
         {"missionFar", {250.0f, 0.0f, -251.0f}, false},
@@ -198,10 +200,14 @@ TEST_F(QualityTest, MarkersShowWithinTheirDistanceOfTheCamera) {
             engine::Object& o = s.createObject(c.name);
             o.transform().setPosition(c.at);
             const std::string n = c.name;
-            if (n.rfind("object", 0) == 0) o.addComponent<DistanceObject>();
-            else if (n.rfind("mini", 0) == 0) o.addComponent<DistanceObjectMini>();
-            else if (n.rfind("track", 0) == 0) o.addComponent<DistanceObjectTrack>();
-            else o.addComponent<DistanceObjectMission>();
+            if (n.rfind("object", 0) == 0)
+                o.addComponent<DistanceObject>();
+            else if (n.rfind("mini", 0) == 0)
+                o.addComponent<DistanceObjectMini>();
+            else if (n.rfind("track", 0) == 0)
+                o.addComponent<DistanceObjectTrack>();
+            else
+                o.addComponent<DistanceObjectMission>();
         }
     });
     eng.frame(kDt);
@@ -242,8 +248,7 @@ TEST_F(QualityTest, DetailGroupsFollowTheCarsDistance) {
     };
     // Level normal: 500 x 2 = 1000.
     const std::vector<Step> steps = {
-        {{600.0f, 0.0f, 399.0f}, true}, {{600.0f, 0.0f, 400.0f}, false}, {{-600.0f, 0.0f, -400.0f}, false},
-        {{-600.0f, 0.0f, -399.9f}, true}};
+        {{600.0f, 0.0f, 399.0f}, true}, {{600.0f, 0.0f, 400.0f}, false}, {{-600.0f, 0.0f, -400.0f}, false}, {{-600.0f, 0.0f, -399.9f}, true}};
     for (const Step& s : steps) {
         car->transform().setPosition(s.car);
         pulse();
@@ -265,8 +270,7 @@ TEST_F(QualityTest, BoundaryShowsOnlyOutsideTheSquare) {
     });
     engine::Object* wall = scene->findIncludingInactive("Limit");
     const std::vector<std::pair<glm::vec3, bool>> steps = {
-        {{0.0f, 0.0f, 0.0f}, false}, {{1250.0f, 0.0f, 0.0f}, false}, {{1251.0f, 0.0f, 0.0f}, true},
-        {{0.0f, 0.0f, -1251.0f}, true}, {{-1250.0f, 0.0f, 1250.0f}, false}};
+        {{0.0f, 0.0f, 0.0f}, false}, {{1250.0f, 0.0f, 0.0f}, false}, {{1251.0f, 0.0f, 0.0f}, true}, {{0.0f, 0.0f, -1251.0f}, true}, {{-1250.0f, 0.0f, 1250.0f}, false}};
     for (const auto& [at, shown] : steps) {
         car->transform().setPosition(at);
         pulse();
@@ -282,8 +286,7 @@ TEST_F(QualityTest, TrafficSwitchesBetweenCityAndCountryOnce) {
     auto& t = traffic();
     constexpr int kUntouched = 42;
     // dx from "CityCenter" along x; what the pulse there leaves in the spawner's count.
-    const std::vector<std::pair<float, int>> steps = {{860.0f, kUntouched}, {861.0f, 3},  {900.0f, kUntouched},
-                                                      {860.5f, kUntouched}, {860.0f, 7},  {0.0f, kUntouched}};
+    const std::vector<std::pair<float, int>> steps = {{860.0f, kUntouched}, {861.0f, 3}, {900.0f, kUntouched}, {860.5f, kUntouched}, {860.0f, 7}, {0.0f, kUntouched}};
     for (const auto& [dx, count] : steps) {
         t.carCount = kUntouched;
         car->transform().setPosition({100.0f + dx, 30.0f, 50.0f});
@@ -327,8 +330,10 @@ TEST_F(QualityTest, LowFrameRateDialogDropsToLowForThisRunOnly) {
         EXPECT_EQ(Config.Step, ConfigState::stepPauseLowFps);
         EXPECT_FALSE(Config.AllControl.get()->activeSelf());
         EXPECT_EQ(eng.time().timeScale(), 0.0f);
-        if (perf) fps->onClick_FpsIncreasePerf();
-        else fps->onClick_FpsNo();
+        if (perf)
+            fps->onClick_FpsIncreasePerf();
+        else
+            fps->onClick_FpsNo();
         EXPECT_FALSE(dialogs->isShown(ManageDialog::kPauseLowFps)) << perf;
         EXPECT_EQ(Config.Step, ConfigState::stepInGameButNotReady) << perf;
         EXPECT_TRUE(Config.AllControl.get()->activeSelf()) << perf;
