@@ -4,8 +4,8 @@
 #include "game/autopilot/MissionAutopilot.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/JsonLine.h"
-#include "engine/app/Log.h"
+#include "engine/base/JsonLine.h"
+#include "engine/base/Log.h"
 
 #include <cstdlib>
 #include <filesystem>

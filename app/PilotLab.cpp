@@ -11,8 +11,8 @@
 #include "game/core/InitMissions.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/JsonLine.h"
-#include "engine/app/Log.h"
+#include "engine/base/JsonLine.h"
+#include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"

@@ -8,9 +8,9 @@
 #include "game/world/ManageQuality.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/input/InputScriptPlayer.h"
+#include "engine/app/InputScriptPlayer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SdlPlatform.h"

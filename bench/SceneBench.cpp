@@ -1,7 +1,7 @@
 // Per-frame engine overhead: a scene of 10,000 objects with one component using every frame
 // callback, 1,000 pending scheduled calls, and one settings save.
 #include "engine/app/Engine.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // Test entry point: engine logs are captured per test and printed only when the test fails.
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "content/assets/PackagedAssets.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/CubeMap.h"

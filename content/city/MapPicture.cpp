@@ -2,7 +2,7 @@
 
 #include "content/city/CityLayout.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <stb/stb_image_write.h>
 

@@ -7,8 +7,8 @@
 #include "game/garage/CarInfo.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
-#include "engine/app/Quat.h"
+#include "engine/base/Mathf.h"
+#include "engine/base/Quat.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CubeMap.h"

@@ -1,6 +1,6 @@
 #include "content/garage/SetMeshes.h"
 
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 
 #include <glm/geometric.hpp>
 

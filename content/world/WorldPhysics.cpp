@@ -3,7 +3,7 @@
 #include "content/world/CityCache.h"
 #include "content/world/WorldLayers.h"
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 

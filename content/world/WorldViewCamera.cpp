@@ -2,7 +2,7 @@
 
 #include "content/world/CityCache.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 

@@ -1,6 +1,6 @@
 #include "engine/app/Engine.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>

@@ -11,12 +11,13 @@
 #include "engine/app/EngineModule.h"
 #include "engine/app/EventLog.h"
 #include "engine/app/FrameStats.h"
-#include "engine/app/Scheduler.h"
-#include "engine/app/SequenceRunner.h"
-#include "engine/app/Time.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/SequenceRunner.h"
+#include "engine/scene/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/scene/AssetRegistry.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ struct RunLimits {
     double seconds = -1.0;     // stop after this much game time (-1: no limit)
 };
 
-class Engine {
+class Engine final : public SceneHost {
 public:
     explicit Engine(EngineDef def = {});
     ~Engine();
@@ -60,8 +61,9 @@ public:
     bool headless() const { return m_def.headless; }
 
     Time& time() { return m_time; }
-    Scheduler& scheduler() { return m_scheduler; }
-    SequenceRunner& sequences() { return m_sequences; }
+    Engine& engine() override { return *this; }
+    Scheduler& scheduler() override { return m_scheduler; }
+    SequenceRunner& sequences() override { return m_sequences; }
     Input& input() { return m_input; }
     SettingsStore& store() { return *m_store; }
     SceneManager& scenes() { return *m_scenes; }
@@ -113,9 +115,9 @@ public:
     void emit(std::string_view event, const JsonLine& fields = {});
 
     // Scene manager hooks.
-    void prepareScene(Scene& scene);
-    void sceneActivated(Scene& scene);
-    void sceneUnloading(Scene& scene);
+    void prepareScene(Scene& scene) override;
+    void sceneActivated(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
 
 private:
     EngineDef m_def;

@@ -2,7 +2,7 @@
 // object per line on stdout when --json is on, and kept in memory for tests. Owned by Engine.
 #pragma once
 
-#include "engine/app/JsonLine.h"
+#include "engine/base/JsonLine.h"
 
 #include <deque>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/app/FrameStats.h"
 
-#include "engine/app/JsonLine.h"
+#include "engine/base/JsonLine.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 
 #include <algorithm>
 #include <cmath>

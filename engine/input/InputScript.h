@@ -12,7 +12,7 @@
 // A bad line is an error naming its line number.
 #pragma once
 
-#include "engine/app/Result.h"
+#include "engine/base/Result.h"
 #include "engine/input/Input.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/platform/DataDir.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/platform/SdlPlatform.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "engine/render/BlobShadow.h"
 
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/scene/Object.h"
 
 namespace engine::render {

@@ -1,6 +1,6 @@
 #include "engine/render/GlContext.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>

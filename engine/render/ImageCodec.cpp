@@ -1,6 +1,6 @@
 #include "engine/render/ImageCodec.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

@@ -1,7 +1,7 @@
 #include "engine/render/LedSign.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 

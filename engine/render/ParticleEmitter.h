@@ -4,7 +4,7 @@
 // renderer, so it also runs headless. A Component.
 #pragma once
 
-#include "engine/app/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 

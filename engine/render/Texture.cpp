@@ -1,6 +1,6 @@
 #include "engine/render/Texture.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "engine/scene/AssetRegistry.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

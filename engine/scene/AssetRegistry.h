@@ -3,7 +3,7 @@
 // the game. A missing name logs and yields null, never crashes. Owned by Engine.
 #pragma once
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,7 @@
 #include "engine/scene/Component.h"
 
-#include "engine/app/Engine.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/SequenceRunner.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 
@@ -20,25 +21,25 @@ bool Component::isActiveAndEnabled() const { return m_running && !m_destroyPendi
 
 void Component::invoke(std::string_view name, float delayS, std::function<void()> fn) {
     if (m_destroyPending) return;
-    engine().scheduler().schedule(handle(), name, delayS, 0.0, std::move(fn));
+    scene().host().scheduler().schedule(handle(), name, delayS, 0.0, std::move(fn));
 }
 
 void Component::invokeRepeating(std::string_view name, float delayS, float repeatS, std::function<void()> fn) {
     if (m_destroyPending) return;
-    engine().scheduler().schedule(handle(), name, delayS, repeatS, std::move(fn));
+    scene().host().scheduler().schedule(handle(), name, delayS, repeatS, std::move(fn));
 }
 
-void Component::cancelInvoke(std::string_view name) { engine().scheduler().cancel(this, name); }
-void Component::cancelInvoke() { engine().scheduler().cancelAll(this); }
-bool Component::isInvoking(std::string_view name) const { return engine().scheduler().pending(this, name); }
-bool Component::isInvoking() const { return engine().scheduler().pending(this); }
+void Component::cancelInvoke(std::string_view name) { scene().host().scheduler().cancel(this, name); }
+void Component::cancelInvoke() { scene().host().scheduler().cancelAll(this); }
+bool Component::isInvoking(std::string_view name) const { return scene().host().scheduler().pending(this, name); }
+bool Component::isInvoking() const { return scene().host().scheduler().pending(this); }
 
 SequenceId Component::startSequence(Sequence sequence) {
     if (m_destroyPending || !m_object->activeInHierarchy()) return {};
-    return engine().sequences().start(handle(), std::move(sequence));
+    return scene().host().sequences().start(handle(), std::move(sequence));
 }
 
-void Component::stopSequence(SequenceId id) { engine().sequences().stop(id); }
-void Component::stopAllSequences() { engine().sequences().stopAll(this); }
+void Component::stopSequence(SequenceId id) { scene().host().sequences().stop(id); }
+void Component::stopAllSequences() { scene().host().sequences().stopAll(this); }
 
 }  // namespace engine

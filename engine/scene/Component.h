@@ -3,8 +3,8 @@
 // object(), scene() and engine(), never through globals.
 #pragma once
 
-#include "engine/app/Handle.h"
-#include "engine/app/Sequence.h"
+#include "engine/base/Handle.h"
+#include "engine/scene/Sequence.h"
 #include "engine/scene/Collision.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // with their parent. Keep Handle<Object> across frames, not raw pointers.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 

@@ -1,14 +1,15 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/SequenceRunner.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace engine {
 
-Scene::Scene(Engine& engine, std::string name) : m_engine(engine), m_name(std::move(name)) {}
+Scene::Scene(SceneHost& host, std::string name) : m_host(host), m_name(std::move(name)) {}
 
 Scene::~Scene() {
     teardown();
@@ -62,7 +63,7 @@ void Scene::refreshComponent(Component& c) {
         c.m_running = false;
         c.onDisable();
     }
-    if (!active) m_engine.sequences().stopAll(&c);
+    if (!active) m_host.sequences().stopAll(&c);
 }
 
 void Scene::onParentChanged(Object&) {}
@@ -115,8 +116,8 @@ void Scene::flushDestroyed() {
         for (Component* c : comps) {
             c->m_destroyedCalled = true;
             if (c->m_created) c->onDestroy();
-            m_engine.scheduler().cancelAll(c);
-            m_engine.sequences().stopAll(c);
+            m_host.scheduler().cancelAll(c);
+            m_host.sequences().stopAll(c);
         }
         std::erase_if(m_components, [](Component* c) { return c->m_destroyPending && c->m_destroyedCalled; });
         std::erase_if(m_pendingStart, [](Component* c) { return c->m_destroyPending; });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/scene/SceneSystem.h"
 
 #include <memory>
@@ -19,13 +20,14 @@ class Engine;
 
 class Scene {
 public:
-    Scene(Engine& engine, std::string name);
+    Scene(SceneHost& host, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return m_name; }
-    Engine& engine() const { return m_engine; }
+    Engine& engine() const { return m_host.engine(); }
+    SceneHost& host() const { return m_host; }
 
     Object& createObject(std::string name, Object* parent = nullptr);
     // Deferred: the object (and its children) stops receiving callbacks now and is freed at the end
@@ -118,7 +120,7 @@ private:
     template <class Fn>
     void forRunning(Fn&& fn);
 
-    Engine& m_engine;
+    SceneHost& m_host;
     std::string m_name;
     std::vector<std::unique_ptr<Object>> m_objects;  // creation order
     std::vector<Component*> m_components;            // creation order

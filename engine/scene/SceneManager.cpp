@@ -1,7 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ public:
     Scene::Batch batch;
 };
 
-SceneManager::SceneManager(Engine& engine) : m_engine(engine) {}
+SceneManager::SceneManager(SceneHost& host) : m_host(host) {}
 
 SceneManager::~SceneManager() { unloadAll(); }
 
@@ -44,12 +44,12 @@ std::vector<std::string> SceneManager::names() const {
 void SceneManager::switchTo(const std::string& name, const Def& def) {
     // The old scene goes first: its onDestroy must not see the new scene's objects.
     if (m_current) {
-        m_engine.sceneUnloading(*m_current);
+        m_host.sceneUnloading(*m_current);
         m_current.reset();
     }
-    m_current = std::make_unique<Scene>(m_engine, name);
-    m_engine.prepareScene(*m_current);
-    m_engine.sceneActivated(*m_current);
+    m_current = std::make_unique<Scene>(m_host, name);
+    m_host.prepareScene(*m_current);
+    m_host.sceneActivated(*m_current);
     Scene::Batch batch(*m_current);
     for (const Stage& stage : def.stages) stage(*m_current);
     // Leaving the batch wakes the whole scene in creation order.
@@ -93,8 +93,8 @@ std::shared_ptr<SceneLoad> SceneManager::loadAsync(std::string_view name) {
     bg->load = std::make_shared<SceneLoad>();
     bg->load->m_name = canonical;
     bg->def = def;
-    bg->scene = std::make_unique<Scene>(m_engine, canonical);
-    m_engine.prepareScene(*bg->scene);
+    bg->scene = std::make_unique<Scene>(m_host, canonical);
+    m_host.prepareScene(*bg->scene);
     bg->batch = std::make_unique<SceneBatchHolder>(*bg->scene);
     m_background = std::move(bg);
     return m_background->load;
@@ -120,11 +120,11 @@ void SceneManager::endOfFrame() {
     if (!bg.load->allowActivation) return;
     std::unique_ptr<Background> done = std::move(m_background);
     if (m_current) {
-        m_engine.sceneUnloading(*m_current);
+        m_host.sceneUnloading(*m_current);
         m_current.reset();
     }
     m_current = std::move(done->scene);
-    m_engine.sceneActivated(*m_current);
+    m_host.sceneActivated(*m_current);
     done->batch.reset();  // wakes the scene
     done->load->m_progress = 1.0f;
     done->load->m_done = true;
@@ -133,7 +133,7 @@ void SceneManager::endOfFrame() {
 void SceneManager::unloadAll() {
     dropBackground();
     if (m_current) {
-        m_engine.sceneUnloading(*m_current);
+        m_host.sceneUnloading(*m_current);
         m_current.reset();
     }
 }

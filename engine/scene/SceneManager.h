@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Engine;
+class SceneHost;
 class Scene;
 
 // The caller's view of a background load: progress climbs to 0.9 while building, stays there while
@@ -36,7 +36,7 @@ public:
     // A stage is one slice of a scene's building; a background load runs one stage per frame.
     using Stage = std::function<void(Scene&)>;
 
-    explicit SceneManager(Engine& engine);
+    explicit SceneManager(SceneHost& host);
     ~SceneManager();
 
     void add(std::string name, std::vector<Stage> stages);
@@ -68,7 +68,7 @@ private:
     void switchTo(const std::string& name, const Def& def);
     void dropBackground();
 
-    Engine& m_engine;
+    SceneHost& m_host;
     std::map<std::string, Def, std::less<>> m_defs;
     std::map<std::string, std::string, std::less<>> m_aliases;
     std::unique_ptr<Scene> m_current;

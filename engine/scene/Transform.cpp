@@ -1,7 +1,7 @@
 #include "engine/scene/Transform.h"
 
-#include "engine/app/Log.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
 #include "engine/scene/Object.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -3,7 +3,7 @@
 // Part of its Object; the parent link lives on the Object.
 #pragma once
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

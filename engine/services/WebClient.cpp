@@ -1,6 +1,6 @@
 #include "engine/services/WebClient.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <curl/curl.h>
 

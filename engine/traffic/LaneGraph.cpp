@@ -1,7 +1,7 @@
 #include "engine/traffic/LaneGraph.h"
 
-#include "engine/app/Log.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
 
 #include <glm/geometric.hpp>
 

@@ -4,7 +4,7 @@
 // A component on each traffic car; the TrafficManager that spawned it links it to the lanes.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 #include "engine/traffic/LaneGraph.h"
 

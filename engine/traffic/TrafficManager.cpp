@@ -1,8 +1,8 @@
 #include "engine/traffic/TrafficManager.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Quat.h"
+#include "engine/base/Log.h"
+#include "engine/base/Quat.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/traffic/TrafficAI.h"

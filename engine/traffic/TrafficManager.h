@@ -4,7 +4,7 @@
 // container object; switching that object off switches the traffic off.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 #include "engine/traffic/LaneGraph.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/FontLibrary.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/GlyphCheck.h"
 
 #include <imgui.h>

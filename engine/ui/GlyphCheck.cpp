@@ -1,6 +1,6 @@
 #include "engine/ui/GlyphCheck.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <stb_truetype.h>
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UiStateAnimator.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/UiElement.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "engine/vehicle/WheeledVehicle.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"

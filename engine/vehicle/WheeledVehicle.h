@@ -9,7 +9,7 @@
 // off the ground reports 0. Forward slip: the slip ratio, 0 rolling, -1 locked, > 0 spinning.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/physics/PhysicsStepListener.h"
 #include "engine/vehicle/VehicleDef.h"
 #include "engine/scene/Component.h"

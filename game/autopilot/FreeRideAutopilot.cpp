@@ -7,7 +7,7 @@
 #include "game/missions/StarsMain.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/JsonLine.h"
+#include "engine/base/JsonLine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/traffic/LaneGraph.h"

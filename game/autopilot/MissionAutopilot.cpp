@@ -13,8 +13,8 @@
 #include "game/missions/WinGui.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/JsonLine.h"
-#include "engine/app/Log.h"
+#include "engine/base/JsonLine.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/WheeledVehicle.h"

@@ -4,7 +4,7 @@
 // pose between the last two steps, so 60 fps over 50 Hz physics does not judder.
 #pragma once
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 

@@ -1,7 +1,7 @@
 #include "game/car/CarBodySmoothing.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/scene/Object.h"
 
 #include <glm/geometric.hpp>

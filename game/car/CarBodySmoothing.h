@@ -3,7 +3,7 @@
 // models); the rigid body and its colliders stay on the simulated pose. On the player car.
 #pragma once
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>

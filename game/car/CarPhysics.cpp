@@ -9,8 +9,8 @@
 #include "game/core/Utils.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/MeshRenderer.h"

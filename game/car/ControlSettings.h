@@ -2,7 +2,7 @@
 // and tilt curves; the others serve vehicles this game does not schedule. Each maps 0..1 to 0..1.
 #pragma once
 
-#include "engine/app/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 #include "engine/scene/Component.h"
 
 class ControlSettings : public engine::Component {

@@ -6,7 +6,7 @@
 #include "game/core/Utils.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UiImage.h"

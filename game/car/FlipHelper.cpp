@@ -3,7 +3,7 @@
 #include "game/core/Config.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/scene/Transform.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // the component applies the pose to its transform (a physics body takes the same pose).
 #pragma once
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>

@@ -1,7 +1,7 @@
 #include "game/car/Gyrophare.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/PointLight.h"
 

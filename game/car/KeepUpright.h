@@ -3,7 +3,7 @@
 // Scene data sets KeepRot.
 #pragma once
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>

@@ -4,8 +4,8 @@
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
 
-#include "engine/app/Mathf.h"
-#include "engine/app/Quat.h"
+#include "engine/base/Mathf.h"
+#include "engine/base/Quat.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/BlobShadow.h"

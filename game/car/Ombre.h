@@ -3,7 +3,7 @@
 // off per side through UpdateSlipWater. On the player car.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
 

@@ -4,7 +4,7 @@
 // frame and by the missions (Reset). Lives on the player car.
 #pragma once
 
-#include "engine/app/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 #include "engine/scene/Component.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "game/core/Utils.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 void Siren::onStart() {
     volume = kVolume;

@@ -2,7 +2,7 @@
 
 #include "game/car/TerrainSplat.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "game/car/WaterExcept.h"
 #include "game/core/Config.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Object.h"
 
 void WaterTop::onCreate() {

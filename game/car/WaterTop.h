@@ -3,7 +3,7 @@
 // (CarPhysics.FailedWater). Ignores the car while its WaterExcept child holds it.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 class WaterExcept;

@@ -4,8 +4,8 @@
 // Owned by the process: defaults apply once, and loading another scene does not reset anything.
 #pragma once
 
-#include "engine/app/Handle.h"
-#include "engine/app/Quat.h"
+#include "engine/base/Handle.h"
+#include "engine/base/Quat.h"
 #include "game/core/OneMission.h"
 
 #include <glm/vec3.hpp>

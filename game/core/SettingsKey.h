@@ -3,8 +3,8 @@
 // reads as the default (the last two with a log line). Used through the table in SettingsKeys.h.
 #pragma once
 
-#include "engine/app/Log.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/base/Log.h"
+#include "engine/store/SettingsStore.h"
 
 #include <climits>
 #include <cmath>

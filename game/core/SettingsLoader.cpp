@@ -4,7 +4,7 @@
 #include "game/core/PackagedAssets.h"
 #include "game/core/SettingsKeys.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/AssetRegistry.h"
 
 #include <string>

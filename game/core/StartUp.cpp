@@ -16,7 +16,7 @@
 #include "game/core/Utils.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
 

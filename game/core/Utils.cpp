@@ -3,7 +3,7 @@
 #include "game/core/Config.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "game/garage/BuyWarning.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include "game/world/Toast.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/MeshRenderer.h"

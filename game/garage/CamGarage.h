@@ -4,8 +4,8 @@
 // way out to the menu or the city. Scene data sets the references; panels are drawn with the skin.
 #pragma once
 
-#include "engine/app/Quat.h"
-#include "engine/app/Sequence.h"
+#include "engine/base/Quat.h"
+#include "engine/scene/Sequence.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"

@@ -12,7 +12,7 @@
 #include "game/missions/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/JsonLine.h"
+#include "engine/base/JsonLine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"

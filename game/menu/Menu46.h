@@ -4,7 +4,7 @@
 // the virtual GUI space; panel objects and pictures are scene data.
 #pragma once
 
-#include "engine/app/Sequence.h"
+#include "engine/scene/Sequence.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"

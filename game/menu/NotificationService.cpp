@@ -1,7 +1,7 @@
 #include "game/menu/NotificationService.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/JsonLine.h"
+#include "engine/base/JsonLine.h"
 
 #include <fmt/format.h>
 

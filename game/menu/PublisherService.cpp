@@ -1,7 +1,7 @@
 #include "game/menu/PublisherService.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/JsonLine.h"
+#include "engine/base/JsonLine.h"
 
 void PublisherService::openStorePage(std::string_view appId) {
     request("open store page", appId);

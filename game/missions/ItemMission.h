@@ -3,7 +3,7 @@
 // Its button works only while the list is the current screen (Step 11).
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec4.hpp>

@@ -6,7 +6,7 @@
 
 #include "game/missions/ScreenLinks.h"
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // by distance on the quality manager's refresh pulse. Also the content check of unique star IDs.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <string>

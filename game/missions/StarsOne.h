@@ -3,7 +3,7 @@
 // Belongs to the StarsMain on "MainStars", which pays for it.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 class StarsMain;

@@ -3,7 +3,7 @@
 // Scene data only; the mission manager reads it.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 

@@ -10,8 +10,8 @@
 #include "game/missions/TrackNode.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/LedSign.h"

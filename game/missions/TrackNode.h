@@ -3,8 +3,8 @@
 // the drift track rely on it. Scene data, plus those two tests.
 #pragma once
 
-#include "engine/app/Handle.h"
-#include "engine/app/Quat.h"
+#include "engine/base/Handle.h"
+#include "engine/base/Quat.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 

@@ -3,7 +3,7 @@
 // or at once when the mission list opens or the game is paused. Lives in the course scenery.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <vector>

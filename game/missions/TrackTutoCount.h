@@ -3,7 +3,7 @@
 // right after the hint does not show it a third time. Called by the hint overlay of the track.
 #pragma once
 
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 
 class TrackTutoCount {
 public:

@@ -3,7 +3,7 @@
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <climits>

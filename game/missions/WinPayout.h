@@ -4,7 +4,7 @@
 // Called by WinGui at the verdict of a run.
 #pragma once
 
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 #include "game/core/OneMission.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // goes, for whatever reason, the dialog switcher's celebration flag drops.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // onClick_FpsIncreasePerf / onClick_FpsNo. Nothing opens it during play: no rate is measured.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 class ManageQuality;

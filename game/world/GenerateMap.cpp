@@ -2,8 +2,8 @@
 
 #include "game/world/MapProjection.h"
 
-#include "engine/app/Log.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "game/missions/WinGui.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"

@@ -4,7 +4,7 @@
 // Panels are objects switched on and off; the screens on "…Box" objects draw while theirs is on.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // refresh pulse; written only when the wanted state changes. Scene data: limit (the boundary object).
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

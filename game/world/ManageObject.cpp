@@ -7,7 +7,7 @@
 #include "game/world/DistanceObjectMission.h"
 #include "game/world/DistanceObjectTrack.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 

@@ -3,7 +3,7 @@
 // the markers present and active when it is created.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <vector>

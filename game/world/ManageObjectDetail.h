@@ -3,7 +3,7 @@
 // Starts as shown without touching its objects; the first pulse puts them right.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <vector>

@@ -5,8 +5,8 @@
 #include "game/core/Utils.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

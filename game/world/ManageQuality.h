@@ -3,7 +3,7 @@
 // On the scene object "Fps"; SetQuality is called by itself, the pause screen's slider and Fps.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec2.hpp>

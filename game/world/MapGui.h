@@ -6,7 +6,7 @@
 #include "game/world/MapProjection.h"
 #include "game/world/ScreenRect.h"
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 

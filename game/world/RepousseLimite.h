@@ -3,7 +3,7 @@
 // its mass. Scene data: X, Z (pointing inward), force.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 namespace engine::physics {

@@ -2,7 +2,7 @@
 // the banked drift are on disk when the process ends and the next launch starts from them.
 #include "game/core/SettingsKeys.h"
 
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 
 #include "e2e/GameProcess.h"
 

@@ -1,7 +1,7 @@
 // Collects log lines while alive (and keeps them from the test's own log); restores the sink after.
 #pragma once
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <string>
 #include <vector>

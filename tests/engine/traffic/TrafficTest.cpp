@@ -1,6 +1,6 @@
 #include "engine/app/Engine.h"
-#include "engine/app/Mathf.h"
-#include "engine/app/Quat.h"
+#include "engine/base/Mathf.h"
+#include "engine/base/Quat.h"
 #include "engine/scene/Scene.h"
 #include "engine/traffic/LaneGraph.h"
 #include "engine/traffic/TrafficAI.h"

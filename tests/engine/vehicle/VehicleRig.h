@@ -5,7 +5,7 @@
 
 #include "../physics/PhysicsFixture.h"
 #include "content/TestCar.h"
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/vehicle/VehiclePresets.h"
 #include "engine/vehicle/WheeledVehicle.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/car/CarBodySmoothing.h"
 
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 #include "engine/physics/Collider.h"
 
 #include <algorithm>

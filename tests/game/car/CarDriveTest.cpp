@@ -5,7 +5,7 @@
 
 #include "engine/physics/Collider.h"
 
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 
 #include <cmath>
 

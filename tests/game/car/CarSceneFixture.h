@@ -10,7 +10,7 @@
 #include "game/core/Config.h"
 
 #include "engine/app/Engine.h"
-#include "engine/input/InputScriptPlayer.h"
+#include "engine/app/InputScriptPlayer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"

@@ -5,7 +5,7 @@
 #include "game/core/SettingsKeys.h"
 
 #include "engine/app/Engine.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 

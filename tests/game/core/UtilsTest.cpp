@@ -3,7 +3,7 @@
 
 #include "CoreTestSupport.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <cmath>
 #include <limits>

@@ -17,7 +17,7 @@
 #include "game/missions/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Key.h"
 #include "engine/scene/Scene.h"

@@ -10,7 +10,7 @@
 #include "game/missions/PauseGui.h"
 #include "game/missions/TrackNode.h"
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 #include "engine/render/LedSign.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "game/missions/ScreenLinks.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "game/core/Config.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Gui.h"

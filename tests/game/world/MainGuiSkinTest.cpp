@@ -3,7 +3,7 @@
 #include "game/core/StartUp.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Gui.h"
 
 #include <gtest/gtest.h>

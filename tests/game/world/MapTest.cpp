@@ -4,7 +4,7 @@
 #include "game/world/MapImage.h"
 #include "game/world/MapProjection.h"
 
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 
 #include <gtest/gtest.h>
 

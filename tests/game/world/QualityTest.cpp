@@ -18,7 +18,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/EngineModule.h"
 #include "engine/input/Input.h"
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"

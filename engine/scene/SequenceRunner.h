@@ -3,8 +3,8 @@
 // Owned by Engine.
 #pragma once
 
-#include "engine/app/Handle.h"
-#include "engine/app/Sequence.h"
+#include "engine/base/Handle.h"
+#include "engine/scene/Sequence.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/input/InputScriptPlayer.h"
+#include "engine/app/InputScriptPlayer.h"
 
 #include "engine/app/Engine.h"
 

@@ -1,6 +1,6 @@
-#include "engine/app/SequenceRunner.h"
+#include "engine/scene/SequenceRunner.h"
 
-#include "engine/app/Time.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Component.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/app/JsonLine.h"
+#include "engine/base/JsonLine.h"
 
 #include <fmt/format.h>
 

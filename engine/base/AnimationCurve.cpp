@@ -1,4 +1,4 @@
-#include "engine/app/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 
 #include <glm/geometric.hpp>
 

@@ -3,7 +3,7 @@
 // (ties in the order they were scheduled); each call fires at most once per tick. Owned by Engine; components use Component::invoke.
 #pragma once
 
-#include "engine/app/Handle.h"
+#include "engine/base/Handle.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "engine/platform/SettingsStore.h"
+#include "engine/store/SettingsStore.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <sqlite3.h>
 

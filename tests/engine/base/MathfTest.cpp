@@ -1,6 +1,6 @@
-#include "engine/app/AnimationCurve.h"
-#include "engine/app/Mathf.h"
-#include "engine/app/Quat.h"
+#include "engine/base/AnimationCurve.h"
+#include "engine/base/Mathf.h"
+#include "engine/base/Quat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/app/Time.h"
+#include "engine/scene/Time.h"
 
-#include "engine/app/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/app/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
-#include "engine/app/Time.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
-#include "engine/app/Quat.h"
+#include "engine/base/Quat.h"
 
-#include "engine/app/Mathf.h"
+#include "engine/base/Mathf.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
