@@ -7,7 +7,7 @@
 #include "game/car/CarPhysics.h"
 #include "game/car/DriftManager.h"
 #include "game/core/Config.h"
-#include "game/world/ManageGUI.h"
+#include "game/drive/ManageGUI.h"
 
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"

@@ -8,7 +8,7 @@
 #include "game/garage/CamGarage.h"
 #include "game/garage/SmokeMenu.h"
 #include "game/garage/TireMenu.h"
-#include "game/world/Toast.h"
+#include "game/ui/Toast.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioListener.h"

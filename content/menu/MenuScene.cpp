@@ -8,7 +8,7 @@
 #include "game/menu/CreditText.h"
 #include "game/menu/Menu46.h"
 #include "game/menu/NotificationService.h"
-#include "game/menu/PublisherService.h"
+#include "game/core/PublisherService.h"
 #include "game/menu/RotateYMenu.h"
 
 #include "engine/app/Engine.h"

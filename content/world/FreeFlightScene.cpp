@@ -11,7 +11,7 @@
 #include "content/world/WorldRendering.h"
 
 #include "game/car/TerrainSplat.h"
-#include "game/world/ManageGUI.h"
+#include "game/drive/ManageGUI.h"
 
 #include "engine/app/Engine.h"
 #include "engine/render/Camera.h"

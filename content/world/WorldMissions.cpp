@@ -5,7 +5,7 @@
 #include "content/world/WorldRendering.h"
 
 #include "game/core/StartUp.h"
-#include "game/missions/ManageMission.h"
+#include "game/drive/ManageMission.h"
 #include "game/missions/StarsMain.h"
 #include "game/missions/StarsOne.h"
 #include "game/missions/StartMission.h"

@@ -2,8 +2,8 @@
 
 #include "game/autopilot/CarEyes.h"
 #include "game/core/Config.h"
-#include "game/missions/LoadingMissionGui.h"
-#include "game/missions/ManageMission.h"
+#include "game/drive/LoadingMissionGui.h"
+#include "game/drive/ManageMission.h"
 #include "game/missions/StarsMain.h"
 
 #include "engine/app/Engine.h"

@@ -4,7 +4,7 @@
 // Base of the pads, buttons and wheel; the input pass of InputTactil feeds it every touch.
 #pragma once
 
-#include "game/world/ScreenRect.h"
+#include "game/ui/ScreenRect.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/Component.h"

@@ -2,7 +2,7 @@
 
 #include "game/car/Gyrophare.h"
 #include "game/car/Siren.h"
-#include "game/world/ManageGUI.h"
+#include "game/drive/ManageGUI.h"
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"

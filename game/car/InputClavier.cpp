@@ -1,7 +1,7 @@
 #include "game/car/InputClavier.h"
 
 #include "game/car/PlayerMove.h"
-#include "game/world/ManageGUI.h"
+#include "game/drive/ManageGUI.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"

@@ -4,7 +4,7 @@
 // stick view, Y lights). MyPlayerManager calls UpdateMe every frame; lives on the player car.
 #pragma once
 
-#include "game/world/ScreenRect.h"
+#include "game/ui/ScreenRect.h"
 
 #include "engine/scene/Component.h"
 

@@ -8,8 +8,8 @@
 #include "game/car/InputGyro.h"
 #include "game/car/PlayerMove.h"
 #include "game/core/Config.h"
-#include "game/world/ControlLayout.h"
-#include "game/world/ManageGUI.h"
+#include "game/drive/ControlLayout.h"
+#include "game/drive/ManageGUI.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"

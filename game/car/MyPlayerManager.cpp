@@ -7,8 +7,8 @@
 #include "game/core/BackKeyRoute.h"
 #include "game/core/Config.h"
 #include "game/core/StartUp.h"
-#include "game/missions/PauseGui.h"
-#include "game/world/ControlLayout.h"
+#include "game/drive/PauseGui.h"
+#include "game/drive/ControlLayout.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"

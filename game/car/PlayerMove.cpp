@@ -6,8 +6,8 @@
 #include "game/car/GyroManage.h"
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
-#include "game/world/ManageGUI.h"
-#include "game/world/MapGui.h"
+#include "game/drive/ManageGUI.h"
+#include "game/drive/MapGui.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"

@@ -13,8 +13,8 @@
 #include "game/garage/GaragePainter.h"
 #include "game/garage/GarageRules.h"
 #include "game/garage/GarageShopMenu.h"
-#include "game/menu/PublisherService.h"
-#include "game/world/Toast.h"
+#include "game/core/PublisherService.h"
+#include "game/ui/Toast.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"

@@ -7,7 +7,7 @@
 #include "game/garage/CamGarage.h"
 #include "game/garage/CarInfo.h"
 #include "game/garage/GarageShopMenu.h"
-#include "game/missions/ScreenPainter.h"
+#include "game/ui/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
 #include "engine/render/Texture.h"

@@ -4,7 +4,7 @@
 #include "game/core/SettingsKeys.h"
 #include "game/core/Utils.h"
 #include "game/garage/CamGarage.h"
-#include "game/world/Toast.h"
+#include "game/ui/Toast.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"

@@ -8,8 +8,8 @@
 #include "game/core/StartUp.h"
 #include "game/core/Utils.h"
 #include "game/menu/NotificationService.h"
-#include "game/menu/PublisherService.h"
-#include "game/missions/ScreenPainter.h"
+#include "game/core/PublisherService.h"
+#include "game/ui/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/JsonLine.h"

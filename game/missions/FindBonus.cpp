@@ -1,6 +1,6 @@
 #include "game/missions/FindBonus.h"
 
-#include "game/missions/ScreenPainter.h"
+#include "game/ui/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"

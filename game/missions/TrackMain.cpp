@@ -6,7 +6,7 @@
 #include "game/car/PlayerMove.h"
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
-#include "game/missions/ManageMission.h"
+#include "game/drive/ManageMission.h"
 #include "game/missions/TrackNode.h"
 
 #include "engine/app/Engine.h"

@@ -1,7 +1,7 @@
 #include "game/missions/setTrigger.h"
 
 #include "game/core/Config.h"
-#include "game/missions/ManageMission.h"
+#include "game/drive/ManageMission.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"

@@ -2,8 +2,8 @@
 
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
-#include "game/missions/ScreenPainter.h"
-#include "game/world/ManageDialog.h"
+#include "game/ui/ScreenPainter.h"
+#include "game/drive/ManageDialog.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"

@@ -1,6 +1,6 @@
 #include "game/world/GenerateMap.h"
 
-#include "game/world/MapProjection.h"
+#include "game/ui/MapProjection.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"

@@ -1,7 +1,7 @@
 #include "game/car/GyroManage.h"
 #include "game/car/Gyrophare.h"
 #include "game/car/Siren.h"
-#include "game/world/ManageGUI.h"
+#include "game/drive/ManageGUI.h"
 
 #include "content/cars/PoliceCars.h"
 #include "engine/audio/AudioSource.h"

@@ -1,5 +1,5 @@
-#include "game/car/ToolBoard.h"
-#include "game/car/ToolSpeed.h"
+#include "game/drive/ToolBoard.h"
+#include "game/drive/ToolSpeed.h"
 
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"

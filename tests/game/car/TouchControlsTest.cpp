@@ -3,7 +3,7 @@
 #include "game/car/GuiPadVertical.h"
 #include "game/car/GuiSteerWheel.h"
 #include "game/car/InputGyro.h"
-#include "game/world/ManageGUI.h"
+#include "game/drive/ManageGUI.h"
 
 #include "engine/ui/Gui.h"
 

@@ -8,7 +8,7 @@
 #include "game/garage/BuyWarning.h"
 #include "game/garage/GarageShopMenu.h"
 #include "game/garage/GarageRules.h"
-#include "game/world/Toast.h"
+#include "game/ui/Toast.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleEmitter.h"

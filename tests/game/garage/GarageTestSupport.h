@@ -14,7 +14,7 @@
 #include "game/core/StartUp.h"
 #include "game/garage/CamGarage.h"
 #include "game/garage/CarInfo.h"
-#include "game/missions/ScreenPainter.h"
+#include "game/ui/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"

@@ -13,7 +13,7 @@
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 #include "game/menu/Menu46.h"
-#include "game/missions/ScreenPainter.h"
+#include "game/ui/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"

@@ -1,5 +1,5 @@
-#include "game/missions/LoadingMissionGui.h"
-#include "game/missions/LostGui.h"
+#include "game/drive/LoadingMissionGui.h"
+#include "game/drive/LostGui.h"
 
 #include "MissionTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "content/Content.h"
 #include "game/car/CarPhysics.h"
 #include "game/core/Config.h"
-#include "game/missions/ManageMission.h"
+#include "game/drive/ManageMission.h"
 #include "game/missions/TrackMain.h"
 
 #include "engine/app/Engine.h"

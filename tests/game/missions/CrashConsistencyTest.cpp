@@ -1,7 +1,7 @@
 #include "game/core/SettingsKeys.h"
 #include "game/missions/StarsMain.h"
 #include "game/missions/StarsOne.h"
-#include "game/missions/WinGui.h"
+#include "game/drive/WinGui.h"
 
 #include "KillChild.h"
 #include "MissionTestSupport.h"

@@ -1,6 +1,6 @@
-#include "game/missions/ItemMission.h"
-#include "game/missions/MissionsGui.h"
-#include "game/missions/WinGui.h"
+#include "game/drive/ItemMission.h"
+#include "game/drive/MissionsGui.h"
+#include "game/drive/WinGui.h"
 
 #include "MissionTestSupport.h"
 

@@ -12,11 +12,11 @@
 #include "game/car/ControlSettings.h"
 #include "game/core/Config.h"
 #include "game/core/InitMissions.h"
-#include "game/missions/ManageMission.h"
+#include "game/drive/ManageMission.h"
 #include "game/missions/StartMission.h"
 #include "game/missions/TrackMain.h"
 #include "game/missions/TrackPath.h"
-#include "game/missions/WinGui.h"
+#include "game/drive/WinGui.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"

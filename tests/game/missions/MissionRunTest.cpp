@@ -5,9 +5,9 @@
 
 #include "game/car/PlayerMove.h"
 #include "game/core/SettingsKeys.h"
-#include "game/missions/LoadingMissionGui.h"
-#include "game/missions/LostGui.h"
-#include "game/missions/PauseGui.h"
+#include "game/drive/LoadingMissionGui.h"
+#include "game/drive/LostGui.h"
+#include "game/drive/PauseGui.h"
 #include "game/missions/TrackNode.h"
 
 #include "engine/base/Quat.h"

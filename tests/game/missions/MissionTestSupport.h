@@ -5,7 +5,7 @@
 
 #include "game/core/Config.h"
 #include "game/core/InitMissions.h"
-#include "game/missions/ScreenLinks.h"
+#include "game/drive/ScreenLinks.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"

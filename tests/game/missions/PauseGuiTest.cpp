@@ -1,5 +1,5 @@
-#include "game/missions/MissionsGui.h"
-#include "game/missions/PauseGui.h"
+#include "game/drive/MissionsGui.h"
+#include "game/drive/PauseGui.h"
 
 #include "MissionTestSupport.h"
 

@@ -1,13 +1,13 @@
 #include "game/world/DialogTestSupport.h"
 
-#include "game/missions/ItemMission.h"
-#include "game/missions/LoadingMissionGui.h"
-#include "game/missions/LostGui.h"
-#include "game/missions/MissionScreens.h"
-#include "game/missions/MissionsGui.h"
-#include "game/missions/PauseGui.h"
-#include "game/missions/ScreenPainter.h"
-#include "game/missions/WinGui.h"
+#include "game/drive/ItemMission.h"
+#include "game/drive/LoadingMissionGui.h"
+#include "game/drive/LostGui.h"
+#include "game/drive/MissionScreens.h"
+#include "game/drive/MissionsGui.h"
+#include "game/drive/PauseGui.h"
+#include "game/ui/ScreenPainter.h"
+#include "game/drive/WinGui.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // The course hint: shown on the first two runs only, faded in after 2 s, gone after 14 s or as soon
 // as the game pauses.
 #include "game/core/SettingsKeys.h"
-#include "game/missions/TrackTuto.h"
+#include "game/drive/TrackTuto.h"
 
 #include "engine/ui/UiElement.h"
 

@@ -1,5 +1,5 @@
 #include "game/core/SettingsKeys.h"
-#include "game/missions/WinGui.h"
+#include "game/drive/WinGui.h"
 #include "game/missions/WinPayout.h"
 
 #include "MissionTestSupport.h"

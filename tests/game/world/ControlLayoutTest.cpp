@@ -1,6 +1,6 @@
-#include "game/world/ControlLayout.h"
+#include "game/drive/ControlLayout.h"
 
-#include "game/car/ToolBoard.h"
+#include "game/drive/ToolBoard.h"
 
 #include "game/core/ScreenMetrics.h"
 

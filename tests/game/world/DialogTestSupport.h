@@ -9,7 +9,7 @@
 #include "game/core/Config.h"
 #include "game/core/InitMissions.h"
 #include "game/core/ScreenMetrics.h"
-#include "game/world/ManageDialog.h"
+#include "game/drive/ManageDialog.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"

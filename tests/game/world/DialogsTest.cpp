@@ -1,15 +1,15 @@
 #include "DialogTestSupport.h"
 
-#include "game/missions/LostGui.h"
-#include "game/missions/MissionScreens.h"
-#include "game/missions/PauseGui.h"
-#include "game/missions/ScreenPainter.h"
+#include "game/drive/LostGui.h"
+#include "game/drive/MissionScreens.h"
+#include "game/drive/PauseGui.h"
+#include "game/ui/ScreenPainter.h"
 #include "game/world/Achievement.h"
-#include "game/world/Fade.h"
-#include "game/world/Toast.h"
-#include "game/missions/ItemMission.h"
-#include "game/missions/MissionsGui.h"
-#include "game/missions/WinGui.h"
+#include "game/ui/Fade.h"
+#include "game/ui/Toast.h"
+#include "game/drive/ItemMission.h"
+#include "game/drive/MissionsGui.h"
+#include "game/drive/WinGui.h"
 
 #include <functional>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "game/car/ToolBoard.h"
+#include "game/drive/ToolBoard.h"
 #include "game/core/Config.h"
 #include "game/core/ScreenMetrics.h"
-#include "game/world/ManageGUI.h"
-#include "game/world/MapGui.h"
+#include "game/drive/ManageGUI.h"
+#include "game/drive/MapGui.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"

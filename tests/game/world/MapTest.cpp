@@ -1,8 +1,8 @@
 #include "game/core/Config.h"
 #include "game/world/GenerateMap.h"
-#include "game/world/MapGui.h"
+#include "game/drive/MapGui.h"
 #include "game/world/MapImage.h"
-#include "game/world/MapProjection.h"
+#include "game/ui/MapProjection.h"
 
 #include "engine/base/Quat.h"
 

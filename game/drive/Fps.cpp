@@ -1,0 +1,87 @@
+#include "game/drive/Fps.h"
+
+#include "game/car/MyPlayerManager.h"
+#include "game/core/Config.h"
+#include "game/core/StartUp.h"
+#include "game/ui/ScreenPainter.h"
+#include "game/drive/ManageDialog.h"
+#include "game/world/ManageQuality.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
+
+namespace {
+
+ManageDialog* dialogs(engine::Scene& s) {
+    engine::Object* o = s.findIncludingInactive(ManageDialog::kObjectName);
+    return o ? o->getComponent<ManageDialog>() : nullptr;
+}
+
+}  // namespace
+
+void Fps::onStart() {
+    if (auto* q = object().getComponent<ManageQuality>()) myQuality = q->handle<ManageQuality>();
+    countLowFps = 0;
+    nbFPS = 0;
+    lastTime = static_cast<float>(engine().time().time());
+}
+
+void Fps::ShowCheckFpsDialog() {
+    if (ManageDialog* d = dialogs(scene())) d->showPauseLowFps(true);
+    Config.Step = ConfigState::stepPauseLowFps;
+    if (engine::Object* c = Config.AllControl.get()) c->setActive(false);
+    Config.showGUI = false;
+    // The Back key closes the dialog as "no".
+    if (MyPlayerManager* p = Config.MyPlayer.get()) {
+        engine::Handle<Fps> self = handle<Fps>();
+        p->onClickFpsNo = [self] {
+            if (Fps* f = self.get()) f->onClick_FpsNo();
+        };
+    }
+    StartUp::PauseAllAudio(engine(), true);
+    engine().time().setTimeScale(0.0f);
+}
+
+void Fps::HideCheckFpsDialog() {
+    if (ManageDialog* d = dialogs(scene())) d->showPauseLowFps(false);
+    Config.Step = ConfigState::stepInGameButNotReady;
+    if (engine::Object* c = Config.AllControl.get()) c->setActive(true);
+    Config.showGUI = true;
+    if (Config.muteAll) StartUp::PauseAllAudio(engine(), false);
+    engine().time().setTimeScale(1.0f);
+}
+
+void Fps::onClick_FpsIncreasePerf() {
+    // For this run only: the stored level is the player's choice.
+    Config.Quality = -1;
+    if (!myQuality) {
+        if (auto* q = object().getComponent<ManageQuality>()) myQuality = q->handle<ManageQuality>();
+    }
+    if (ManageQuality* q = myQuality.get()) q->SetQuality(0.0f);
+    HideCheckFpsDialog();
+}
+
+void Fps::onClick_FpsNo() { HideCheckFpsDialog(); }
+
+bool Fps::shown() const {
+    ManageDialog* d = dialogs(scene());
+    return d && d->isShown(ManageDialog::kPauseLowFps);
+}
+
+void Fps::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui || !shown()) return;
+    using R = engine::ui::Rect;
+    ScreenPainter::Begin(*gui);
+    ScreenPainter::Backdrop(*gui);
+    const R c = ScreenPainter::Card(*gui, 520, 260, kTitle);
+    ScreenPainter::Label(*gui, {c.x + 30, c.y + 70, c.width - 60, 60}, kText, "DialogText");
+    const float y = c.y + c.height - 84;
+    if (ScreenPainter::Button(*gui, {c.x + 30, y, 210, 60}, kTextIncrease, "ButtonGreen")) {
+        onClick_FpsIncreasePerf();
+        return;
+    }
+    if (ScreenPainter::Button(*gui, {c.x + c.width - 240, y, 210, 60}, kTextNo, "ButtonGray")) onClick_FpsNo();
+}

@@ -1,0 +1,151 @@
+#include "game/drive/ManageGUI.h"
+
+#include "game/car/GyroManage.h"
+#include "game/core/Config.h"
+#include "game/drive/MissionScreens.h"
+#include "game/drive/PauseGui.h"
+#include "game/ui/ScreenPainter.h"
+#include "game/ui/HudPainter.h"
+#include "game/drive/MapGui.h"
+#include "game/drive/UIActive.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Gui.h"
+
+#include <algorithm>
+#include <optional>
+
+void ManageGUI::SetControlRect() {
+    const auto& screen = engine().screen();
+    const float sw = static_cast<float>(std::max(screen.width, screen.height));
+    const float sh = static_cast<float>(std::min(screen.width, screen.height));
+    layout = ControlLayout::Compute(ControlLayout::Input::FromConfig(sw, sh, rehausseControl));
+    size_Pad = layout.sizes.size_Pad;
+    size_OneBTX = layout.sizes.size_OneBTX;
+    pad_32 = layout.sizes.pad_32;
+    if (applyLayout) applyLayout(layout);
+}
+
+void ManageGUI::RefreshBreakTexture(bool onoff) { breakTexture = onoff ? kBreak0 : kBreak1; }
+
+bool ManageGUI::PauseButtonShown() {
+    switch (Config.Step) {
+        case ConfigState::stepRotation:
+        case ConfigState::stepInGame:
+        case ConfigState::stepPause:
+        case ConfigState::stepInGameButNotReady: return true;
+        default: return false;
+    }
+}
+
+bool ManageGUI::GarageButtonShown() {
+    return PauseButtonShown() && Config.Step != ConfigState::stepPause &&
+        Config.MissionStep == ConfigState::mstepNone;
+}
+
+void ManageGUI::onClickPause() {
+    if (PauseButtonShown() && askForPause) askForPause();
+}
+
+bool ManageGUI::onClickGarage() {
+    if (!GarageButtonShown()) return false;
+    SaveProgress();
+    engine().scenes().load(kGarageScene);
+    return true;
+}
+
+UIActive* ManageGUI::uiActive() {
+    if (!m_uiActive) {
+        if (UIActive* found = scene().findObjectOfType<UIActive>(true)) m_uiActive = found->handle<UIActive>();
+    }
+    return m_uiActive.get();
+}
+
+void ManageGUI::SaveProgress() {
+    if (UIActive* saver = uiActive()) {
+        saver->SavePref();
+    } else {
+        UIActive::SaveProgress(engine().store(), std::nullopt, std::nullopt);
+    }
+}
+
+void ManageGUI::onCreate() {
+    Config.AllControl = object().handle();
+    SetControlRect();
+}
+
+void ManageGUI::onStart() {
+    // The lights button shows the lights' state; the car may have started before this layer and
+    // already set it, so ask the lights rather than assume them on.
+    const GyroManage* lights = scene().findObjectOfType<GyroManage>(true);
+    RefreshBreakTexture(lights ? !lights->isActive : false);
+    // The pause button asks the scene's pause dialog unless something else was hooked up.
+    if (!askForPause) {
+        if (engine::Object* box = scene().findIncludingInactive(MissionScreens::kPauseBox)) {
+            if (auto* pause = box->getComponent<PauseGui>()) {
+                engine::Handle<PauseGui> dialog = pause->handle<PauseGui>();
+                askForPause = [dialog] {
+                    if (PauseGui* p = dialog.get()) p->askForPause();
+                };
+            }
+        }
+    }
+    if (engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName)) {
+        if (auto* map = mapObject->getComponent<MapGui>()) map->StartMe();
+    }
+}
+
+// The car appears after the controls; the saver must know it before any teardown.
+void ManageGUI::onUpdate() {
+    if (UIActive* saver = uiActive()) saver->RememberParts();
+}
+
+// Hidden under a dialog, or the scene is being left: either way the progress so far is kept.
+void ManageGUI::onDisable() { SaveProgress(); }
+
+void ManageGUI::onApplicationPause(bool paused) {
+    if (paused) SaveProgress();
+}
+
+void ManageGUI::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui) return;
+    using R = engine::ui::Rect;
+    // The touch controls' pictures, under the dialogs, where their zones are; a control switched
+    // off (the steering kind not chosen, or the whole layer under a dialog) shows nothing.
+    HudPainter::Begin(*gui, HudPainter::kHudDepth);
+    auto shownChild = [this](std::string_view name) {
+        engine::Object* o = object().findDescendant(name);
+        return o && o->activeInHierarchy();
+    };
+    for (const ControlLayout::Placed& c : layout.Controls()) {
+        if (!c.shown || !shownChild(c.name)) continue;
+        const R r = HudPainter::FromPixels(c.gui);
+        gui->color = kPadTint;
+        if (c.name == ControlLayout::kLeftPad) {
+            ScreenPainter::Frame(*gui, r, "ToastBox", r.width * 0.5f);
+            gui->box({r.x, r.y, r.width, r.width}, {}, "HudArrowUp");
+            gui->box({r.x, r.y + r.height - r.width, r.width, r.width}, {}, "HudArrowDown");
+        } else if (c.name == ControlLayout::kRightPad) {
+            ScreenPainter::Frame(*gui, r, "ToastBox", r.height * 0.5f);
+            gui->box({r.x, r.y, r.height, r.height}, {}, "HudArrowLeft");
+            gui->box({r.x + r.width - r.height, r.y, r.height, r.height}, {}, "HudArrowRight");
+        } else if (c.name == ControlLayout::kBreakButton) {
+            // Lit while the lights are on (break0), grey when they are off.
+            gui->color = breakTexture == kBreak0 ? glm::vec4(1.0f) : glm::vec4(0.6f, 0.6f, 0.6f, 0.7f);
+            gui->box(r, {}, "HudLights");
+        }
+        gui->color = glm::vec4(1.0f);
+    }
+
+    // The pause and garage buttons over everything, so pause stays usable over the pause dialog.
+    HudPainter::Begin(*gui, HudPainter::kButtonDepth);
+    if (PauseButtonShown() && layout.rectPause.width > 0.0f) {
+        if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectPause), ControlLayout::kPause)) onClickPause();
+    }
+    if (GarageButtonShown() && layout.rectCam.width > 0.0f) {
+        if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectCam), ControlLayout::kGarage)) onClickGarage();
+    }
+}

@@ -1,0 +1,61 @@
+#include "game/ui/Toast.h"
+
+#include "game/core/Config.h"
+#include "game/ui/ScreenPainter.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Gui.h"
+
+#include <algorithm>
+
+void Toast::onCreate() {
+    Config.myToast = handle<Toast>();
+    count = 0.0f;
+    object().setActive(false);
+}
+
+bool Toast::shown() const { return object().activeSelf() && count > 0.0f; }
+
+void Toast::showToast(std::string_view msg) {
+    if (msg.empty()) return;
+    if (shown() && msg != toastText) {
+        if (std::find(waiting.begin(), waiting.end(), msg) == waiting.end()) {
+            if (waiting.size() >= kMaxWaiting) waiting.pop_front();
+            waiting.emplace_back(msg);
+        }
+        return;
+    }
+    toastText = std::string(msg);
+    count = kShowS;
+    object().setActive(true);
+}
+
+void Toast::onUpdate() {
+    if (count <= 0.0f) return;
+    count -= engine().time().deltaTime();
+    if (count > 0.0f) return;
+    count = 0.0f;
+    if (!waiting.empty()) {
+        toastText = waiting.front();
+        waiting.pop_front();
+        count = kShowS;
+        return;
+    }
+    object().setActive(false);
+}
+
+void Toast::onGui() {
+    auto* gui = engine().module<engine::ui::Gui>();
+    if (!gui || count <= 0.0f || toastText.empty()) return;
+    // Over every dialog: a notice from the garage or a dialog must be readable.
+    const glm::vec2 v = ScreenPainter::Begin(*gui, 0);
+    const float w = std::clamp(gui->textSize(toastText, "ToastText").x + 48.0f, 160.0f, v.x - 40.0f);
+    // Fades in and out over its first and last quarter second.
+    const float fade = std::clamp(std::min(count, kShowS - count) / 0.25f, 0.0f, 1.0f);
+    gui->color = glm::vec4(1, 1, 1, fade);
+    const engine::ui::Rect box{(v.x - w) * 0.5f, v.y - 104.0f, w, 40.0f};
+    ScreenPainter::Frame(*gui, box, "ToastBox", 18.0f);
+    ScreenPainter::Label(*gui, box, toastText, "ToastText");
+    gui->color = glm::vec4(1.0f);
+}
