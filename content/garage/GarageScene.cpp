@@ -115,6 +115,7 @@ void GarageScene::Build(engine::Scene& scene) {
     if (auto* mixer = scene.engine().module<engine::audio::AudioMixer>()) music.clip = mixer->clip("music");
     music.loop = true;
     music.volume = 0.45f;
+    music.bus = engine::audio::Bus::Music;
 
     auto& g = cam.addComponent<CamGarage>();
     g.music = music.handle<engine::audio::AudioSource>();

@@ -155,6 +155,7 @@ void MenuScene::Build(engine::Scene& scene) {
     if (auto* mixer = scene.engine().module<engine::audio::AudioMixer>()) music.clip = mixer->clip("music");
     music.loop = true;
     music.volume = 0.45f;
+    music.bus = engine::audio::Bus::Music;
 
     scene.createObject(std::string(NotificationService::kObjectName)).addComponent<NotificationService>();
     scene.createObject(std::string(PublisherService::kObjectName)).addComponent<PublisherService>();

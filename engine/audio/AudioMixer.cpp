@@ -82,7 +82,7 @@ void AudioMixer::destroyVoice(std::uint64_t id) {
     m_voices.erase(id);
 }
 
-void AudioMixer::playOneShot(const AudioClipPtr& c, float volume, float pitch) {
+void AudioMixer::playOneShot(const AudioClipPtr& c, float volume, float pitch, Bus bus) {
     if (!c) return;
     std::lock_guard lock(m_mutex);
     std::uint64_t id = m_nextId++;
@@ -91,6 +91,7 @@ void AudioMixer::playOneShot(const AudioClipPtr& c, float volume, float pitch) {
     v.volume = volume;
     v.pitch = pitch;
     v.playing = true;
+    v.bus = bus;
     m_voices.emplace(id, v);
     m_oneShots.push_back(id);
 }
@@ -106,6 +107,7 @@ bool AudioMixer::paused() const {
 }
 
 void AudioMixer::setMasterVolume(float v) {
+    if (!std::isfinite(v)) return;
     std::lock_guard lock(m_mutex);
     m_master = std::clamp(v, 0.0f, 1.0f);
 }
@@ -113,6 +115,20 @@ void AudioMixer::setMasterVolume(float v) {
 float AudioMixer::masterVolume() const {
     std::lock_guard lock(m_mutex);
     return m_master;
+}
+
+void AudioMixer::setBusVolume(Bus bus, float v) {
+    const int i = static_cast<int>(bus);
+    if (i < 0 || i >= static_cast<int>(Bus::Count) || !std::isfinite(v)) return;
+    std::lock_guard lock(m_mutex);
+    m_bus[i] = std::clamp(v, 0.0f, 1.0f);
+}
+
+float AudioMixer::busVolume(Bus bus) const {
+    const int i = static_cast<int>(bus);
+    if (i < 0 || i >= static_cast<int>(Bus::Count)) return 0.0f;
+    std::lock_guard lock(m_mutex);
+    return m_bus[i];
 }
 
 std::size_t AudioMixer::activeVoices() const {
@@ -131,7 +147,8 @@ void AudioMixer::mix(float* out, int frames) {
         const auto& s = v.clip->samples();
         const double n = static_cast<double>(s.size());
         const double step = std::max(0.0f, v.pitch) * v.clip->sampleRate() / m_def.sampleRate;
-        const float l = v.volume * v.gainLeft * m_master, r = v.volume * v.gainRight * m_master;
+        const float k = m_master * m_bus[static_cast<int>(v.bus)];
+        const float l = v.volume * v.gainLeft * k, r = v.volume * v.gainRight * k;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= n) {
                 if (!v.loop) {

@@ -1,5 +1,5 @@
 // The mixer on the SDL2 audio callback: voices with clip, volume, pitch, loop, pause and stereo gains,
-// a master volume and a global pause (the game's mute). Without a device it still runs (tests call
+// a master volume, a volume per bus (music, effects) and a global pause (the game's mute). Without a device it still runs (tests call
 // mix()). Clips come from SoundSynth, or "<soundDir>/<name>.wav" when that file exists.
 // An EngineModule; AudioSource components own voices through it.
 #pragma once
@@ -27,6 +27,11 @@ struct AudioMixerDef {
     std::string soundDir;    // WAV overrides; empty: synthesised sounds only
 };
 
+// Where a voice is summed: the player sets the music and the effects loudness apart.
+enum class Bus { Effects,
+                 Music,
+                 Count };
+
 // What the mixer plays for one source; changed under the mixer's lock.
 struct Voice {
     AudioClipPtr clip;
@@ -38,6 +43,7 @@ struct Voice {
     bool loop = false;
     bool playing = false;
     bool paused = false;
+    Bus bus = Bus::Effects;
 };
 
 class AudioMixer : public EngineModule {
@@ -64,13 +70,16 @@ public:
         if (it != m_voices.end()) f(it->second);
     }
     // One-shot: plays a clip to its end on a voice of its own.
-    void playOneShot(const AudioClipPtr& clip, float volume = 1.0f, float pitch = 1.0f);
+    void playOneShot(const AudioClipPtr& clip, float volume = 1.0f, float pitch = 1.0f, Bus bus = Bus::Effects);
 
     // Global pause: every voice holds its place and the output is silent until resumed.
     void setPaused(bool paused);
     bool paused() const;
     void setMasterVolume(float volume);
     float masterVolume() const;
+    // 0..1 (clamped; a non-finite value is ignored), on top of the master volume.
+    void setBusVolume(Bus bus, float volume);
+    float busVolume(Bus bus) const;
 
     // Mixes frames of interleaved stereo float into out (overwrites). Called by the device.
     void mix(float* out, int frames);
@@ -92,6 +101,7 @@ private:
     std::uint64_t m_nextId = 1;
     bool m_paused = false;
     float m_master = 1.0f;
+    float m_bus[static_cast<int>(Bus::Count)] = {1.0f, 1.0f};
     std::map<std::string, AudioClipPtr, std::less<>> m_clips;
     std::vector<AudioSource*> m_sources;
     bool m_sdlAudio = false;

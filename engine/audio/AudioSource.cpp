@@ -35,6 +35,7 @@ void AudioSource::play() {
             v.loop = loop;
             v.volume = volume;
             v.pitch = pitch;
+            v.bus = bus;
         });
     }
 }
@@ -87,7 +88,7 @@ void AudioSource::setTime(double seconds) {
 }
 
 void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
-    if (AudioMixer* m = mixer()) m->playOneShot(c, volume * volumeScale, pitch);
+    if (AudioMixer* m = mixer()) m->playOneShot(c, volume * volumeScale, pitch, bus);
 }
 
 void AudioSource::onEnable() {
@@ -122,7 +123,9 @@ void AudioSource::pushToMixer(const glm::vec3& ear, const glm::vec3& earRight, b
     AudioClipPtr c = clip;
     bool l = loop;
     float p = pitch;
+    const Bus b = bus;
     m_mixer->withVoice(m_voice, [&](Voice& voice) {
+        voice.bus = b;
         voice.volume = v;
         voice.pitch = p;
         voice.loop = l;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -26,6 +27,7 @@ public:
     bool spatial = false;        // fade with distance and pan towards the listener
     float minDistance = 5.0f;    // m: full volume within
     float maxDistance = 200.0f;  // m: silent beyond (linear fade between)
+    Bus bus = Bus::Effects;      // music sources say so, to follow the music volume
 
     void play();  // from the start
     void stop();

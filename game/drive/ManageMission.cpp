@@ -80,6 +80,7 @@ void ManageMission::onCreate() {
             auto& music = object().addComponent<engine::audio::AudioSource>();
             music.clip = clip;
             music.loop = true;
+            music.bus = engine::audio::Bus::Music;
             m_music = music.handle<engine::audio::AudioSource>();
         }
     }

@@ -70,6 +70,36 @@ TEST(AudioMixer, VolumeAndMasterVolumeScaleTheSignalAndTheSumIsClamped) {
     EXPECT_FLOAT_EQ(f.pull(8)[0], 1.0f);  // 0.5 + 0.9, clamped
 }
 
+// The player's music and effects volumes: each bus scales only its own voices (sources and
+// one-shots), on top of the master volume; out-of-range volumes are clamped, NaN is ignored.
+TEST(AudioMixer, BusVolumesScaleOnlyTheirOwnVoices) {
+    MixFixture f;
+    f.source.clip = constant(48000, 0.4f);  // effects
+    f.source.play();
+    auto& music = f.scene.createObject("Music").addComponent<AudioSource>();
+    music.clip = constant(48000, 0.2f);
+    music.bus = Bus::Music;
+    music.play();
+    EXPECT_NEAR(f.pull(4)[0], 0.6f, 1e-6f);
+    f.mixer->setBusVolume(Bus::Music, 0.5f);
+    EXPECT_NEAR(f.pull(4)[0], 0.4f + 0.1f, 1e-6f);
+    f.mixer->setBusVolume(Bus::Effects, 0.0f);
+    EXPECT_NEAR(f.pull(4)[0], 0.1f, 1e-6f);
+    f.mixer->setMasterVolume(0.5f);
+    EXPECT_NEAR(f.pull(4)[0], 0.05f, 1e-6f);
+    f.mixer->setBusVolume(Bus::Music, 9.0f);
+    EXPECT_FLOAT_EQ(f.mixer->busVolume(Bus::Music), 1.0f);
+    f.mixer->setBusVolume(Bus::Music, std::nanf(""));
+    f.mixer->setMasterVolume(std::nanf(""));
+    EXPECT_NEAR(f.pull(4)[0], 0.1f, 1e-6f);
+    f.mixer->setBusVolume(Bus::Effects, 1.0f);
+    f.mixer->setBusVolume(Bus::Music, 0.0f);
+    f.source.stop();
+    f.mixer->playOneShot(constant(100, 0.3f), 1.0f, 1.0f, Bus::Music);
+    f.mixer->playOneShot(constant(100, 0.2f));
+    EXPECT_NEAR(f.pull(4)[0], 0.1f, 1e-6f);  // only the effect's one-shot, at half master
+}
+
 TEST(AudioMixer, PitchResamplesTheClip) {
     for (float pitch : {1.0f, 2.0f, 0.5f, 1.5f}) {
         MixFixture f;
