@@ -2,6 +2,7 @@
 // (static batches, frustum/distance culled), sky, shadows, transparent meshes, particles, 2D overlays.
 // Offscreen: its own EGL context and framebuffer; windowed: the platform's context, copied over.
 // An EngineModule added after the Gui; headless runs have one only for screenshots (may be null).
+// The work is in ScenePass (with SkyPass), LensFlarePass, Overlay2DPass, StaticBatches and FrameTarget.
 #pragma once
 
 #include "engine/app/EngineModule.h"

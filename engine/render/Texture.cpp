@@ -34,6 +34,23 @@ std::shared_ptr<Texture> Texture::solid(const glm::vec4& color) {
     return t;
 }
 
+std::shared_ptr<Texture> Texture::radial(int size, float hardness, const glm::vec3& rgb) {
+    auto t = create(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
+            float dy = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+            a = std::pow(a, hardness);
+            t->setPixel(x, y, glm::vec4(rgb, a));
+        }
+    }
+    t->filter = TextureFilter::Linear;
+    t->wrap = TextureWrap::Clamp;
+    return t;
+}
+
 glm::vec4 Texture::getPixel(int x, int y) const {
     x = std::clamp(x, 0, m_width - 1);
     y = std::clamp(y, 0, m_height - 1);

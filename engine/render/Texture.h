@@ -3,6 +3,7 @@
 // Shared by materials, GUI and canvases through std::shared_ptr; the renderer owns the GPU copy.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
     static std::shared_ptr<Texture> fromRgba(int width, int height, std::vector<std::uint8_t> rgba);
     // A 1x1 texture of one colour.
     static std::shared_ptr<Texture> solid(const glm::vec4& color);
+    // A round spot of one colour, opaque at the centre and fading to the edge; hardness > 1
+    // shrinks the bright core (particles, blob shadows, flare sprites). Linear, clamped.
+    static std::shared_ptr<Texture> radial(int size, float hardness, const glm::vec3& rgb);
 
     static constexpr int kMaxSize = 8192;
 

@@ -1,0 +1,313 @@
+#include "engine/render/ScenePass.h"
+
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/StaticBatches.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine::render {
+namespace {
+
+bool sphereTouches(const Bounds& b, const glm::vec4& posRange) {
+    const glm::vec3 p(posRange);
+    const glm::vec3 nearest = glm::clamp(p, b.min, b.max);
+    const glm::vec3 d = p - nearest;
+    return glm::dot(d, d) <= posRange.w * posRange.w;
+}
+
+}  // namespace
+
+bool ScenePass::start(GpuResources& gpu, std::string& error) {
+    if (!m_surface.build(shaders::kSurfaceVertex, shaders::kSurfaceFragment)) {
+        error = "surface shader: " + m_surface.error();
+        return false;
+    }
+    if (!m_sky.start(error)) return false;
+    m_gpu = &gpu;
+    m_particleTexture = Texture::radial(64, 1.6f, {1, 1, 1});
+    m_shadowTexture = Texture::radial(64, 1.2f, {0, 0, 0});
+    m_shadowMaterial = Material::create();
+    m_shadowMaterial->lit = false;
+    m_shadowMaterial->transparent = true;
+    m_shadowMaterial->vertexColor = true;
+    m_shadowMaterial->texture = m_shadowTexture;
+    return true;
+}
+
+void ScenePass::setLighting(const glm::mat4& viewProj, const glm::vec3& camPos) {
+    const LightingDef& lighting = *m_lighting;
+    m_surface.use();
+    m_surface.set("uViewProj", viewProj);
+    m_surface.set("uSunDirection", lighting.sunDirection);
+    m_surface.set("uSunColor", lighting.sunColor * lighting.sunIntensity);
+    m_surface.set("uAmbient", lighting.ambient);
+    m_surface.set("uFogColor", lighting.fogColor);
+    m_surface.set("uFogRange", glm::vec2(lighting.fogStart, lighting.fogEnd));
+    m_surface.set("uCameraPosition", camPos);
+    m_surface.set("uTexture", 0);
+    m_surface.set("uReflection", 1);
+}
+
+// The lights this view shades with: the nearest ones whose reach the view can see.
+void ScenePass::gatherPointLights(Scene& scene, const Frustum& frustum, const glm::vec3& camPos) {
+    std::vector<PointLight*> seen;
+    for (PointLight* l : scene.findObjectsOfType<PointLight>()) {
+        if (frustum.intersectsSphere(l->transform().position(), l->range)) seen.push_back(l);
+    }
+    m_viewLights.clear();
+    for (const PointLight* l : PointLight::nearest(seen, camPos))
+        m_viewLights.push_back({glm::vec4(l->transform().position(), l->range), glm::vec4(l->color * l->intensity, 1.0f)});
+    m_boundLights = ~0u;
+    m_stats.pointLights = std::max(m_stats.pointLights, static_cast<int>(m_viewLights.size()));
+}
+
+// Hands the shader only the lights that reach a draw: on the software rasteriser every light
+// costs each lit pixel, and a beacon's glow touches a few street blocks, not the whole view.
+void ScenePass::useLightsFor(const Bounds& b) {
+    std::uint32_t mask = 0;
+    for (size_t i = 0; i < m_viewLights.size(); ++i)
+        if (sphereTouches(b, m_viewLights[i].posRange)) mask |= 1u << i;
+    if (mask == m_boundLights) return;
+    m_boundLights = mask;
+    std::array<glm::vec4, PointLight::kMaxPerView> posRange{}, colour{};
+    int n = 0;
+    for (size_t i = 0; i < m_viewLights.size(); ++i) {
+        if (!(mask >> i & 1u)) continue;
+        posRange[static_cast<size_t>(n)] = m_viewLights[i].posRange;
+        colour[static_cast<size_t>(n)] = m_viewLights[i].colour;
+        ++n;
+    }
+    m_surface.set("uLightCount", n);
+    m_surface.set("uLightPosRange", posRange.data(), n);
+    m_surface.set("uLightColor", colour.data(), n);
+}
+
+void ScenePass::setMaterial(const Material& m) {
+    m_surface.set("uColor", m.color);
+    m_surface.set("uLit", m.lit ? 1.0f : 0.0f);
+    m_surface.set("uVertexColor", m.vertexColor ? 1.0f : 0.0f);
+    m_surface.set("uFog", m.fog && m_lighting->fog ? 1.0f : 0.0f);
+    m_surface.set("uSpecular", m.specular);
+    glActiveTexture(GL_TEXTURE0);
+    auto live = m.renderTexture ? m_targets->find(m.renderTexture->id()) : m_targets->end();
+    if (live != m_targets->end()) {
+        // GL keeps a framebuffer's rows bottom-up; flip v so uv (0, 0) stays the picture's top left.
+        m_surface.set("uUvScaleOffset", glm::vec4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
+        glBindTexture(GL_TEXTURE_2D, live->second.color);
+    } else {
+        m_surface.set("uUvScaleOffset", glm::vec4(m.textureScale, m.textureOffset));
+        glBindTexture(GL_TEXTURE_2D, m_gpu->texture(m.renderTexture ? m.renderTexture->texture() : m.texture));
+    }
+    float strength = 0.0f;
+    if (m.reflection && m.reflectionStrength > 0.0f) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, m_gpu->cubeMap(m.reflection));
+        glActiveTexture(GL_TEXTURE0);
+        strength = std::clamp(m.reflectionStrength, 0.0f, 1.0f);
+    }
+    m_surface.set("uReflectionStrength", strength);
+    if (m.transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+}
+
+void ScenePass::drawMesh(const MeshPtr& mesh, const glm::mat4& model) {
+    const auto& b = m_gpu->mesh(mesh);
+    if (!b.indexCount) return;
+    m_surface.set("uModel", model);
+    m_surface.set("uNormalMatrix", glm::mat3(glm::inverseTranspose(glm::mat3(model))));
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++m_stats.drawCalls;
+    m_stats.triangles += b.indexCount / 3;
+}
+
+void ScenePass::drawStream(const Material& m) {
+    if (m_streamIndices.empty()) return;
+    setMaterial(m);
+    m_surface.set("uModel", glm::mat4(1.0f));
+    m_surface.set("uNormalMatrix", glm::mat3(1.0f));
+    unsigned vao = m_gpu->stream(m_streamVertices.data(), m_streamVertices.size(), m_streamIndices.data(), m_streamIndices.size());
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_streamIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++m_stats.drawCalls;
+    m_stats.triangles += static_cast<int>(m_streamIndices.size() / 3);
+}
+
+void ScenePass::pushQuad(const glm::vec3 corners[4], const glm::vec4& c) {
+    auto base = static_cast<std::uint32_t>(m_streamVertices.size());
+    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        m_streamVertices.push_back({{corners[i].x, corners[i].y, corners[i].z}, {0, 1, 0}, {uv[i][0], uv[i][1]}, {c.x, c.y, c.z, c.w}});
+    }
+    for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) m_streamIndices.push_back(base + k);
+}
+
+bool ScenePass::visible(const RenderView& cam, const Frustum& frustum, const Bounds& b, int layer, const glm::vec3& camPos) {
+    if (!cam.layerVisible(layer)) return false;
+    glm::vec3 c = b.center();
+    float radius = glm::length(b.extents());
+    if (glm::length(c - camPos) - radius > cam.cullDistance(layer) || !frustum.intersects(b)) {
+        ++m_stats.culled;
+        return false;
+    }
+    return true;
+}
+
+void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lighting, const StaticBatches& batches,
+                     const FrameTargets& targets) {
+    m_lighting = &lighting;
+    m_targets = &targets;
+    glm::mat4 viewProj = cam.proj * cam.view;
+    glm::vec3 camPos = cam.position;
+    Frustum frustum(viewProj);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);  // left-handed frame: front faces wind clockwise on screen
+    glCullFace(GL_BACK);
+    switch (cam.clear) {
+        case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills what stays empty
+        case CameraClear::SolidColor:
+            glClearColor(cam.background.x, cam.background.y, cam.background.z, cam.background.w);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::Nothing: break;
+    }
+    setLighting(viewProj, camPos);
+    gatherPointLights(scene, frustum, camPos);
+
+    // Opaque things front to back: the software rasteriser then skips hidden pixels early.
+    m_opaque.clear();
+    for (const auto& s : batches.batches()) {
+        if (!visible(cam, frustum, s.bounds, s.batch.layer, camPos)) continue;
+        m_opaque.push_back({glm::length(s.bounds.center() - camPos), s.batch.material.get(), &s.batch.mesh, glm::mat4(1.0f),
+                            s.bounds});
+    }
+    std::vector<Transparent> transparent;
+    for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
+        if (!r->mesh || !r->material || batches.contains(r)) continue;
+        Bounds b = r->worldBounds();
+        if (!visible(cam, frustum, b, r->object().layer(), camPos)) continue;
+        if (r->material->transparent) {
+            transparent.push_back({glm::length(b.center() - camPos), r, b});
+            continue;
+        }
+        m_opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh, r->transform().localToWorld(), b});
+    }
+    std::sort(m_opaque.begin(), m_opaque.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
+    const Material* bound = nullptr;
+    for (const auto& o : m_opaque) {
+        if (bound != o.material) {
+            setMaterial(*o.material);
+            bound = o.material;
+        }
+        useLightsFor(o.bounds);
+        drawMesh(*o.mesh, o.model);
+    }
+    if (cam.clear == CameraClear::Sky) {
+        m_sky.draw(viewProj, camPos, lighting);
+        setLighting(viewProj, camPos);
+    }
+
+    drawShadows(scene, cam);
+
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    for (const auto& t : transparent) {
+        setMaterial(*t.renderer->material);
+        useLightsFor(t.bounds);
+        drawMesh(t.renderer->mesh, t.renderer->transform().localToWorld());
+    }
+    drawParticles(scene, cam, camPos);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+// Shadows lie on the ground under everything else that is see-through.
+void ScenePass::drawShadows(Scene& scene, const RenderView& cam) {
+    m_streamVertices.clear();
+    m_streamIndices.clear();
+    for (BlobShadow* s : scene.findObjectsOfType<BlobShadow>()) {
+        if (!cam.layerVisible(s->object().layer())) continue;
+        float a = s->currentOpacity();
+        auto g = s->groundUnder();
+        if (a <= 0.0f || !g) continue;
+        glm::vec3 p = s->transform().position();
+        glm::vec3 f = s->transform().forward();
+        f.y = 0.0f;
+        f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec3(0, 0, 1);
+        glm::vec3 rgt(f.z, 0.0f, -f.x);
+        glm::vec3 c(p.x, *g + 0.03f, p.z);
+        glm::vec3 hx = rgt * (s->width * 0.5f), hz = f * (s->length * 0.5f);
+        const glm::vec3 corners[4] = {c - hx - hz, c + hx - hz, c + hx + hz, c - hx + hz};
+        pushQuad(corners, {1, 1, 1, a});
+    }
+    if (!m_streamIndices.empty()) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        m_shadowMaterial->doubleSided = true;
+        drawStream(*m_shadowMaterial);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
+void ScenePass::drawParticles(Scene& scene, const RenderView& cam, const glm::vec3& camPos) {
+    auto emitters = scene.findObjectsOfType<ParticleEmitter>();
+    std::sort(emitters.begin(), emitters.end(), [&](ParticleEmitter* a, ParticleEmitter* b) {
+        return glm::length(a->transform().position() - camPos) > glm::length(b->transform().position() - camPos);
+    });
+    glm::vec3 right = cam.right, up = cam.up;
+    Material m;
+    m.lit = false;
+    m.vertexColor = true;
+    m.transparent = true;
+    m.doubleSided = true;
+    for (ParticleEmitter* e : emitters) {
+        if (!cam.layerVisible(e->object().layer()) || e->particles().empty()) continue;
+        m_streamVertices.clear();
+        m_streamIndices.clear();
+        for (const Particle& p : e->particles()) {
+            glm::vec3 pos = e->worldPosition(p);
+            float h = e->sizeOf(p) * 0.5f;
+            float a = glm::radians(p.rotationDeg);
+            glm::vec3 rx = (right * std::cos(a) + up * std::sin(a)) * h;
+            glm::vec3 ry = (up * std::cos(a) - right * std::sin(a)) * h;
+            const glm::vec3 corners[4] = {pos - rx - ry, pos + rx - ry, pos + rx + ry, pos - rx + ry};
+            pushQuad(corners, e->colorOf(p));
+        }
+        m.texture = e->texture ? e->texture : m_particleTexture;
+        setMaterial(m);
+        if (e->additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        drawStream(m);
+    }
+}
+
+}  // namespace engine::render
