@@ -46,7 +46,9 @@ void WaterTop::onTriggerEnter(engine::Object& other) {
 }
 
 void WaterTop::onTriggerExit(engine::Object& other) {
-    if (ignores(other)) return;
+    // Every leave counts, also inside an excepted zone: only entries are excepted, or a side that
+    // leaves the water under a bridge would keep its spray and count twice on the next entry.
+    if (other.layer() != kPlayerLayer) return;
     int* count = other.compareTag(kSlipLeft) ? &nbColL : other.compareTag(kSlipRight) ? &nbColR
                                                                                       : nullptr;
     if (!count) return;

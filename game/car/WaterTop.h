@@ -1,6 +1,6 @@
 // A body of water (trigger volume): the car's side colliders "SlipWaterL"/"SlipWaterR" in it
 // throw up that side's spray (Ombre), its "TopWater" collider under the surface ends the ride
-// (CarPhysics.FailedWater). Ignores the car while its WaterExcept child holds it.
+// (CarPhysics.FailedWater). Entries are ignored while its WaterExcept child holds the car.
 #pragma once
 
 #include "engine/base/Handle.h"

@@ -3,6 +3,7 @@
 #include "game/car/WaterTop.h"
 
 #include "CarSceneFixture.h"
+#include "engine/LogCapture.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
@@ -134,20 +135,30 @@ TEST(Water, SideCountersAndSplashSound) {
         EXPECT_EQ(sound->isPlaying(), st.sound) << st.what;
     }
 
-    // An exception zone held by the car blocks both ways; it lets go with the last collider out.
+    // An exception zone held by the car blocks entries only; it lets go with the last collider out.
+    // A side leaving the water under the bridge still counts, so its spray stops there and the
+    // next entry after the bridge counts 1, not 2.
     auto* zone = w.child("WaterExcept")->getComponent<WaterExcept>();
     zone->onTriggerEnter(left);
     zone->onTriggerEnter(right);
     zone->onTriggerEnter(leftOther);
     EXPECT_EQ(zone->nbCol, 2);
     water->onTriggerEnter(right);
-    water->onTriggerExit(left);
     EXPECT_EQ(water->nbColR, 0);
-    EXPECT_EQ(water->nbColL, 1);
+    EXPECT_FALSE(o.activeWaterSlipR);
+    water->onTriggerExit(left);
+    EXPECT_EQ(water->nbColL, 0);
+    EXPECT_FALSE(o.activeWaterSlipL);
+    EXPECT_FALSE(sound->isPlaying());
+    water->onTriggerExit(left);
+    EXPECT_EQ(water->nbColL, 0) << "never below 0, in the zone either";
     zone->onTriggerExit(left);
     EXPECT_TRUE(zone->exceptWater);
     zone->onTriggerExit(right);
     EXPECT_FALSE(zone->exceptWater);
+    water->onTriggerEnter(left);
+    EXPECT_EQ(water->nbColL, 1);
+    EXPECT_TRUE(o.activeWaterSlipL);
     water->onTriggerExit(left);
     EXPECT_EQ(water->nbColL, 0);
     EXPECT_FALSE(o.activeWaterSlipL);
@@ -199,4 +210,34 @@ TEST(Water, ShadowLiesOnTheGroundUnderTheCar) {
             EXPECT_FLOAT_EQ(o.distance, 20.0f) << c.name;
         }
     }
+}
+
+// A water volume built without its exception zone says so once and still sprays and sinks: the
+// missing zone excepts nothing rather than breaking the water.
+TEST(Water, WaterWithoutAnExceptionZoneStillWorks) {
+    test::CarScene s;
+    s.run(0.2);
+    Config.Step = ConfigState::stepInGame;
+    engine::Scene& scene = *s.eng.scene();
+    test::LogCapture log;
+    engine::Object& w = scene.createObject("Pond");
+    auto& water = w.addComponent<WaterTop>();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("no WaterExcept"), std::string::npos) << log.lines[0];
+    engine::Object& left = scene.createObject("FakeLeft");
+    left.setTag(WaterTop::kSlipLeft);
+    left.setLayer(WaterTop::kPlayerLayer);
+    engine::Object& top = scene.createObject("FakeTop");
+    top.setTag(WaterTop::kTop);
+    top.setLayer(WaterTop::kPlayerLayer);
+
+    water.onTriggerEnter(left);
+    EXPECT_EQ(water.nbColL, 1);
+    EXPECT_TRUE(ombreOf(s).activeWaterSlipL);
+    water.onTriggerExit(left);
+    EXPECT_EQ(water.nbColL, 0);
+    EXPECT_FALSE(ombreOf(s).activeWaterSlipL);
+    water.onTriggerEnter(top);
+    EXPECT_EQ(s.events("failed_water"), 1);
+    EXPECT_EQ(log.lines.size(), 1u);
 }
