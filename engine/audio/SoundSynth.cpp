@@ -124,6 +124,14 @@ AudioClipPtr lose() {
     return AudioClip::create("lose", SoundSynth::kRate, std::move(out));
 }
 
+AudioClipPtr star() {
+    // A bright rising sparkle, short enough to ring once per star image.
+    auto out = buffer(0.6f);
+    const int tune[] = {88, 91, 96};
+    for (int k = 0; k < 3; ++k) note(out, 0.06f * k, 0.5f - 0.06f * k, midi(tune[k]), 0.3f, 9.0f);
+    return AudioClip::create("star", SoundSynth::kRate, std::move(out));
+}
+
 AudioClipPtr music() {
     // Four bars at 120 beats a minute; every note dies out before the loop point.
     auto out = buffer(8.0f);
@@ -143,7 +151,7 @@ AudioClipPtr music() {
 
 const std::vector<std::string_view>& SoundSynth::names() {
     static const std::vector<std::string_view> kNames = {"engine", "siren", "squeal", "crash", "click",
-                                                         "coins", "win", "lose", "music"};
+                                                         "coins", "win", "lose", "star", "music"};
     return kNames;
 }
 
@@ -156,6 +164,7 @@ AudioClipPtr SoundSynth::make(std::string_view name) {
     if (name == "coins") return coins();
     if (name == "win") return win();
     if (name == "lose") return lose();
+    if (name == "star") return star();
     if (name == "music") return music();
     return nullptr;
 }

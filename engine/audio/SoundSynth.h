@@ -1,6 +1,6 @@
 // The game's sounds made in code at start, the same every run: engine note (a loop whose pitch the
 // car sets from rpm), two-tone siren, tyre squeal, crash, button click, coins, win and lose
-// jingles, and a music loop. Loops join without a click. Stateless.
+// jingles, a star sparkle, and a music loop. Loops join without a click. Stateless.
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -13,7 +13,8 @@ namespace engine::audio {
 class SoundSynth {
 public:
     static constexpr int kRate = 48000;
-    // "engine", "siren", "squeal", "crash", "click", "coins", "win", "lose", "music"; null otherwise.
+    // "engine", "siren", "squeal", "crash", "click", "coins", "win", "lose", "star", "music"; null
+    // otherwise.
     static AudioClipPtr make(std::string_view name);
     static const std::vector<std::string_view>& names();
 

@@ -11,7 +11,7 @@
 
 class LostGui : public engine::Component {
 public:
-    std::string audioLost = "lost";
+    std::string audioLost = "lose";
     ScreenLinks links;
 
     // What the panel shows.
