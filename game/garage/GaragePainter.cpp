@@ -2,7 +2,6 @@
 
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
-#include "game/core/Utils.h"
 #include "game/garage/BuyWarning.h"
 #include "game/garage/CamGarage.h"
 #include "game/garage/CarInfo.h"
@@ -216,7 +215,7 @@ void GaragePainter::drawShop(Gui& gui, const engine::Handle<engine::Object>& can
             gui.drawTexture({row.x + 112, row.y + row.height * 0.5f - 9, 18, 18}, g.m_swatches[i]);
         }
         if (it.priceShown) {
-            ScreenPainter::Label(gui, {row.x + 132, row.y, row.width - 134, row.height}, Utils::FormatSpaceNumber(it.CoinNeeded),
+            ScreenPainter::Label(gui, {row.x + 132, row.y, row.width - 134, row.height}, it.txtPrice,
                                  "DialogTextRight");
         }
         if (previewed) {

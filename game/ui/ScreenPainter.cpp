@@ -148,9 +148,26 @@ std::map<std::string, Rect>& drawnButtons() {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string>& labels() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+}  // namespace
+
 void ScreenPainter::Label(Gui& gui, const Rect& r, std::string_view text, std::string_view style) {
     gui.label(r, text, style);
-    if (!text.empty()) noteFit(gui, r, text, style, measure(gui, text, style));
+    if (text.empty()) return;
+    noteFit(gui, r, text, style, measure(gui, text, style));
+    if (labels().size() < 512) labels().emplace_back(text);
+}
+
+std::vector<std::string> ScreenPainter::TakeLabels() {
+    std::vector<std::string> out;
+    out.swap(labels());
+    return out;
 }
 
 std::vector<ScreenPainter::Overflow> ScreenPainter::TakeOverflows() {

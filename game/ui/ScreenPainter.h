@@ -70,6 +70,9 @@ public:
     };
     // The overflows noted since the last call (tests look at every screen for them).
     static std::vector<Overflow> TakeOverflows();
+    // The texts of the labels drawn since the last call (the first few hundred: fixed memory when
+    // nobody asks).
+    static std::vector<std::string> TakeLabels();
 
     static Rect Inset(const Rect& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy}; }
     static Rect Scaled(const Rect& r, float s);

@@ -8,6 +8,7 @@
 #include "game/garage/BuyWarning.h"
 #include "game/garage/GarageShopMenu.h"
 #include "game/garage/GarageRules.h"
+#include "game/ui/ScreenPainter.h"
 #include "game/ui/Toast.h"
 
 #include "engine/audio/AudioSource.h"
@@ -16,6 +17,8 @@
 #include "engine/scene/SceneManager.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 namespace {
@@ -457,6 +460,29 @@ TEST(GarageShop, FreeItemsSelectAtOnceLockedOnesAreBoughtWithCoins) {
             EXPECT_EQ(SettingsKeys::tire.read(*r.onDisk()), menu->items[0].ID);
         else
             EXPECT_FLOAT_EQ(SettingsKeys::smokecolorB.read(*r.onDisk()), menu->items[0].SmokeColor.z);
+    }
+}
+
+// The price tag of a locked tyre or colour is the plain number ("2000"), unlike the car's price.
+TEST(GarageShop, PriceTagsShowThePlainNumber) {
+    for (int view : {CamGarage::kViewTire, CamGarage::kViewSmoke}) {
+        SCOPED_TRACE(view == CamGarage::kViewTire ? "tyres" : "smoke");
+        GarageRun r(presetCoins(0));
+        r.g().SelectCustumView(view);
+        r.run(1.0);
+        GarageShopMenu* menu = shop(r, view);
+        ASSERT_TRUE(menu);
+        ScreenPainter::TakeLabels();
+        r.frame();
+        const std::vector<std::string> drawn = ScreenPainter::TakeLabels();
+        int thousands = 0;
+        for (const GarageShopMenu::Item& it : menu->items) {
+            if (!it.priceShown) continue;
+            const std::string plain = std::to_string(it.CoinNeeded);
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), plain), drawn.end()) << it.name << ": " << plain;
+            if (it.CoinNeeded >= 1000) ++thousands;
+        }
+        EXPECT_GT(thousands, 0) << "a price with four digits shows the difference";
     }
 }
 
