@@ -28,9 +28,12 @@ TEST(GameSounds, EverySoundAComponentNamesExists) {
         std::string name;
     };
     const std::vector<Named> named = {
-        {"lost screen", lost.audioLost},       {"win screen", win.audioWin},
-        {"win screen stars", win.audioStar},   {"win screen coins", win.audioCoins},
-        {"mission music", missions.audioMusicClip}, {"mission pick", missions.audioOwnClip},
+        {"lost screen", lost.audioLost},
+        {"win screen", win.audioWin},
+        {"win screen stars", win.audioStar},
+        {"win screen coins", win.audioCoins},
+        {"mission music", missions.audioMusicClip},
+        {"mission pick", missions.audioOwnClip},
         {"track finish", track.finishSound},
     };
     for (const Named& n : named) EXPECT_NE(engine::audio::SoundSynth::make(n.name), nullptr) << n.where << ": " << n.name;
