@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "game/autopilot/PilotTuning.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -12,6 +14,19 @@ namespace {
 #ifndef VANTORRA_VERSION
 #define VANTORRA_VERSION "0"
 #endif
+
+// The autopilot's settings table, one row each; scripts/tune-pilot reads its searched rows.
+std::string pilotSettingsTable() {
+    std::string out = "# name            unit            general       low      high  tuner     meaning";
+    char row[160];
+    for (const PilotSetting& s : PilotTuning::settings()) {
+        std::snprintf(row, sizeof row, "\n%-17s %-12s %10.6g %9.6g %9.6g  %-9s ", s.name, s.unit, static_cast<double>(s.general),
+                      static_cast<double>(s.low), static_cast<double>(s.high), s.searched ? "searched" : "fixed");
+        out += row;
+        out += s.meaning;
+    }
+    return out;
+}
 
 bool parseResolution(const std::string& s, int& w, int& h) {
     size_t x = s.find_first_of("xX");
@@ -64,6 +79,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
                  "Development tool: write Minimap.png (mission spots on the map) next to the data folder, then exit");
     cli.add_option("--pilot-lab", o.pilotLab,
                    "Development tool: drive the autopilot on the courses of these spots ('all' or digits) laid on flat ground, print its score, then exit");
+    bool pilotSettings = false;
+    cli.add_flag("--pilot-settings", pilotSettings,
+                 "Development tool: print the autopilot's settings (name, unit, general value, span searched, meaning), then exit");
 
     ParseOutcome out;
     try {
@@ -77,6 +95,10 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         out.exitCode = 2;
         out.output = std::string("vantorra: ") + e.what() + "\nRun with --help for the flags.";
+        return out;
+    }
+    if (pilotSettings) {
+        out.output = pilotSettingsTable();
         return out;
     }
     if (!resolution.empty()) {

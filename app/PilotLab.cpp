@@ -97,7 +97,7 @@ Drive driveCourse(const content::city::CourseDef& course, float limitS, int vari
     if (cap > 0.0f) car->SetMaxspeed(cap);
 
     DriftPilot pilot;
-    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
     pilot.setLine(DriveLine(line));
     const float band = course.roadWidth * 0.5f + kVergeM;
     std::size_t near = 0;
@@ -170,7 +170,7 @@ int runPilotLab(const std::string& spots) {
     engine::JsonLine line;
     line.add("event", "pilot_lab").add("spots", spots).add("score", static_cast<double>(std::round(score)));
     DriftPilot pilot;
-    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
     line.add("tuning", pilot.tuning.describe());
     std::printf("%s\n", line.str().c_str());
     return 0;

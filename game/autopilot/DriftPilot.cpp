@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -41,41 +38,6 @@ void DriftPilot::setLine(DriveLine line, float startAt) {
     m_noProgressFor = 0.0f;
     m_progressMark = startAt;
     m_lastSlip = m_slipRate = 0.0f;
-}
-
-void PilotTuning::override(const char* settings) {
-    // "name=value,name=value": a development knob for trying a driver's feel without a rebuild.
-    if (!settings) return;
-    std::string all(settings);
-    size_t at = 0;
-    while (at < all.size()) {
-        size_t end = all.find(',', at);
-        if (end == std::string::npos) end = all.size();
-        const std::string item = all.substr(at, end - at);
-        const size_t eq = item.find('=');
-        if (eq != std::string::npos) {
-            const std::string name = item.substr(0, eq);
-            const float v = std::strtof(item.c_str() + eq + 1, nullptr);
-            for (auto& [n, field] : fields()) {
-                if (name == n) *field = v;
-            }
-        }
-        at = end + 1;
-    }
-}
-
-std::string PilotTuning::describe() {
-    std::string out;
-    char value[32];
-    for (auto& [name, field] : fields()) {
-        std::snprintf(value, sizeof value, "%.6g", static_cast<double>(*field));
-        out += (out.empty() ? "" : ",") + name + "=" + value;
-    }
-    return out;
-}
-
-std::vector<std::pair<std::string, float*>> PilotTuning::fields() {
-    return {{"lookaheadBase", &lookaheadBaseM}, {"lookaheadPer", &lookaheadPerMps}, {"lookaheadMax", &lookaheadMaxM}, {"grip", &gripLateralMps2}, {"top", &topSpeedMps}, {"driftRadius", &driftRadiusM}, {"driftMin", &driftMinSpeedMps}, {"slip", &slipTargetDeg}, {"flick", &flickS}, {"counter", &counterSteerShare}, {"slipGain", &holdSlipGain}, {"holdDuty", &holdDuty}, {"holdDutyMin", &holdDutyMin}, {"flickDuty", &flickDuty}, {"widePerM", &holdWidePerM}, {"wideSteer", &holdWideSteer}, {"wideDuty", &holdWideDuty}, {"speedMargin", &holdSpeedMargin}, {"offLine", &offLineM}, {"gripOn", &gripSlipOnDeg}, {"gripOff", &gripSlipOffDeg}, {"spin", &spinDeg}, {"wideBrake", &wideBrakeM}, {"retapAfter", &retapAfterS}, {"retap", &retapS}, {"retapCooldown", &retapCooldownS}, {"flickCooldown", &flickCooldownS}, {"holdCounter", &holdCounterShare}, {"weakExit", &weakExitS}, {"holdDutySlope", &holdDutySlope}, {"holdCut", &holdCutDeg}, {"bendScan", &bendScanM}, {"turnScan", &turnScanM}, {"noProgress", &noProgressS}, {"swing", &swingS}, {"back", &backS}, {"steadyR", &steadyRadiusM}, {"steadySlip", &steadySlipDeg}, {"steadySlipGain", &steadySlipGain}, {"steadySwing", &steadySwingRad}, {"steadyDuty", &steadyDuty}, {"steadyDutySlope", &steadyDutySlope}, {"steadyOffLine", &steadyOffLineM}, {"holdBase", &holdBaseRad}, {"holdWide", &holdWideGain}, {"holdHead", &holdHeadGain}, {"pullMax", &holdPullMaxRad}, {"pullRise", &holdPullRise}, {"holdLat", &holdLatAcc}, {"holdDutySpeed", &holdDutySpeed}, {"flickShare", &flickSpeedShare}, {"flickWheel", &flickWheelRad}, {"holdTurnBack", &holdTurnBackM}, {"holdTurnAhead", &holdTurnAheadM}, {"smooth", &smoothStepM}, {"steadyTop", &steadyTopMps}, {"holdLatOpen", &holdLatOpenAcc}, {"holdLatOpenR", &holdLatOpenR}, {"steadyTightR", &steadyTightR}, {"steadyOpenR", &steadyOpenR}, {"steadySlipOpen", &steadySlipOpenDeg}, {"steadyTopOpen", &steadyTopOpenMps}, {"fitLine", &fitLine}, {"flow", &steadyFlow}, {"slipDamp", &steadySlipDamp}, {"dampDuty", &steadyDampDuty}};
 }
 
 void DriftPilot::retapIfQuiet(const PilotView& view, float speed) {

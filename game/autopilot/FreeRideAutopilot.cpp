@@ -37,7 +37,7 @@ FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed) : m_rng(seed ? seed : 1
     // Slides in town are short corner to corner: full power through them, cut later.
     pilot.tuning.holdDutyMin = 1.0f;
     pilot.tuning.holdCutDeg = 45.0f;
-    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
 }
 
 std::uint32_t FreeRideAutopilot::nextRandom() {

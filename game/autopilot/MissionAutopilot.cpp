@@ -169,7 +169,7 @@ bool MissionAutopilot::buildLine(engine::Object& car) {
     // The course's own notes, then a trial's settings over them.
     pilot.tuning = PilotTuning{};
     pilot.tuning.override(CourseNotes::forSpot(Config.currentMISSION->spotId));
-    pilot.tuning.override(std::getenv("AUTOPILOT_TUNE"));
+    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
     m_report.tuning = pilot.tuning.describe();
     pilot.setLine(std::move(line));
     return true;

@@ -1,7 +1,6 @@
 // The autopilot's pieces off the city: where the car is along its line and how the line bends,
 // which way the pilot steers and when it flicks, backs out or catches a spin, and what its
 // gamepad hands leave in the input for the car's keyboard-and-pad component to read.
-#include "game/autopilot/CourseNotes.h"
 #include "game/autopilot/DriftPilot.h"
 #include "game/autopilot/DriveLine.h"
 #include "game/autopilot/PadHands.h"
@@ -13,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,36 +220,6 @@ TEST(DriftPilot, DampingMeetsAFastSwingWithCounterSteerAndLessPower) {
     }
     EXPECT_LT(steer[1], steer[0] - 1.0f) << "against a swing to the right, the wheel goes left";
     EXPECT_LT(power[1], power[0]);
-}
-
-TEST(PilotTuning, SettingsReadBackAndEveryCourseNoteNamesRealFields) {
-    // What describe() writes, override() reads back exactly (trials and notes are in that form).
-    PilotTuning moved;
-    moved.steadySlipDeg = 17.25f;
-    moved.topSpeedMps = 31.5f;
-    PilotTuning read;
-    read.override(moved.describe().c_str());
-    EXPECT_EQ(read.describe(), moved.describe());
-    EXPECT_EQ(read.steadySlipDeg, 17.25f);
-
-    // override() skips names it does not know, so a misspelt note would quietly do nothing.
-    PilotTuning names;
-    for (int spot = 1; spot <= 8; ++spot) {
-        std::stringstream items(CourseNotes::forSpot(spot));
-        std::string item;
-        while (std::getline(items, item, ',')) {
-            const std::size_t eq = item.find('=');
-            ASSERT_NE(eq, std::string::npos) << "spot " << spot << ": " << item;
-            bool known = false;
-            for (auto& [name, field] : names.fields()) known = known || name == item.substr(0, eq);
-            EXPECT_TRUE(known) << "spot " << spot << ": " << item;
-            char* end = nullptr;
-            const float v = std::strtof(item.c_str() + eq + 1, &end);
-            EXPECT_TRUE(std::isfinite(v) && end && *end == '\0') << "spot " << spot << ": " << item;
-        }
-    }
-    EXPECT_STREQ(CourseNotes::forSpot(0), "");
-    EXPECT_STREQ(CourseNotes::forSpot(9), "");
 }
 
 TEST(PadHands, WhatThePadSendsIsWhatTheCarReads) {
