@@ -13,7 +13,7 @@
 #include "game/core/Config.h"
 #include "game/missions/StartMission.h"
 #include "game/drive/MapGui.h"
-#include "game/drive/ControlLayout.h"
+#include "game/ui/ControlLayout.h"
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"

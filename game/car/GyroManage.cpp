@@ -2,7 +2,7 @@
 
 #include "game/car/Gyrophare.h"
 #include "game/car/Siren.h"
-#include "game/drive/ManageGUI.h"
+#include "game/car/CarHud.h"
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -11,8 +11,8 @@ void GyroManage::onCreate() { findGui(); }
 
 void GyroManage::findGui() {
     if (m_myGui) return;
-    if (engine::Object* gui = scene().findIncludingInactive(ManageGUI::kObjectName)) {
-        if (auto* manage = gui->getComponent<ManageGUI>()) m_myGui = manage->handle<ManageGUI>();
+    if (engine::Object* gui = scene().findIncludingInactive(CarHud::kObjectName)) {
+        if (auto* hud = gui->getComponent<CarHud>()) m_myGui = hud->handle<CarHud>();
     }
 }
 
@@ -36,7 +36,7 @@ void GyroManage::apply(bool on) {
 }
 
 void GyroManage::SetForceGyro(bool onoff) {
-    if (ManageGUI* gui = m_myGui.get()) gui->RefreshBreakTexture(!onoff);
+    if (CarHud* gui = m_myGui.get()) gui->RefreshBreakTexture(!onoff);
     apply(onoff);
 }
 

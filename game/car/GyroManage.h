@@ -7,7 +7,7 @@
 
 class Gyrophare;
 class Siren;
-class ManageGUI;
+class CarHud;
 
 class GyroManage : public engine::Component {
 public:
@@ -27,5 +27,5 @@ public:
 private:
     void apply(bool on);
     void findGui();
-    engine::Handle<ManageGUI> m_myGui;
+    engine::Handle<CarHud> m_myGui;
 };

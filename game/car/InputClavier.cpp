@@ -1,7 +1,7 @@
 #include "game/car/InputClavier.h"
 
 #include "game/car/PlayerMove.h"
-#include "game/drive/ManageGUI.h"
+#include "game/car/CarHud.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"
@@ -15,10 +15,10 @@ using engine::PadButton;
 
 void InputClavier::StartMe() {
     // The zones the controls layer placed; without one, a drag anywhere swings the view.
-    if (engine::Object* gui = scene().findIncludingInactive(ManageGUI::kObjectName)) {
-        if (auto* manage = gui->getComponent<ManageGUI>()) {
-            padCenterPad = manage->layout.CenterPad;
-            buttonMap = manage->layout.MapButton;
+    if (engine::Object* gui = scene().findIncludingInactive(CarHud::kObjectName)) {
+        if (auto* hud = gui->getComponent<CarHud>()) {
+            padCenterPad = hud->ControlsLayout().CenterPad;
+            buttonMap = hud->ControlsLayout().MapButton;
         }
     }
     if (padCenterPad.width <= 0.0f) {

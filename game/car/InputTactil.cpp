@@ -8,8 +8,8 @@
 #include "game/car/InputGyro.h"
 #include "game/car/PlayerMove.h"
 #include "game/core/Config.h"
-#include "game/drive/ControlLayout.h"
-#include "game/drive/ManageGUI.h"
+#include "game/car/CarHud.h"
+#include "game/ui/ControlLayout.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"
@@ -32,9 +32,9 @@ void InputTactil::StartMe() {
     padCenterPad = control<GuiPad>(scene(), ControlLayout::kCenterPad);
     buttonBreak = control<GuiButton>(scene(), ControlLayout::kBreakButton);
     inGyro = object().getComponent<InputGyro>();
-    const ManageGUI* gui = control<ManageGUI>(scene(), ManageGUI::kObjectName);
+    const CarHud* gui = control<CarHud>(scene(), CarHud::kObjectName);
     if (!gui) return;
-    const ControlLayout& l = gui->layout;
+    const ControlLayout& l = gui->ControlsLayout();
     if (padLeftPad) padLeftPad->StartMe(l.LeftPad);
     if (padRightPad) padRightPad->StartMe(l.RightPad);
     if (padSteerPad) padSteerPad->StartMe(l.SteerPad);

@@ -7,8 +7,8 @@
 #include "game/core/BackKeyRoute.h"
 #include "game/core/Config.h"
 #include "game/core/StartUp.h"
-#include "game/drive/PauseGui.h"
-#include "game/drive/ControlLayout.h"
+#include "game/car/CarHud.h"
+#include "game/ui/ControlLayout.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"
@@ -37,7 +37,9 @@ void MyPlayerManager::onStart() {
     }
     playerMove = object().getComponent<PlayerMove>();
     if (playerMove) playerMove->StartMe();
-    if (engine::Object* box = scene().findIncludingInactive("PauseBox")) pauseMenu = box->getComponent<PauseGui>();
+    if (engine::Object* gui = scene().findIncludingInactive(CarHud::kObjectName)) {
+        if (auto* hud = gui->getComponent<CarHud>()) pauseMenu = hud->handle<CarHud>();
+    }
 
     engine::Object* steer = scene().findIncludingInactive(ControlLayout::kSteerPad);
     engine::Object* right = scene().findIncludingInactive(ControlLayout::kRightPad);
@@ -71,14 +73,14 @@ void MyPlayerManager::onUpdate() {
         case BackAction::MissionsHide: call(onClickMissionsHide); break;
         case BackAction::FpsNo: call(onClickFpsNo); break;
         case BackAction::AskForPause:
-            if (pauseMenu) pauseMenu->askForPause();
+            if (CarHud* hud = pauseMenu.get()) hud->RequestPause();
             break;
     }
 }
 
 void MyPlayerManager::onApplicationPause(bool isPause) {
     if (isPause && Config.Step != ConfigState::stepPause && pauseMenu && !Config.PauseBecauseInterstitial) {
-        pauseMenu->askForPause();
+        pauseMenu->RequestPause();
     } else if (Config.Step == ConfigState::stepPause) {
         StartUp::PauseAllAudio(engine(), true);
     }

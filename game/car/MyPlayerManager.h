@@ -11,7 +11,7 @@
 class CarPhysics;
 class InputClavier;
 class InputTactil;
-class PauseGui;
+class CarHud;
 class PlayerMove;
 
 class MyPlayerManager : public engine::Component {
@@ -20,7 +20,7 @@ public:
     InputTactil* inTactil = nullptr;
     PlayerMove* playerMove = nullptr;
     CarPhysics* carPhysics = nullptr;
-    PauseGui* pauseMenu = nullptr;
+    engine::Handle<CarHud> pauseMenu;  // the driving screen, which opens the pause dialog
     // The mission manager's Back-key answers (abort, close the win screen, hide the list) and the
     // low-frame-rate refusal, hooked up by those components once they are in the scene.
     std::function<void()> onClickAbortMission;

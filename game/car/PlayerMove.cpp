@@ -6,8 +6,7 @@
 #include "game/car/GyroManage.h"
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
-#include "game/drive/ManageGUI.h"
-#include "game/drive/MapGui.h"
+#include "game/car/CarHud.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"
@@ -18,9 +17,10 @@
 
 namespace {
 template <class T>
-T* onObject(engine::Scene& scene, std::string_view name) {
+engine::Handle<T> onObject(engine::Scene& scene, std::string_view name) {
     engine::Object* o = scene.findIncludingInactive(name);
-    return o ? o->getComponent<T>() : nullptr;
+    T* c = o ? o->getComponent<T>() : nullptr;
+    return c ? c->template handle<T>() : engine::Handle<T>();
 }
 bool drivingOrWaiting() {
     return Config.Step == ConfigState::stepInGame || Config.Step == ConfigState::stepInGameButNotReady;
@@ -32,9 +32,8 @@ void PlayerMove::StartMe() {
     myCar = object().getComponent<CarPhysics>();
     myCameraMove = onObject<CameraMove>(scene(), CameraMove::kObjectName);
     myGyrophare = object().getComponentInChildren<GyroManage>(true);
-    myGui = onObject<ManageGUI>(scene(), ManageGUI::kObjectName);
-    myMap = onObject<MapGui>(scene(), MapGui::kObjectName);
-    if (auto* settings = onObject<ControlSettings>(scene(), CameraMove::kObjectName)) {
+    myGui = onObject<CarHud>(scene(), CarHud::kObjectName);
+    if (auto settings = onObject<ControlSettings>(scene(), CameraMove::kObjectName)) {
         TURN_CURVE_WHEEL = settings->TURN_CURVE_WHEEL;
         TURN_CURVE_TILT = settings->TURN_CURVE_TILT;
     }
@@ -94,12 +93,7 @@ void PlayerMove::RotateView(float x, float y) {
 }
 
 void PlayerMove::ShowMap(bool b) {
-    if (!myMap) return;
-    if (drivingOrWaiting() && b) {
-        myMap->wholemapShow();
-    } else {
-        myMap->wholemapHide();
-    }
+    if (CarHud* hud = myGui.get()) hud->ShowWholeMap(drivingOrWaiting() && b);
 }
 
 void PlayerMove::Breaks() {

@@ -11,15 +11,14 @@
 
 class CameraMove;
 class CarPhysics;
+class CarHud;
 class GyroManage;
-class ManageGUI;
-class MapGui;
 
 class PlayerMove : public engine::Component {
 public:
-    CameraMove* myCameraMove = nullptr;
-    ManageGUI* myGui = nullptr;
-    MapGui* myMap = nullptr;
+    // On other objects, kept across frames: handles. The driving screen also shows the whole map.
+    engine::Handle<CameraMove> myCameraMove;
+    engine::Handle<CarHud> myGui;
     CarPhysics* myCar = nullptr;
     engine::AnimationCurve TURN_CURVE_WHEEL = engine::AnimationCurve::linear(0.0f, 0.0f, 1.0f, 1.0f);
     engine::AnimationCurve TURN_CURVE_TILT = engine::AnimationCurve::linear(0.0f, 0.0f, 1.0f, 1.0f);

@@ -30,6 +30,22 @@ void ManageGUI::SetControlRect() {
 
 void ManageGUI::RefreshBreakTexture(bool onoff) { breakTexture = onoff ? kBreak0 : kBreak1; }
 
+void ManageGUI::ShowWholeMap(bool show) {
+    engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName);
+    MapGui* map = mapObject ? mapObject->getComponent<MapGui>() : nullptr;
+    if (!map) return;
+    if (show) {
+        map->wholemapShow();
+    } else {
+        map->wholemapHide();
+    }
+}
+
+void ManageGUI::RequestPause() {
+    engine::Object* box = scene().findIncludingInactive(MissionScreens::kPauseBox);
+    if (PauseGui* pause = box ? box->getComponent<PauseGui>() : nullptr) pause->askForPause();
+}
+
 bool ManageGUI::PauseButtonShown() {
     switch (Config.Step) {
         case ConfigState::stepRotation:

@@ -3,9 +3,8 @@
 // picture and saves progress when the scene is left or backgrounded. Config.AllControl is its object.
 #pragma once
 
-#include "game/drive/ControlLayout.h"
-
-#include "engine/scene/Component.h"
+#include "game/car/CarHud.h"
+#include "game/ui/ControlLayout.h"
 
 #include <glm/vec4.hpp>
 
@@ -14,9 +13,9 @@
 
 class UIActive;
 
-class ManageGUI : public engine::Component {
+class ManageGUI : public CarHud {
 public:
-    static constexpr std::string_view kObjectName = "GuiControl";
+    using CarHud::kObjectName;
     static constexpr std::string_view kBreak0 = "img/break0";
     static constexpr std::string_view kBreak1 = "img/break1";
     static constexpr std::string_view kGarageScene = "Garage";
@@ -45,7 +44,10 @@ public:
     // The left-hand option changed.
     void UpdateLeftMode() { SetControlRect(); }
     // The lights button shows break0 when onoff, else break1.
-    void RefreshBreakTexture(bool onoff);
+    void RefreshBreakTexture(bool onoff) override;
+    void ShowWholeMap(bool show) override;
+    void RequestPause() override;
+    const ControlLayout& ControlsLayout() const override { return layout; }
     void RefreshSecondBTTexture(bool) {}
 
     // The pause button is up in steps 0, 1, 3 and 5; the garage button besides only in free ride

@@ -3,7 +3,7 @@
 // Reads the car's speed and Config.Step/MissionStep each frame; the GUI pass draws from layout().
 #pragma once
 
-#include "game/ui/ScreenRect.h"
+#include "game/ui/DashboardLayout.h"
 
 #include "engine/scene/Component.h"
 
@@ -17,19 +17,7 @@ class ManageGUI;
 
 class ToolBoard : public engine::Component {
 public:
-    // GUI rectangles, origin top-left, from the width ratio and the pause button beside them.
-    struct Layout {
-        ScreenRect rectImgSpeed;     // speed plate
-        ScreenRect rectLabelSpeed;   // speed text on the plate
-        ScreenRect rectTexture;      // fuel gauge frame
-        ScreenRect rectTextureFill;  // fuel gauge fill at a full tank
-        ScreenRect rectMissions;     // missions button
-        float fillwaterMin = 0.0f;   // px from the gauge's left edge where the fill starts
-        float fillwaterMax = 0.0f;   // ... and where a full tank ends
-        int tailleTexte = 16;        // font size of "GameLabelSpeed", px
-        int fontDist = 13;           // "GameLabelDist"
-        int fontMissions = 18;       // "MissionsBT"
-    };
+    using Layout = DashboardLayout;
 
     // Odometer: dashboard kilometres per metre driven. Three times a true kilometre: the records
     // screen shows a city-sized drive as a proper trip.

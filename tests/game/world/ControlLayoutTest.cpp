@@ -1,4 +1,4 @@
-#include "game/drive/ControlLayout.h"
+#include "game/ui/ControlLayout.h"
 
 #include "game/drive/ToolBoard.h"
 

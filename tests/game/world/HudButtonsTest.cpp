@@ -8,7 +8,7 @@
 #include "game/core/ScreenMetrics.h"
 #include "game/ui/ScreenPainter.h"
 #include "game/missions/StartMission.h"
-#include "game/drive/ControlLayout.h"
+#include "game/ui/ControlLayout.h"
 #include "game/drive/ManageDialog.h"
 #include "game/drive/ManageGUI.h"
 #include "game/drive/MapGui.h"

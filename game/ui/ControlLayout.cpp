@@ -1,6 +1,6 @@
-#include "game/drive/ControlLayout.h"
+#include "game/ui/ControlLayout.h"
 
-#include "game/drive/ToolBoard.h"
+#include "game/ui/DashboardLayout.h"
 #include "game/core/Config.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ ControlLayout ControlLayout::Compute(const Input& in) {
     // into the map: on short screens a scene's lift would otherwise put the throttle pad under the
     // missions button, and a touch there would both throttle and open the mission list.
     placeBottom(0.0f);
-    const ScreenRect board = ToolBoard::ComputeLayout(in.WidthRatio, l.rectPause).rectMissions.flippedY(SH);
+    const ScreenRect board = DashboardLayout::Compute(in.WidthRatio, l.rectPause).rectMissions.flippedY(SH);
     float maxLift = std::max(0.0f, r);
     for (const ScreenRect* c : {&l.LeftPad, &l.RightPad, &l.SteerPad, &l.BreakButton}) {
         for (const ScreenRect* above : {&board, static_cast<const ScreenRect*>(&l.MapButton)}) {
