@@ -24,6 +24,7 @@ struct Options {
     bool bench = false;
     std::string inputScript;
     std::string screenshot;
+    std::string audioOut;  // non-empty: the mixer's output is recorded there as a WAV
     bool verbose = false;
     bool writeMinimap = false;
     std::string pilotLab;        // non-empty: run the autopilot's flat-ground course lab and exit

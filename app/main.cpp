@@ -93,7 +93,10 @@ int main(int argc, char** argv) {
     // Headless runs mix on SDL's dummy driver: the same code path, no device.
     engine::audio::AudioMixerDef mix;
     mix.soundDir = def.dataDir.empty() ? std::string() : def.dataDir + "/sounds";
-    eng.addModule(std::make_unique<engine::audio::AudioMixer>(mix));
+    // A recorded headless run mixes on game time rather than on the dummy driver's wall clock.
+    if (o.headless && !o.audioOut.empty()) mix.openDevice = false;
+    auto& mixer = eng.addModule(std::make_unique<engine::audio::AudioMixer>(mix));
+    if (!o.audioOut.empty() && !mixer.startCapture(o.audioOut)) return fail("cannot write the sound to '" + o.audioOut + "'");
 
     // Web requests only from a played game: headless runs (tests, benchmarks, the autopilot) stay
     // off the network, and the menu's visit report logs that it had no client.

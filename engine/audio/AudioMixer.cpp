@@ -51,8 +51,21 @@ AudioMixer::AudioMixer(const AudioMixerDef& def) : m_def(def) {
 
 AudioMixer::~AudioMixer() {
     if (m_device) SDL_CloseAudioDevice(m_device);
+    if (m_capture.isOpen()) {
+        m_capture.write(m_captureQueue.data(), m_captureQueue.size() / 2);
+        m_capture.close();
+    }
     if (m_sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     for (AudioSource* s : m_sources) s->mixerGone();
+}
+
+bool AudioMixer::startCapture(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    m_captureQueue.clear();
+    m_offlineFrames = 0.0;
+    if (!m_capture.open(path, m_def.sampleRate, 2)) return false;
+    logf(LogLevel::Debug, "audio: recording to '{}'", path);
+    return true;
 }
 
 AudioClipPtr AudioMixer::clip(std::string_view name) {
@@ -141,7 +154,12 @@ std::size_t AudioMixer::activeVoices() const {
 void AudioMixer::mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
     std::lock_guard lock(m_mutex);
-    if (m_paused || frames <= 0) return;
+    if (frames <= 0) return;
+    const bool record = m_capture.isOpen() && m_device;
+    if (m_paused) {
+        if (record) m_captureQueue.insert(m_captureQueue.end(), out, out + static_cast<std::ptrdiff_t>(frames) * 2);
+        return;
+    }
     for (auto& [id, v] : m_voices) {
         if (!v.playing || v.paused || !v.clip || v.clip->frames() == 0) continue;
         const auto& s = v.clip->samples();
@@ -168,6 +186,7 @@ void AudioMixer::mix(float* out, int frames) {
         }
     }
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    if (record) m_captureQueue.insert(m_captureQueue.end(), out, out + static_cast<std::ptrdiff_t>(frames) * 2);
 }
 
 void AudioMixer::attach(AudioSource* s) {
@@ -187,6 +206,26 @@ void AudioMixer::endFrame(Engine& engine) {
         }
     }
     for (AudioSource* s : m_sources) s->pushToMixer(ear, right, hasListener);
+    if (m_capture.isOpen()) {
+        if (m_device) {
+            std::vector<float> pending;
+            {
+                std::lock_guard lock(m_mutex);
+                pending.swap(m_captureQueue);
+            }
+            m_capture.write(pending.data(), pending.size() / 2);
+        } else {
+            // No device pulls the sound: mix this frame's share of game time ourselves.
+            m_offlineFrames += static_cast<double>(engine.time().unscaledDeltaTime()) * m_def.sampleRate;
+            auto n = static_cast<int>(m_offlineFrames);
+            m_offlineFrames -= n;
+            if (n > 0) {
+                std::vector<float> out(static_cast<std::size_t>(n) * 2);
+                mix(out.data(), n);
+                m_capture.write(out.data(), static_cast<std::size_t>(n));
+            }
+        }
+    }
     // Finished one-shots give their voices back.
     std::lock_guard lock(m_mutex);
     m_oneShots.erase(std::remove_if(m_oneShots.begin(), m_oneShots.end(),

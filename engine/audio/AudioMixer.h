@@ -1,11 +1,15 @@
 // The mixer on the SDL2 audio callback: voices with clip, volume, pitch, loop, pause and stereo gains,
-// a master volume, a volume per bus (music, effects) and a global pause (the game's mute). Without a device it still runs (tests call
-// mix()). Clips come from SoundSynth, or "<soundDir>/<name>.wav" when that file exists.
+// a master volume, a volume per bus (music, effects) and a global pause (the game's mute). Without
+// a device it still runs (tests call mix()). Clips come from SoundSynth, or "<soundDir>/<name>.wav"
+// when that file exists. Its output can be recorded to a WAV: with a device as the device plays it,
+// without one mixed frame by frame on game time (a headless run records exactly what it would have
+// played).
 // An EngineModule; AudioSource components own voices through it.
 #pragma once
 
 #include "engine/app/EngineModule.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/WavWriter.h"
 
 #include <glm/vec3.hpp>
 
@@ -84,6 +88,11 @@ public:
     // Mixes frames of interleaved stereo float into out (overwrites). Called by the device.
     void mix(float* out, int frames);
     std::size_t activeVoices() const;
+    // Records everything the mixer outputs from now on to a 16-bit stereo WAV (closed when the mixer
+    // goes). False with a log line when the file cannot be written.
+    bool startCapture(const std::string& path);
+    // Frames written to the capture file so far (0 when not recording).
+    std::uint64_t capturedFrames() const { return m_capture.framesWritten(); }
 
     void endFrame(Engine& engine) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
@@ -105,6 +114,9 @@ private:
     std::map<std::string, AudioClipPtr, std::less<>> m_clips;
     std::vector<AudioSource*> m_sources;
     bool m_sdlAudio = false;
+    WavWriter m_capture;
+    std::vector<float> m_captureQueue;  // mixed by the device thread, written on the main thread
+    double m_offlineFrames = 0.0;       // frames owed to the capture when there is no device
 };
 
 }  // namespace engine::audio

@@ -51,6 +51,68 @@ AudioClipPtr engineNote() {
     return AudioClip::create("engine", SoundSynth::kRate, std::move(out));
 }
 
+AudioClipPtr engineHigh() {
+    // The engine under load: a brighter, buzzier stack of partials over the same base note (so the
+    // two layers stay in tune when crossfaded) with an intake rasp pulsing at the firing rate.
+    auto out = buffer(1.0f);
+    const float f = SoundSynth::kEngineHz;
+    // Looping noise: one second of it, smoothed round the loop point so the join is silent.
+    Noise rng{41};
+    std::vector<float> noise(out.size());
+    for (float& x : noise) x = rng.next();
+    float lp = 0.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (float& x : noise) {
+            lp += (x - lp) * 0.3f;
+            if (pass == 1) x = x - lp;
+        }
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        float v = 0.0f;
+        for (int k = 1; k <= 9; ++k) v += std::sin(kTau * static_cast<float>(k) * f * t) / static_cast<float>(k) * (k % 2 ? 1.0f : 0.6f);
+        float firing = 0.5f + 0.5f * std::sin(kTau * 2.0f * f * t);
+        out[i] = 0.42f * v + 0.22f * noise[i] * firing * firing;
+    }
+    return AudioClip::create("engine_high", SoundSynth::kRate, std::move(out));
+}
+
+AudioClipPtr shift() {
+    // A gear change: the throttle lifts (a falling burble) and the exhaust pops once.
+    auto out = buffer(0.22f);
+    Noise rng{53};
+    float lp = 0.0f;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        float burble = std::sin(kTau * (140.0f - 260.0f * t) * t) * std::exp(-14.0f * t);
+        lp += (rng.next() - lp) * 0.5f;
+        float pop = t > 0.05f ? lp * std::exp(-60.0f * (t - 0.05f)) : 0.0f;
+        out[i] = (0.45f * burble + 0.6f * pop) * std::min(1.0f, t / 0.003f);
+    }
+    return AudioClip::create("shift", SoundSynth::kRate, std::move(out));
+}
+
+AudioClipPtr handbrake() {
+    // The lever's ratchet: a few quick clicks, then the rear tyres' short scrub.
+    auto out = buffer(0.35f);
+    for (int k = 0; k < 4; ++k) {
+        auto first = static_cast<size_t>((0.012f + 0.022f * static_cast<float>(k)) * SoundSynth::kRate);
+        for (size_t i = 0; i < 400 && first + i < out.size(); ++i) {
+            float t = timeOf(i);
+            out[first + i] += 0.5f * std::sin(kTau * 3100.0f * t) * std::exp(-500.0f * t);
+        }
+    }
+    Noise rng{61};
+    float lp = 0.0f;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = timeOf(i);
+        lp += (rng.next() - lp) * 0.12f;
+        float env = t > 0.08f ? std::min(1.0f, (t - 0.08f) / 0.02f) * std::exp(-9.0f * (t - 0.08f)) : 0.0f;
+        out[i] += 0.7f * lp * env;
+    }
+    return AudioClip::create("handbrake", SoundSynth::kRate, std::move(out));
+}
+
 AudioClipPtr siren() {
     auto out = buffer(1.2f);
     float phase = 0.0f;
@@ -150,13 +212,16 @@ AudioClipPtr music() {
 }  // namespace
 
 const std::vector<std::string_view>& SoundSynth::names() {
-    static const std::vector<std::string_view> kNames = {"engine", "siren", "squeal", "crash", "click",
-                                                         "coins", "win", "lose", "star", "music"};
+    static const std::vector<std::string_view> kNames = {"engine", "engine_high", "shift", "handbrake", "siren", "squeal",
+                                                         "crash", "click", "coins", "win", "lose", "star", "music"};
     return kNames;
 }
 
 AudioClipPtr SoundSynth::make(std::string_view name) {
     if (name == "engine") return engineNote();
+    if (name == "engine_high") return engineHigh();
+    if (name == "shift") return shift();
+    if (name == "handbrake") return handbrake();
     if (name == "siren") return siren();
     if (name == "squeal") return squeal();
     if (name == "crash") return crash();

@@ -1,5 +1,6 @@
-// The game's sounds made in code at start, the same every run: engine note (a loop whose pitch the
-// car sets from rpm), two-tone siren, tyre squeal, crash, button click, coins, win and lose
+// The game's sounds made in code at start, the same every run: engine note in two layers (a loop
+// for light load and one for heavy load, in tune, whose pitch the car sets from rpm), a gear-change
+// pop, the handbrake's ratchet, two-tone siren, tyre squeal, crash, button click, coins, win and lose
 // jingles, a star sparkle, and a music loop. Loops join without a click. Stateless.
 #pragma once
 
@@ -13,8 +14,8 @@ namespace engine::audio {
 class SoundSynth {
 public:
     static constexpr int kRate = 48000;
-    // "engine", "siren", "squeal", "crash", "click", "coins", "win", "lose", "star", "music"; null
-    // otherwise.
+    // "engine", "engine_high", "shift", "handbrake", "siren", "squeal", "crash", "click", "coins",
+    // "win", "lose", "star", "music"; null otherwise.
     static AudioClipPtr make(std::string_view name);
     static const std::vector<std::string_view>& names();
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace engine::audio;
 
@@ -217,7 +218,7 @@ TEST(SoundSynth, EverySoundIsDeterministicInRangeAndLoopsJoinSmoothly) {
         }
         EXPECT_LE(peak, 1.0f) << name;
         EXPECT_GT(peak, 0.1f) << name << " is audible";
-        if (name == "engine" || name == "siren" || name == "squeal" || name == "music") {
+        if (name == "engine" || name == "engine_high" || name == "siren" || name == "squeal" || name == "music") {
             EXPECT_LE(std::abs(s.front() - s.back()), maxStep * 1.5f) << name << " clicks at its loop point";
         }
     }
@@ -273,4 +274,33 @@ TEST(AudioMixer, TheDummyDriverIsADeviceAndOneShotsFreeTheirVoices) {
     mixer.mix(out.data(), 4800);  // 0.1 s: longer than the click
     eng.frame(1.0 / 60.0);
     EXPECT_EQ(mixer.activeVoices(), 0u);
+}
+
+// A recording without a device is mixed on game time: every frame adds its share of samples,
+// the file holds what a device would have played, and it reads back as a WAV.
+TEST(AudioMixer, ARecordingWithoutADeviceFollowsGameTimeAndReadsBack) {
+    auto path = std::filesystem::temp_directory_path() / ("vantorra_capture_" + std::to_string(getpid()) + ".wav");
+    {
+        MixFixture f;
+        ASSERT_TRUE(f.mixer->startCapture(path.string()));
+        f.source.clip = constant(48000, 0.5f);
+        f.source.loop = true;
+        f.source.play();
+        for (int i = 0; i < 90; ++i) f.eng.frame(1.0 / 60.0);  // 1.5 s
+        f.mixer->setPaused(true);
+        for (int i = 0; i < 30; ++i) f.eng.frame(1.0 / 60.0);  // paused: silence, time still passes
+        EXPECT_NEAR(static_cast<double>(f.mixer->capturedFrames()), 2.0 * 48000, 2.0);
+    }
+    auto clip = AudioClip::loadWav(path.string());
+    ASSERT_TRUE(clip);
+    ASSERT_NEAR(clip->lengthSeconds(), 2.0, 0.001);
+    const auto& s = clip->samples();
+    EXPECT_NEAR(s[48000], 0.5f, 1e-3f);
+    EXPECT_NEAR(s[static_cast<size_t>(1.9 * 48000)], 0.0f, 1e-4f);
+    std::filesystem::remove(path);
+
+    test::LogCapture logs;
+    MixFixture f;
+    EXPECT_FALSE(f.mixer->startCapture("/nonexistent-dir/x.wav"));
+    EXPECT_FALSE(logs.lines.empty());
 }
