@@ -15,7 +15,9 @@
 #include "game/drive/MapGui.h"
 #include "game/ui/ControlLayout.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SkidMarks.h"
 #include "engine/scene/Scene.h"
 
 #include <string>
@@ -59,7 +61,15 @@ engine::Object& buildChaseCamera(engine::Scene& scene) {
     c.farClip = 1500.0f;
     cam.addComponent<ControlSettings>();
     cam.addComponent<CameraMove>();
+    // The player hears from behind the car: the cars' sounds fade and pan from here.
+    cam.addComponent<engine::audio::AudioListener>();
     return cam;
+}
+
+engine::Object& buildSkidMarks(engine::Scene& scene) {
+    engine::Object& o = scene.createObject("SkidMarks");
+    o.addComponent<engine::render::SkidMarks>();
+    return o;
 }
 
 }  // namespace content

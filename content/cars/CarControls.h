@@ -18,5 +18,7 @@ void buildTouchControls(engine::Scene& scene, engine::Object& guiControl);
 // on the map button drawing the given picture.
 void buildDashboard(engine::Scene& scene, engine::Object& guiControl, engine::render::TexturePtr mapPicture);
 engine::Object& buildChaseCamera(engine::Scene& scene);
+// The ring of tyre marks every car of a driving scene lays into.
+engine::Object& buildSkidMarks(engine::Scene& scene);
 
 }  // namespace content

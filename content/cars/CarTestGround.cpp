@@ -96,6 +96,7 @@ void buildGround(engine::Scene& scene, bool race) {
             CarTestGround::kObstacleLayer);
 
         buildChaseCamera(scene);
+        buildSkidMarks(scene);
 
         buildDriftHud(scene);
 

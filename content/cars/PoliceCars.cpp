@@ -29,7 +29,9 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/PointLight.h"
 #include "engine/scene/Scene.h"
+#include "engine/vehicle/VehicleEffects.h"
 #include "engine/vehicle/VehiclePresets.h"
+#include "engine/vehicle/VehicleSound.h"
 #include "engine/vehicle/WheeledVehicle.h"
 
 #include <array>
@@ -151,8 +153,14 @@ engine::vehicle::VehicleDef policeCarDef(int n) {
     for (auto& p : def.torqueCurve) p.torqueNm *= c.torque;
     // On the city's terrain the wheels read its layer (asphalt, grass, dirt, rock, in the city's
     // order): grass and dirt give less grip, so the car slides wide when it leaves the road.
+    // Tyre smoke on the hard surfaces in the bought colour (slot 0), a dust cloud on dirt (slot 1),
+    // nothing on grass (which keeps no marks either); the squeal belongs to asphalt and rock.
     def.groundByTerrainLayer = true;
-    def.ground = {{"asphalt", 1.0f, 0, true}, {"grass", 0.7f, 0, true}, {"dirt", 0.82f, 0, true}, {"rock", 0.92f, 0, true}};
+    def.smokeColours = {{0.85f, 0.85f, 0.85f, 1.0f}, {0.62f, 0.53f, 0.4f, 0.85f}};
+    def.ground = {{"asphalt", 1.0f, 0, true, 1.0f, true},
+                  {"grass", 0.7f, 0, false, 0.1f, false},
+                  {"dirt", 0.82f, 1, true, 0.25f, true},
+                  {"rock", 0.92f, 0, true, 0.8f, true}};
     def.steerLockLowDeg = c.steerLockDeg;
     return def;
 }
@@ -323,6 +331,11 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
         rim.transform().setLocalScale({0.24f, w.radius * 2.0f, w.radius * 2.0f});
         rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre);
     }
+
+    // The car's voice and what it leaves behind: smoke, marks and the flame from its twin pipes.
+    car.addComponent<engine::vehicle::VehicleSound>();
+    auto& fx = car.addComponent<engine::vehicle::VehicleEffects>();
+    fx.exhaustPipes = {{-c.width * 0.3f, 0.42f, -c.length / 2.0f - 0.05f}, {c.width * 0.3f, 0.42f, -c.length / 2.0f - 0.05f}};
 
     auto& info = car.addComponent<CarInfoInGame>();
     info.ID = c.id;

@@ -46,6 +46,7 @@ void addDrivingLayer(engine::Scene& scene, const CityData& data) {
     buildDashboard(scene, controls, mapPicture());
 
     engine::Object& chase = buildChaseCamera(scene);
+    buildSkidMarks(scene);
     if (engine::Object* view = scene.findIncludingInactive(kViewCameraName)) {
         auto* from = view->getComponent<engine::render::Camera>();
         auto* to = chase.getComponent<engine::render::Camera>();

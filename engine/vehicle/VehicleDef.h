@@ -35,9 +35,11 @@ struct WheelDef {
 // One row of the ground table: what a surface does to the tyres standing on it.
 struct GroundMaterial {
     std::string name;
-    float grip = 1.0f;  // scales both friction curves
-    int smokeSlot = 0;  // which of the wheel's smoke emitters this surface uses
-    bool smoke = true;  // false: dust-free surface, no smoke
+    float grip = 1.0f;      // scales both friction curves
+    int smokeSlot = 0;      // which of the wheel's smoke emitters this surface uses
+    bool smoke = true;      // false: dust-free surface, no smoke
+    float squeal = 1.0f;    // 0..1: how loud a sliding tyre is on it (soft ground hardly squeals)
+    bool skidMarks = true;  // false: soft ground keeps no tyre marks
 };
 
 struct EngineTorquePoint {

@@ -1,0 +1,161 @@
+#include "engine/render/SkidMarks.h"
+
+#include "engine/app/Engine.h"
+#include "engine/base/Mathf.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render {
+namespace {
+
+// Fading is coarse on purpose: the whole ring is recoloured a few times a second, not every frame.
+constexpr float kRecolourEvery = 0.25f;  // s
+
+}  // namespace
+
+void SkidMarks::onCreate() {
+    m_mesh = Mesh::create();
+    m_mesh->dynamic = true;
+    m_material = Material::create();
+    m_material->name = "skid-marks";
+    m_material->vertexColor = true;
+    m_material->transparent = true;
+    m_material->doubleSided = true;
+    auto* r = object().getComponent<MeshRenderer>();
+    if (!r) r = &object().addComponent<MeshRenderer>();
+    r->mesh = m_mesh;
+    r->material = m_material;
+    ensurePool();
+}
+
+void SkidMarks::ensurePool() {
+    int n = std::max(1, maxSegments);
+    if (static_cast<int>(m_segments.size()) == n) return;
+    m_segments.assign(static_cast<size_t>(n), Segment{});
+    m_next = m_count = 0;
+    if (!m_mesh) return;
+    auto verts = static_cast<size_t>(n) * 4;
+    m_mesh->positions.assign(verts, glm::vec3(0.0f));
+    m_mesh->normals.assign(verts, glm::vec3(0.0f, 1.0f, 0.0f));
+    m_mesh->uvs.assign(verts, glm::vec2(0.0f));
+    m_mesh->colors.assign(verts, glm::vec4(0.0f));
+    m_mesh->indices.resize(static_cast<size_t>(n) * 6);
+    for (int i = 0; i < n; ++i) {
+        auto b = static_cast<std::uint32_t>(i * 4);
+        const std::uint32_t quad[6] = {b, b + 2, b + 1, b + 1, b + 2, b + 3};
+        std::copy(quad, quad + 6, m_mesh->indices.begin() + static_cast<std::ptrdiff_t>(i) * 6);
+    }
+    m_mesh->markChanged();
+}
+
+void SkidMarks::clear() {
+    m_segments.clear();
+    ensurePool();
+}
+
+void SkidMarks::extend(Trail& trail, const glm::vec3& point, const glm::vec3& normal, float intensity) {
+    if (!std::isfinite(point.x + point.y + point.z)) return;
+    glm::vec3 up = glm::length(normal) > 1e-4f ? glm::normalize(normal) : glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::vec3 at = point + up * lift;
+    intensity = mathf::clamp01(intensity);
+    if (!trail.live || glm::length(at - trail.point) > maxGap) {
+        trail = Trail{true, at, at, at, intensity};
+        return;
+    }
+    glm::vec3 d = at - trail.point;
+    float len = glm::length(d);
+    if (len < segmentLength) return;
+    glm::vec3 side = glm::cross(up, d / len);
+    float sideLen = glm::length(side);
+    if (sideLen < 1e-4f) return;
+    side *= 0.5f * width / sideLen;
+    glm::vec3 left = at - side, right = at + side;
+    // A fresh ribbon's first edge is square to its first step.
+    if (trail.left == trail.right) {
+        trail.left = trail.point - side;
+        trail.right = trail.point + side;
+    }
+    ensurePool();
+    if (m_mesh) {
+        auto b = static_cast<size_t>(m_next) * 4;
+        m_mesh->positions[b] = trail.left;
+        m_mesh->positions[b + 1] = trail.right;
+        m_mesh->positions[b + 2] = left;
+        m_mesh->positions[b + 3] = right;
+        for (int k = 0; k < 4; ++k) m_mesh->normals[b + static_cast<size_t>(k)] = up;
+    }
+    Segment& s = m_segments[static_cast<size_t>(m_next)];
+    s.birth = m_clock;
+    s.alpha = 0.5f * (trail.intensity + intensity);
+    if (m_mesh) {
+        glm::vec4 c = color;
+        c.w *= 0.35f + 0.65f * s.alpha;
+        auto b = static_cast<size_t>(m_next) * 4;
+        for (int k = 0; k < 4; ++k) m_mesh->colors[b + static_cast<size_t>(k)] = c;
+    }
+    m_next = (m_next + 1) % static_cast<int>(m_segments.size());
+    m_count = std::min(m_count + 1, static_cast<int>(m_segments.size()));
+    ++m_laid;
+    m_dirty = true;
+    trail.point = at;
+    trail.left = left;
+    trail.right = right;
+    trail.intensity = intensity;
+}
+
+int SkidMarks::visibleSegments() const {
+    int n = 0;
+    for (int i = 0; i < m_count; ++i) {
+        int k = (m_next - m_count + i + static_cast<int>(m_segments.size())) % static_cast<int>(m_segments.size());
+        if (m_clock - m_segments[static_cast<size_t>(k)].birth < lifetime) ++n;
+    }
+    return n;
+}
+
+std::vector<SkidMarks::SegmentInfo> SkidMarks::segments() const {
+    std::vector<SegmentInfo> out;
+    for (int i = 0; i < m_count; ++i) {
+        int k = (m_next - m_count + i + static_cast<int>(m_segments.size())) % static_cast<int>(m_segments.size());
+        glm::vec3 c(0.0f);
+        if (m_mesh) {
+            auto b = static_cast<size_t>(k) * 4;
+            for (int j = 0; j < 4; ++j) c += m_mesh->positions[b + static_cast<size_t>(j)] * 0.25f;
+        }
+        out.push_back({c, m_clock - m_segments[static_cast<size_t>(k)].birth});
+    }
+    return out;
+}
+
+void SkidMarks::recolour() {
+    if (!m_mesh) return;
+    const float fadeStart = lifetime - std::max(0.01f, fadeTime);
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        const Segment& s = m_segments[i];
+        float age = m_clock - s.birth;
+        float fade = s.alpha <= 0.0f ? 0.0f : 1.0f - mathf::clamp01((age - fadeStart) / std::max(0.01f, fadeTime));
+        glm::vec4 c = color;
+        c.w *= (0.35f + 0.65f * s.alpha) * fade;
+        for (int k = 0; k < 4; ++k) m_mesh->colors[i * 4 + static_cast<size_t>(k)] = c;
+    }
+    m_dirty = true;
+}
+
+void SkidMarks::onUpdate() {
+    m_clock += engine().time().deltaTime();
+    m_sinceRecolour += engine().time().deltaTime();
+    if (m_sinceRecolour >= kRecolourEvery && m_count > 0) {
+        m_sinceRecolour = 0.0f;
+        recolour();
+    }
+    if (m_dirty && m_mesh) {
+        m_mesh->markChanged();
+        m_dirty = false;
+    }
+}
+
+}  // namespace engine::render
