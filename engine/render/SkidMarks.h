@@ -25,13 +25,13 @@ public:
         float intensity = 0.0f;
     };
 
-    int maxSegments = 2000;        // ring size: at 0.3 m a segment, 600 m of marks
-    float width = 0.24f;           // m, a tyre's tread
-    float segmentLength = 0.3f;    // m a wheel travels before the ribbon gets its next quad
-    float lifetime = 45.0f;        // s until a mark has faded away
-    float fadeTime = 10.0f;        // s of that at the end over which it fades
-    float lift = 0.025f;           // m above the ground, against z-fighting
-    float maxGap = 3.0f;           // m: a longer jump (a respawn, a jump) starts a new ribbon
+    int maxSegments = 2000;      // ring size: at 0.3 m a segment, 600 m of marks
+    float width = 0.24f;         // m, a tyre's tread
+    float segmentLength = 0.3f;  // m a wheel travels before the ribbon gets its next quad
+    float lifetime = 45.0f;      // s until a mark has faded away
+    float fadeTime = 10.0f;      // s of that at the end over which it fades
+    float lift = 0.025f;         // m above the ground, against z-fighting
+    float maxGap = 3.0f;         // m: a longer jump (a respawn, a jump) starts a new ribbon
     glm::vec4 color{0.04f, 0.04f, 0.045f, 0.75f};
 
     // Lays the ribbon on to point (ground normal there, 0..1 darkness) once the wheel has moved far

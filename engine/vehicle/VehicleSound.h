@@ -27,10 +27,10 @@ public:
     std::string crashClip = "crash";
     std::string shiftClip = "shift";
     std::string handbrakeClip = "handbrake";
-    float volume = 1.0f;          // 0..1: this car's share of the effects level
-    float minDistance = 6.0f;     // m: full volume within (the chase camera sits about this far back)
-    float maxDistance = 140.0f;   // m: silent beyond
-    float crashFullSpeed = 14.0f; // m/s above the crash threshold where the crash is at its loudest
+    float volume = 1.0f;           // 0..1: this car's share of the effects level
+    float minDistance = 6.0f;      // m: full volume within (the chase camera sits about this far back)
+    float maxDistance = 140.0f;    // m: silent beyond
+    float crashFullSpeed = 14.0f;  // m/s above the crash threshold where the crash is at its loudest
 
     // How loud each engine layer is at a point of the rev range (0 idle .. 1 redline) and throttle.
     struct EngineMix {

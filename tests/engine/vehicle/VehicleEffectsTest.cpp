@@ -99,8 +99,7 @@ TEST(VehicleEffects, GroundDecidesBetweenTyreSmokeDustAndNothing) {
         r.addStatic("Ground", groundDef, {0, -1, 0});
         WheeledVehicle& v = *r.vehicle;
         v.def.smokeColours = {{0.9f, 0.9f, 0.9f, 1.0f}, {0.6f, 0.5f, 0.4f, 0.8f}};
-        v.def.ground = {{"asphalt", 1.0f, 0, true, 1.0f, true}, {"dirt", 0.8f, 1, true, 0.2f, true},
-                        {"grass", 0.7f, 0, false, 0.1f, false}};
+        v.def.ground = {{"asphalt", 1.0f, 0, true, 1.0f, true}, {"dirt", 0.8f, 1, true, 0.2f, true}, {"grass", 0.7f, 0, false, 0.1f, false}};
         v.setSmokeColour(1, {0.6f, 0.5f, 0.4f, 0.8f});
         r.step(20);
         for (int i = 0; i < 20; ++i) {
