@@ -14,7 +14,7 @@
 
 namespace app {
 
-AutoplayRun::AutoplayRun(const Options& o) : m_mission(o.autoplayMission), m_free(o.autoplayFree), m_dataDir(o.dataDir) {
+AutoplayRun::AutoplayRun(const Options& o) : m_mission(o.autoplayMission), m_free(o.autoplayFree), m_trial(o.pilotTune), m_dataDir(o.dataDir) {
     if (!active() || !m_dataDir.empty()) return;
     // A proof starts from nothing: no stars, coins or car of an earlier game.
     std::string pattern = (std::filesystem::temp_directory_path() / "vantorra-autoplay-XXXXXX").string();
@@ -33,8 +33,8 @@ AutoplayRun::~AutoplayRun() {
 }
 
 void AutoplayRun::install(engine::Engine& eng) {
-    if (m_mission > 0) m_missionPilot = &eng.addModule(std::make_unique<MissionAutopilot>(m_mission, true));
-    if (m_free) m_freePilot = &eng.addModule(std::make_unique<FreeRideAutopilot>());
+    if (m_mission > 0) m_missionPilot = &eng.addModule(std::make_unique<MissionAutopilot>(m_mission, true, m_trial));
+    if (m_free) m_freePilot = &eng.addModule(std::make_unique<FreeRideAutopilot>(7, m_trial));
 }
 
 void AutoplayRun::report(engine::Engine& eng, double wallSeconds) const {

@@ -33,6 +33,7 @@ public:
 private:
     int m_mission = 0;
     bool m_free = false;
+    std::string m_trial;  // the autopilot's settings over its own, "name=value,..."
     std::string m_dataDir;
     std::string m_tempDir;  // made here and removed at the end
     MissionAutopilot* m_missionPilot = nullptr;

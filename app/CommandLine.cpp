@@ -72,7 +72,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     std::string quality;
     cli.add_option("--quality", quality, "Quality level for this run (low, normal, high); the stored one is kept")
         ->check(CLI::IsMember({"low", "normal", "high"}));
-    cli.add_flag("--verbose", o.verbose, "Log debug lines too");
+    // The autopilot logs its view of the drive as debug lines; AUTOPILOT_LOG=1 asks for them too.
+    cli.add_flag("--verbose", o.verbose, "Log debug lines too (the autopilot's view every 0.1 s among them)")
+        ->envname("AUTOPILOT_LOG");
     std::string autoplayMission, autoplay;
     cli.add_option("--autoplay-mission", autoplayMission, "The autopilot plays mission N (1-24) in the city and reports the verdict");
     cli.add_option("--autoplay", autoplay, "'free': the autopilot cruises the city drifting at corners (with --seconds)");
@@ -80,6 +82,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
                  "Development tool: write Minimap.png (mission spots on the map) next to the data folder, then exit");
     cli.add_option("--pilot-lab", o.pilotLab,
                    "Development tool: drive the autopilot on the courses of these spots ('all' or digits) laid on flat ground, print its score, then exit");
+    cli.add_option("--pilot-tune", o.pilotTune,
+                   "Development tool: the autopilot drives with these settings (name=value,...) over the course's notes")
+        ->envname("AUTOPILOT_TUNE");
     bool pilotSettings = false;
     cli.add_flag("--pilot-settings", pilotSettings,
                  "Development tool: print the autopilot's settings (name, unit, general value, span searched, meaning), then exit");
@@ -134,6 +139,11 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
                        autoplayMission + "')");
         }
         o.autoplayMission = n;
+    }
+    if (!o.pilotTune.empty()) {
+        PilotTuning trial;
+        const std::vector<std::string> problems = trial.override(o.pilotTune);
+        if (!problems.empty()) return bad("--pilot-tune (or AUTOPILOT_TUNE): " + problems.front());
     }
     if (!autoplay.empty()) {
         if (autoplay != "free") return bad("--autoplay knows only 'free' (got '" + autoplay + "'); missions: --autoplay-mission N");

@@ -28,6 +28,7 @@ struct Options {
     bool verbose = false;
     bool writeMinimap = false;
     std::string pilotLab;        // non-empty: run the autopilot's flat-ground course lab and exit
+    std::string pilotTune;       // the autopilot's settings for a trial, "name=value,..."
     bool fullscreen = false;     // start the window fullscreen (F11 toggles it)
     std::optional<int> quality;  // -1 low, 0 normal, 1 high for this run; unset: the stored level
     int autoplayMission = 0;     // 1..24: the autopilot plays this mission; 0: none

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace app {
 namespace {
@@ -60,7 +59,7 @@ float offPath(const std::vector<glm::vec3>& path, const glm::vec3& p, std::size_
     return best;
 }
 
-Drive driveCourse(const content::city::CourseDef& course, float limitS, int variant) {
+Drive driveCourse(const content::city::CourseDef& course, const std::string& trial, float limitS, int variant) {
     std::vector<glm::vec3> line{{course.path[0].x, 0.0f, course.path[0].z}};
     for (const auto& n : course.nodes) line.push_back({n.position.x, 0.0f, n.position.z});
     line.push_back(line.back() + glm::normalize(line.back() - line[line.size() - 2]) * kRunOnM);
@@ -97,7 +96,7 @@ Drive driveCourse(const content::city::CourseDef& course, float limitS, int vari
     if (cap > 0.0f) car->SetMaxspeed(cap);
 
     DriftPilot pilot;
-    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
+    pilot.tuning.override(trial);
     pilot.setLine(DriveLine(line));
     const float band = course.roadWidth * 0.5f + kVergeM;
     std::size_t near = 0;
@@ -130,7 +129,7 @@ Drive driveCourse(const content::city::CourseDef& course, float limitS, int vari
 
 }  // namespace
 
-int runPilotLab(const std::string& spots) {
+int runPilotLab(const std::string& spots, const std::string& trial) {
     const bool all = spots == "all";
     if (!all && (spots.empty() || spots.find_first_not_of("12345678") != std::string::npos)) {
         std::fprintf(stderr, "vantorra: --pilot-lab wants 'all' or mission spots as digits 1-8 (got '%s')\n", spots.c_str());
@@ -155,7 +154,7 @@ int runPilotLab(const std::string& spots) {
         // scores its worse drive and its mean, and a bonus when both make the goal.
         float worst = 10.0f, sum = 0.0f;
         for (int variant = 0; variant < 2; ++variant) {
-            const Drive d = driveCourse(course, hardest->opt2, variant);
+            const Drive d = driveCourse(course, trial, hardest->opt2, variant);
             const float share = std::min(d.points / hardest->star1, 1.5f);
             const float s = d.crashed ? 0.3f * share : d.lapS > 0.0f && d.lapS <= hardest->opt2 ? share
                                                                                                 : 0.5f * share;
@@ -170,7 +169,7 @@ int runPilotLab(const std::string& spots) {
     engine::JsonLine line;
     line.add("event", "pilot_lab").add("spots", spots).add("score", static_cast<double>(std::round(score)));
     DriftPilot pilot;
-    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
+    pilot.tuning.override(trial);
     line.add("tuning", pilot.tuning.describe());
     std::printf("%s\n", line.str().c_str());
     return 0;

@@ -11,8 +11,8 @@
 namespace app {
 
 // spots: "all" or digits of mission spots ("2378"). Drives with the autopilot's general settings,
-// AUTOPILOT_TUNE over them. Prints a JSON line per course drive and a last "pilot_lab" line with
+// the trial's settings ("name=value,...") over them. Prints a JSON line per course drive and a last "pilot_lab" line with
 // the score. Returns the exit code: 0, or 2 when the spots are not understood.
-int runPilotLab(const std::string& spots);
+int runPilotLab(const std::string& spots, const std::string& trial);
 
 }  // namespace app

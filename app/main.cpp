@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     def.screenDpi = o.dpi;
     def.touch = o.touch;
     if (o.writeMinimap) return app::writeMinimap(def.dataDir);
-    if (!o.pilotLab.empty()) return app::runPilotLab(o.pilotLab);
+    if (!o.pilotLab.empty()) return app::runPilotLab(o.pilotLab, o.pilotTune);
     engine::Engine eng(def);
     eng.events().setPrint(o.json);
     eng.stats().setEnabled(o.bench);

@@ -16,7 +16,6 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -31,13 +30,13 @@ float signedTurn(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
-FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed) : m_rng(seed ? seed : 1) {
+FreeRideAutopilot::FreeRideAutopilot(std::uint32_t seed, const std::string& trial) : m_rng(seed ? seed : 1) {
     // Town streets: junction corners and buildings close by, so a lower top speed than on a course.
     pilot.tuning.topSpeedMps = 18.0f;
     // Slides in town are short corner to corner: full power through them, cut later.
     pilot.tuning.holdDutyMin = 1.0f;
     pilot.tuning.holdCutDeg = 45.0f;
-    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
+    pilot.tuning.override(trial);
 }
 
 std::uint32_t FreeRideAutopilot::nextRandom() {

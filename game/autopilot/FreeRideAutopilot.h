@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 class JsonLine;
@@ -37,7 +38,8 @@ public:
         }
     };
 
-    explicit FreeRideAutopilot(std::uint32_t seed = 7);
+    // trial: settings over the town's own, "name=value,..." (a development knob).
+    explicit FreeRideAutopilot(std::uint32_t seed = 7, const std::string& trial = {});
 
     void beginFrame(engine::Engine& e) override;
     const Report& report() const { return m_report; }

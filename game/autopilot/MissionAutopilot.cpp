@@ -20,8 +20,7 @@
 #include "engine/vehicle/WheeledVehicle.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -35,7 +34,8 @@ constexpr float kRunOnM = 60.0f;
 
 }  // namespace
 
-MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone) : m_mission(mission), m_quit(quitWhenDone) {
+MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone, std::string trial)
+    : m_mission(mission), m_quit(quitWhenDone), m_trial(std::move(trial)) {
     m_report.mission = mission;
 }
 
@@ -76,7 +76,7 @@ void MissionAutopilot::beginFrame(engine::Engine& e) {
                 engine::Object* entry = scene->findIncludingInactive("ItemMission" + std::to_string(m_mission));
                 ItemMission* item = entry ? entry->getComponent<ItemMission>() : nullptr;
                 if (!item) {
-                    engine::logf(engine::LogLevel::Warning, "autopilot: mission %d is not in the list", m_mission);
+                    engine::logf(engine::LogLevel::Warning, "autopilot: mission {} is not in the list", m_mission);
                     finish(e);
                     return;
                 }
@@ -163,13 +163,13 @@ bool MissionAutopilot::buildLine(engine::Object& car) {
     const float end = line.length();
     const glm::vec3 out = line.directionAt(end);
     line.append(line.pointAt(end) + out * kRunOnM);
-    if (std::getenv("AUTOPILOT_LOG")) {
-        for (const glm::vec3& p : line.points()) std::fprintf(stderr, "line %.1f %.1f\n", p.x, p.z);
+    if (engine::logLevel() <= engine::LogLevel::Debug) {
+        for (const glm::vec3& p : line.points()) engine::logf(engine::LogLevel::Debug, "autopilot: line {:.1f} {:.1f}", p.x, p.z);
     }
     // The course's own notes, then a trial's settings over them.
     pilot.tuning = PilotTuning{};
     pilot.tuning.override(CourseNotes::forSpot(Config.currentMISSION->spotId));
-    if (const char* trial = std::getenv("AUTOPILOT_TUNE")) pilot.tuning.override(trial);
+    pilot.tuning.override(m_trial);
     m_report.tuning = pilot.tuning.describe();
     pilot.setLine(std::move(line));
     return true;
@@ -180,17 +180,26 @@ void MissionAutopilot::drive(engine::Engine& e, engine::Object& car) {
     if (!CarEyes::look(car, static_cast<float>(e.time().deltaTime()), view)) return;
     PilotCommand cmd = pilot.drive(view);
     m_hands.feed(e.input(), cmd);
-    if (std::getenv("AUTOPILOT_LOG") && e.time().time() - m_lastLog >= 0.1) {
+    if (engine::logLevel() <= engine::LogLevel::Debug && e.time().time() - m_lastLog >= 0.1) {
         m_lastLog = e.time().time();
-        CarPhysics* cp = car.getComponent<CarPhysics>();
-        const glm::vec3 v = view.velocity;
-        std::fprintf(stderr, "t=%.1f s=%.0f/%.0f v=%.1f steer=%.2f thr=%.0f hb=%d drift=%d sc=%d vd=%d pts=%d dmg=%.1f walls=%.0f/%.0f/%.0f R=%.0f aim=%.1f slip=%.0f cap=%.0f gear=%d rpm=%.0f pos %.1f %.1f\n",
-                     e.time().time(), pilot.progress(), pilot.line().length(), std::sqrt(v.x * v.x + v.z * v.z), cmd.steer,
-                     cmd.throttle, cmd.handbrake ? 1 : 0, cp && cp->isDrifting ? 1 : 0, cp && cp->isDriftScoring ? 1 : 0, cp && cp->vehicleController && cp->vehicleController->driftStatus() ? 1 : 0, cp ? cp->driftPointTotal : 0,
-                     cp ? cp->CarDamage : 0.0f, std::fmin(view.wallLeft, 999.0f), std::fmin(view.wallAhead, 999.0f),
-                     std::fmin(view.wallRight, 999.0f), std::fmin(pilot.radiusAhead(), 9999.0f), pilot.aimSpeed(),
-                     pilot.slipDeg(), cp ? cp->GetMaxspeed() : 0.0f, cp && cp->vehicleController ? cp->vehicleController->gear() : 0, cp && cp->vehicleController ? cp->vehicleController->rpm() : 0.0f, view.position.x, view.position.z);
+        logView(car, view, cmd);
     }
+}
+
+void MissionAutopilot::logView(engine::Object& car, const PilotView& view, const PilotCommand& cmd) const {
+    const CarPhysics* cp = car.getComponent<CarPhysics>();
+    const engine::vehicle::WheeledVehicle* vc = cp ? cp->vehicleController : nullptr;
+    const glm::vec3 v = view.velocity;
+    engine::logf(engine::LogLevel::Debug,
+                 "autopilot: s={:.0f}/{:.0f} v={:.1f} steer={:.2f} thr={:.0f} hb={:d} drift={:d} sc={:d} vd={:d} pts={} "
+                 "dmg={:.1f} walls={:.0f}/{:.0f}/{:.0f} R={:.0f} aim={:.1f} slip={:.0f} cap={:.0f} gear={} rpm={:.0f} "
+                 "pos {:.1f} {:.1f}",
+                 pilot.progress(), pilot.line().length(), std::sqrt(v.x * v.x + v.z * v.z), cmd.steer, cmd.throttle,
+                 cmd.handbrake, cp && cp->isDrifting, cp && cp->isDriftScoring, vc && vc->driftStatus(),
+                 cp ? cp->driftPointTotal : 0, cp ? cp->CarDamage : 0.0f, std::fmin(view.wallLeft, 999.0f),
+                 std::fmin(view.wallAhead, 999.0f), std::fmin(view.wallRight, 999.0f), std::fmin(pilot.radiusAhead(), 9999.0f),
+                 pilot.aimSpeed(), pilot.slipDeg(), cp ? cp->GetMaxspeed() : 0.0f, vc ? vc->gear() : 0, vc ? vc->rpm() : 0.0f,
+                 view.position.x, view.position.z);
 }
 
 void MissionAutopilot::finish(engine::Engine& e) {

@@ -32,8 +32,9 @@ public:
         std::string tuning;  // the hands' settings the course was driven with
     };
 
-    // mission: catalogue number 1..24; quitWhenDone: end the engine's run once judged and closed.
-    MissionAutopilot(int mission, bool quitWhenDone);
+    // mission: catalogue number 1..24; quitWhenDone: end the engine's run once judged and closed;
+    // trial: settings over the course's notes, "name=value,..." (a development knob).
+    MissionAutopilot(int mission, bool quitWhenDone, std::string trial = {});
 
     void beginFrame(engine::Engine& e) override;
     bool done() const { return m_phase == Phase::Done; }
@@ -52,11 +53,14 @@ private:
                        CloseWin,
                        Done };
     void drive(engine::Engine& e, engine::Object& car);
+    // One debug line of what the pilot sees and does (every 0.1 s, when debug lines are logged).
+    void logView(engine::Object& car, const PilotView& view, const PilotCommand& cmd) const;
     bool buildLine(engine::Object& car);
     void finish(engine::Engine& e);
 
     int m_mission;
     bool m_quit;
+    std::string m_trial;
     Phase m_phase = Phase::WaitCity;
     double m_phaseStart = 0.0;
     double m_lastLog = 0.0;

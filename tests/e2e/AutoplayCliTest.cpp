@@ -1,11 +1,15 @@
 // The autopilot through the command line, as scripts/prove-missions runs it: mission 1 from a fresh
 // data folder to a win through the screens, every other mission to a win, free ride to a coins
-// figure, the flat-ground course lab, and one clear message for a bad request.
+// figure, the flat-ground course lab, the settings table the tuner reads, the pilot's view in the
+// debug log, and one clear message for a bad request.
 #include "e2e/GameProcess.h"
+
+#include "game/autopilot/PilotTuning.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -91,6 +95,8 @@ TEST(AutoplayCli, BadRequestsGetOneMessageAndExitTwo) {
         {"--autoplay-mission 2 --scene Sandbox", "the autopilot drives in the city"},
         {"--pilot-lab 9", "--pilot-lab wants 'all' or mission spots"},
         {"--pilot-lab docks", "--pilot-lab wants 'all' or mission spots"},
+        {"--autoplay-mission 2 --pilot-tune slip=18,slipp=3", "no setting is called 'slipp'"},
+        {"--pilot-lab 1 --pilot-tune top=fast", "'top=fast': the value is not a number"},
     };
     for (const auto& c : cases) {
         const GameRun r = e2e::runGame(std::string("--headless ") + c.args, true);
@@ -98,6 +104,42 @@ TEST(AutoplayCli, BadRequestsGetOneMessageAndExitTwo) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
         EXPECT_EQ(r.out.find("\"event\""), std::string::npos) << "ran anyway: " << c.args;
     }
+}
+
+TEST(AutoplayCli, VerboseRunsLogThePilotsViewAsDebugLines) {
+    const GameRun r = e2e::runGame("--headless --autoplay-mission 1 --seconds 12 --verbose", true);
+    ASSERT_EQ(r.code, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_NE(r.out.find("debug autopilot: line "), std::string::npos);
+    const size_t at = r.out.find("debug autopilot: s=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    for (const char* part : {" v=", " steer=", " hb=", " slip=", " pos "}) EXPECT_NE(line.find(part), std::string::npos) << line;
+    EXPECT_EQ(e2e::runGame("--headless --autoplay-mission 1 --seconds 12", true).out.find("autopilot: s="), std::string::npos)
+        << "quiet without --verbose";
+}
+
+TEST(AutoplayCli, PilotSettingsPrintsTheTableTheTunerReads) {
+    // scripts/tune-pilot takes the name and span of each row whose sixth column says "searched".
+    const GameRun r = e2e::runGame("--pilot-settings", false);
+    ASSERT_EQ(r.code, 0);
+    std::istringstream rows(r.out);
+    std::string row;
+    size_t count = 0;
+    while (std::getline(rows, row)) {
+        if (row.empty() || row[0] == '#') continue;
+        std::istringstream cols(row);
+        std::string name, unit, tuner;
+        float general = 0.0f, low = 0.0f, high = 0.0f;
+        ASSERT_TRUE(cols >> name >> unit >> general >> low >> high >> tuner) << row;
+        const PilotSetting* s = PilotTuning::find(name);
+        ASSERT_NE(s, nullptr) << row;
+        EXPECT_TRUE(tuner == "searched" || tuner == "fixed") << row;
+        EXPECT_EQ(tuner == "searched", s->searched) << row;
+        EXPECT_FLOAT_EQ(low, s->low) << row;
+        EXPECT_FLOAT_EQ(high, s->high) << row;
+        ++count;
+    }
+    EXPECT_EQ(count, PilotTuning::settings().size());
 }
 
 }  // namespace
