@@ -6,7 +6,7 @@
 #include "game/drive/MissionsGui.h"
 #include "game/drive/PauseGui.h"
 #include "game/drive/WinGui.h"
-#include "game/world/Achievement.h"
+#include "game/drive/Achievement.h"
 #include "game/ui/CoinBurst.h"
 #include "game/ui/Fade.h"
 #include "game/drive/ManageDialog.h"

@@ -86,7 +86,7 @@ void FreeRideAutopilot::extend() {
 }
 
 void FreeRideAutopilot::beginFrame(engine::Engine& e) {
-    ManageMission* mm = Config.myMissionManager.get();
+    ManageMission* mm = ManageMission::Current();
     engine::Scene* scene = e.scene();
     if (!scene || !mm) return;
     engine::Object* car = mm->car();

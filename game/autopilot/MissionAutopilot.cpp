@@ -47,7 +47,7 @@ void MissionAutopilot::beginFrame(engine::Engine& e) {
         m_phaseStart = now;
     };
     const double inPhase = now - m_phaseStart;
-    ManageMission* mm = Config.myMissionManager.get();
+    ManageMission* mm = ManageMission::Current();
     if (!scene || !mm) return;
     engine::Object* car = mm->car();
 
@@ -141,7 +141,7 @@ void MissionAutopilot::beginFrame(engine::Engine& e) {
 }
 
 bool MissionAutopilot::buildLine(engine::Object& car) {
-    ManageMission* mm = Config.myMissionManager.get();
+    ManageMission* mm = ManageMission::Current();
     engine::Object* s = mm ? mm->scenery() : nullptr;
     engine::Object* path = s ? TrackMain::FindTrackPath(*s) : nullptr;
     engine::Object* first = path ? path->findChild("1") : nullptr;
@@ -205,7 +205,7 @@ void MissionAutopilot::logView(engine::Object& car, const PilotView& view, const
 void MissionAutopilot::finish(engine::Engine& e) {
     if (m_phase == Phase::Done) return;
     m_hands.release(e.input());
-    if (ManageMission* mm = Config.myMissionManager.get()) {
+    if (ManageMission* mm = ManageMission::Current()) {
         if (CarPhysics* cp = mm->carPhysics()) {
             m_report.damage = cp->CarDamage;
             if (m_report.points == 0) m_report.points = cp->driftPointTotal;

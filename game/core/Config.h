@@ -22,7 +22,7 @@ namespace engine::ui {
 class GuiSkin;
 }
 class MyPlayerManager;
-class ManageMission;
+class MissionSession;
 class Toast;
 
 struct ConfigState {
@@ -157,7 +157,7 @@ struct ConfigState {
 
     // Scene references: weak, so they read as null once their scene is gone. Check before use.
     engine::Handle<MyPlayerManager> MyPlayer;
-    engine::Handle<ManageMission> myMissionManager;
+    engine::Handle<MissionSession> myMissionManager;
     engine::Handle<engine::Object> AllControl;  // the on-screen controls container of this scene
     engine::Handle<Toast> myToast;
 

@@ -66,8 +66,10 @@ PlayerMove* ManageMission::playerMove() const {
     return c ? c->getComponent<PlayerMove>() : nullptr;
 }
 
+ManageMission* ManageMission::Current() { return static_cast<ManageMission*>(Config.myMissionManager.get()); }
+
 void ManageMission::onCreate() {
-    Config.myMissionManager = handle<ManageMission>();
+    Config.myMissionManager = handle<MissionSession>();
     allMission.clear();
     for (StartMission* s : object().getComponentsInChildren<StartMission>(true)) allMission.push_back(s->handle<StartMission>());
     findSceneLinks();

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "game/core/SettingsKey.h"
+#include "game/missions/MissionSession.h"
 
 #include "engine/base/Handle.h"
-#include "engine/scene/Component.h"
 
 #include <string>
 #include <vector>
@@ -29,8 +29,11 @@ class StarsMain;
 class StartMission;
 class WinGui;
 
-class ManageMission : public engine::Component {
+class ManageMission : public MissionSession {
 public:
+    // The run of this scene, or null.
+    static ManageMission* Current();
+
     static constexpr const char* kObjectName = "Missions";
     static constexpr const char* kTrafficContainer = "TrafficCarsContainer";
     // The publisher's switch "301": any answer but "1" makes touching traffic lose the run.
@@ -71,8 +74,8 @@ public:
     void LaunchLoadingMission();
     void onClickLaunchMission();
     void SetupMission(bool setup);
-    void WinMission();
-    void LostMission();
+    void WinMission() override;
+    void LostMission() override;
     void onClickWinEndMission();
     void onClickRetryMission();
     void onClickLostEndRetry();
@@ -91,11 +94,11 @@ public:
     void onClickLoadingRefuelEnd();
     // The car's traffic trigger met a traffic car: the run is lost unless the switch says "1" or no
     // run is set up and driving. True when the run was lost.
-    bool TrafficTouched();
+    bool TrafficTouched() override;
     // The Back key: closes the win screen only once its panel is up.
     void onBackWinEnd();
     // The music of a running mission (the drift track starts it with the drive).
-    void MissionMusic(bool on);
+    void MissionMusic(bool on) override;
     // This run was won: the win sticks, later losses and a second win are ignored.
     bool won() const { return m_won; }
 

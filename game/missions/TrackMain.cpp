@@ -6,7 +6,7 @@
 #include "game/car/PlayerMove.h"
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
-#include "game/drive/ManageMission.h"
+#include "game/missions/MissionSession.h"
 #include "game/missions/TrackNode.h"
 
 #include "engine/app/Engine.h"
@@ -116,7 +116,7 @@ void TrackMain::onDisable() {
     }
     m_running = false;
     m_damageSubscribed = false;
-    if (ManageMission* mm = Config.myMissionManager.get()) mm->MissionMusic(false);
+    if (MissionSession* mm = Config.myMissionManager.get()) mm->MissionMusic(false);
 }
 
 void TrackMain::setSign(const std::string& text) {
@@ -144,7 +144,7 @@ void TrackMain::raceStep(float dt) {
 
     if (!onceMusic) {
         onceMusic = true;
-        if (ManageMission* mm = Config.myMissionManager.get()) mm->MissionMusic(true);
+        if (MissionSession* mm = Config.myMissionManager.get()) mm->MissionMusic(true);
     }
 
     TimeLeft -= dt;
@@ -262,7 +262,7 @@ void TrackMain::MissionOK() {
         Config.ForceRotationCopter = f->transform().rotation();
     }
     engine().emit("result", engine::JsonLine().add("mission", m ? m->Id : 0).add("won", true).add("stars", Config.winNbStar).add("points", Config.currentScore).add("time_left", TimeLeft));
-    if (ManageMission* mm = Config.myMissionManager.get()) {
+    if (MissionSession* mm = Config.myMissionManager.get()) {
         mm->WinMission();
         mm->MissionMusic(false);
     }
@@ -271,10 +271,10 @@ void TrackMain::MissionOK() {
 void TrackMain::MissionFailed(const std::string& msg) {
     CarPhysics* carPhysics = this->carPhysics.get();
     isJudged = true;
-    if (ManageMission* mm = Config.myMissionManager.get()) mm->MissionMusic(false);
+    if (MissionSession* mm = Config.myMissionManager.get()) mm->MissionMusic(false);
     isFinished = true;
     Config.failedExplication = msg;
     const OneMission* m = Config.currentMISSION;
     engine().emit("result", engine::JsonLine().add("mission", m ? m->Id : 0).add("won", false).add("stars", 0).add("points", carPhysics ? carPhysics->driftPointTotal : 0).add("time_left", TimeLeft).add("reason", msg));
-    if (ManageMission* mm = Config.myMissionManager.get()) mm->LostMission();
+    if (MissionSession* mm = Config.myMissionManager.get()) mm->LostMission();
 }

@@ -1,7 +1,7 @@
 #include "game/missions/setTrigger.h"
 
 #include "game/core/Config.h"
-#include "game/drive/ManageMission.h"
+#include "game/missions/MissionSession.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
@@ -13,7 +13,7 @@ void setTrigger::onEnable() {
 
 void setTrigger::onTriggerEnter(engine::Object& other) {
     if (!other.compareTag("TrafficCar")) return;
-    ManageMission* mm = Config.myMissionManager.get();
+    MissionSession* mm = Config.myMissionManager.get();
     if (!mm || !mm->TrafficTouched()) return;
     if (auto* c = object().getComponent<engine::physics::Collider>()) c->setEnabled(false);
 }

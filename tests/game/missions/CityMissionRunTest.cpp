@@ -28,7 +28,7 @@ public:
     void beginFrame(engine::Engine& e) override {
         bool up = false, left = false, right = false;
         engine::Object* goal = nullptr;
-        if (ManageMission* mm = Config.myMissionManager.get(); mm && on) {
+        if (ManageMission* mm = ManageMission::Current(); mm && on) {
             engine::Object* s = mm->scenery();
             TrackMain* t = s ? s->getComponent<TrackMain>() : nullptr;
             goal = t ? t->goalNode.get() : nullptr;
@@ -73,7 +73,7 @@ TEST(CityMissionRun, MissionOneGoesFromTheListToAVerdict) {
         eng.scenes().load("FreeFlight");
         const double dt = 1.0 / 60.0;
         eng.frame(dt);
-        ManageMission* mm = Config.myMissionManager.get();
+        ManageMission* mm = ManageMission::Current();
         ASSERT_NE(mm, nullptr);
         EXPECT_EQ(Config.Step, ConfigState::stepInGameButNotReady);
 

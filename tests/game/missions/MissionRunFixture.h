@@ -103,7 +103,7 @@ struct RunGround {
         });
         eng->scenes().load(kScene);
         eng->frame(kFrame);
-        manager = Config.myMissionManager.get();
+        manager = ManageMission::Current();
         car = eng->scene()->find(CameraMove::kTargetName);
         physics = car ? car->getComponent<CarPhysics>() : nullptr;
         body = car ? car->getComponent<engine::physics::RigidBody>() : nullptr;

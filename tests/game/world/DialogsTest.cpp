@@ -4,7 +4,7 @@
 #include "game/drive/MissionScreens.h"
 #include "game/drive/PauseGui.h"
 #include "game/ui/ScreenPainter.h"
-#include "game/world/Achievement.h"
+#include "game/drive/Achievement.h"
 #include "game/ui/Fade.h"
 #include "game/ui/Toast.h"
 #include "game/drive/ItemMission.h"

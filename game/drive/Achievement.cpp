@@ -1,4 +1,4 @@
-#include "game/world/Achievement.h"
+#include "game/drive/Achievement.h"
 
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
