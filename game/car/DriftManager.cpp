@@ -2,6 +2,7 @@
 
 #include "game/car/AutoDesactive.h"
 #include "game/core/Config.h"
+#include "game/core/Wallet.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/Utils.h"
 
@@ -75,13 +76,10 @@ void DriftManager::UpdatePointEnd(bool ok) {
 void DriftManager::UpdatePointFreeFlight(int point) {
     m_lastCoinsCount = 0.0f;
     m_lastCoins = static_cast<float>(Config.COINS);
-    const int gain = static_cast<int>(std::floor(static_cast<double>(point) * 0.1));
-    Config.COINS += gain;
+    // Stored before anything else can happen: a killed game keeps the coins it showed.
+    const int gain = Wallet::Earn(engine().store(), Wallet::FreeRideGain(point)).amount;
     setCoinsText(std::floor(static_cast<double>(m_lastCoins)), fmt::format("+{}", gain));
     m_stepDrawCoins = 1;
-    // Stored before anything else can happen: a killed game keeps the coins it showed.
-    SettingsKeys::coins.write(engine().store(), Config.COINS);
-    engine().store().save();
     engine().emit("coins", engine::JsonLine().add("points", point).add("gain", gain).add("total", Config.COINS));
 }
 

@@ -4,6 +4,7 @@
 #include "game/core/AdvertisingService.h"
 #include "game/core/AnalyticsService.h"
 #include "game/core/Config.h"
+#include "game/core/Wallet.h"
 #include "game/core/CrossPromotionService.h"
 #include "game/core/PackagedAssets.h"
 #include "game/core/SettingsKeys.h"
@@ -326,18 +327,17 @@ void CamGarage::clickUnlockCar() {
         updateCarInfo();
         return;
     }
-    if (Config.COINS < info->StarToUnlock) {
+    // Coins, ownership and the selection in one save: a crash can neither pay twice nor give a
+    // car for nothing.
+    const Wallet::Change paid = Wallet::Spend(store, info->StarToUnlock, [&](engine::SettingsStore& s) {
+        selectShownCar();
+        SettingsKeys::iap(info->ID).write(s, 1);
+    });
+    if (!paid.applied) {
         toast("你没有足够的硬币");
         return;
     }
-    Config.COINS -= info->StarToUnlock;
     RefreshCoinUI();
-    // Coins, ownership and the selection in one save: a crash can neither pay twice nor give a
-    // car for nothing.
-    SettingsKeys::coins.write(store, Config.COINS);
-    selectShownCar();
-    SettingsKeys::iap(info->ID).write(store, 1);
-    saveStore();
     play(audioIAP);
     updateCarInfo();
     toast("车辆解锁 !");

@@ -1,6 +1,7 @@
 #include "game/garage/GarageShopMenu.h"
 
 #include "game/core/Config.h"
+#include "game/core/Wallet.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/Utils.h"
 #include "game/garage/CamGarage.h"
@@ -69,15 +70,17 @@ void GarageShopMenu::OnClickUnlockBT() {
         showStored();
         return;
     }
-    if (Config.COINS < it.CoinNeeded) {
+    // Coins, ownership and the choice in one save.
+    const Wallet::Change paid = Wallet::Spend(engine().store(), it.CoinNeeded, [&](engine::SettingsStore&) {
+        markOwned(it);
+        UnlockBT = BuyBT = false;
+        storeSelection(it);
+    });
+    if (!paid.applied) {
         toast("你没有足够的硬币");
         return;
     }
-    Config.COINS -= it.CoinNeeded;
     if (g) g->RefreshCoinUI();
-    SettingsKeys::coins.write(engine().store(), Config.COINS);
-    markOwned(it);
-    Save();  // coins, ownership and the choice in this one save
     RefreshUI();
     showStored();
     toast(unlockedToast());

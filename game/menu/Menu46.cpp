@@ -3,6 +3,7 @@
 #include "game/core/AdvertisingService.h"
 #include "game/core/AnalyticsService.h"
 #include "game/core/Config.h"
+#include "game/core/Wallet.h"
 #include "game/core/CrossPromotionService.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
@@ -115,11 +116,8 @@ void Menu46::onStart() {
     store.save();
 
     if (SettingsKeys::login.read(store) == 0) {
-        Config.COINS += kWelcomeBonus;
         // The coins and the paid mark in one save: a crash between two saves would pay twice.
-        SettingsKeys::coins.write(store, Config.COINS);
-        SettingsKeys::login.write(store, 1);
-        store.save();
+        (void)Wallet::Earn(store, kWelcomeBonus, [](engine::SettingsStore& s) { SettingsKeys::login.write(s, 1); });
         // The label was written before the bonus: show what the player owns now.
         StarNbLabel = Utils::FormatSpaceNumber(Config.COINS);
     }

@@ -1,6 +1,7 @@
 #include "game/missions/StarsMain.h"
 
 #include "game/core/Config.h"
+#include "game/core/Wallet.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/Utils.h"
 #include "game/missions/FindBonus.h"
@@ -33,11 +34,12 @@ bool StarsMain::GetOneMore(StarsOne& star) {
 
     engine::SettingsStore& store = engine().store();
     findStars = std::min(findStars + 1, kStarCount);
-    Config.COINS = Config.COINS > INT_MAX - GiveCoins ? INT_MAX : Config.COINS + GiveCoins;
-    SettingsKeys::star(std::to_string(star.ID)).write(store, 1);
-    SettingsKeys::findstars.write(store, findStars);
-    SettingsKeys::coins.write(store, Config.COINS);
-    if (!store.save()) engine::log(engine::LogLevel::Warning, "bonus star: could not be saved yet; it stays pending");
+    // The coins, the star's mark and the count in one save.
+    const Wallet::Change paid = Wallet::Earn(store, GiveCoins, [&](engine::SettingsStore& s) {
+        SettingsKeys::star(std::to_string(star.ID)).write(s, 1);
+        SettingsKeys::findstars.write(s, findStars);
+    });
+    if (!paid.saved) engine::log(engine::LogLevel::Warning, "bonus star: could not be saved yet; it stays pending");
 
     const glm::vec3 pos = star.transform().position();
     star.object().setActive(false);

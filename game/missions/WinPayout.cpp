@@ -2,6 +2,7 @@
 
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/Wallet.h"
 
 #include "engine/base/Log.h"
 
@@ -22,15 +23,13 @@ WinPayout::Result WinPayout::Apply(engine::SettingsStore& store, const OneMissio
 
     r.coinsBefore = Config.COINS;
     r.prize = mission.CoinPrize(nbStar);
-    // A save edited to hold nearly INT_MAX coins must not wrap to a debt.
-    Config.COINS = r.coinsBefore > INT_MAX - r.prize ? INT_MAX : r.coinsBefore + r.prize;
-    r.coinsAfter = Config.COINS;
-
-    r.achievement = AchievementFor(store, r.coinsAfter);
-    if (r.achievement != 0) SettingsKeys::achiev(r.achievement).write(store, 1);
-
-    SettingsKeys::coins.write(store, Config.COINS);
-    r.saved = store.save();
+    r.achievement = AchievementFor(store, Wallet::Plus(r.coinsBefore, r.prize));
+    // Stars, coins and the achievement in one save.
+    const Wallet::Change paid = Wallet::Earn(store, r.prize, [&](engine::SettingsStore& s) {
+        if (r.achievement != 0) SettingsKeys::achiev(r.achievement).write(s, 1);
+    });
+    r.coinsAfter = paid.balance;
+    r.saved = paid.saved;
     if (!r.saved) engine::log(engine::LogLevel::Warning, "win: the payout could not be saved yet; it stays pending");
     return r;
 }
