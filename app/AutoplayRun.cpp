@@ -1,5 +1,7 @@
 #include "app/AutoplayRun.h"
 
+#include "content/autopilot/CourseNotesText.h"
+#include "game/autopilot/CourseNotes.h"
 #include "game/autopilot/FreeRideAutopilot.h"
 #include "game/autopilot/MissionAutopilot.h"
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace app {
 
@@ -33,7 +36,11 @@ AutoplayRun::~AutoplayRun() {
 }
 
 void AutoplayRun::install(engine::Engine& eng) {
-    if (m_mission > 0) m_missionPilot = &eng.addModule(std::make_unique<MissionAutopilot>(m_mission, true, m_trial));
+    if (m_mission > 0) {
+        CourseNotes notes = CourseNotes::parse(content::courseNotesText(), content::kCourseNotesFile);
+        for (const std::string& p : notes.problems()) engine::logf(engine::LogLevel::Warning, "autopilot: {}", p);
+        m_missionPilot = &eng.addModule(std::make_unique<MissionAutopilot>(m_mission, true, std::move(notes), m_trial));
+    }
     if (m_free) m_freePilot = &eng.addModule(std::make_unique<FreeRideAutopilot>(7, m_trial));
 }
 

@@ -1,7 +1,6 @@
 #include "game/autopilot/MissionAutopilot.h"
 
 #include "game/autopilot/CarEyes.h"
-#include "game/autopilot/CourseNotes.h"
 #include "game/car/CarPhysics.h"
 #include "game/drive/ToolBoard.h"
 #include "game/core/Config.h"
@@ -34,8 +33,8 @@ constexpr float kRunOnM = 60.0f;
 
 }  // namespace
 
-MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone, std::string trial)
-    : m_mission(mission), m_quit(quitWhenDone), m_trial(std::move(trial)) {
+MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone, CourseNotes notes, std::string trial)
+    : m_mission(mission), m_quit(quitWhenDone), m_notes(std::move(notes)), m_trial(std::move(trial)) {
     m_report.mission = mission;
 }
 
@@ -168,7 +167,7 @@ bool MissionAutopilot::buildLine(engine::Object& car) {
     }
     // The course's own notes, then a trial's settings over them.
     pilot.tuning = PilotTuning{};
-    pilot.tuning.override(CourseNotes::forSpot(Config.currentMISSION->spotId));
+    m_notes.applyTo(Config.currentMISSION->spotId, pilot.tuning);
     pilot.tuning.override(m_trial);
     m_report.tuning = pilot.tuning.describe();
     pilot.setLine(std::move(line));

@@ -4,6 +4,7 @@
 // engine when told to. An engine module; reads the scene, touches only buttons and the pad.
 #pragma once
 
+#include "game/autopilot/CourseNotes.h"
 #include "game/autopilot/DriftPilot.h"
 #include "game/autopilot/PadHands.h"
 
@@ -33,8 +34,9 @@ public:
     };
 
     // mission: catalogue number 1..24; quitWhenDone: end the engine's run once judged and closed;
-    // trial: settings over the course's notes, "name=value,..." (a development knob).
-    MissionAutopilot(int mission, bool quitWhenDone, std::string trial = {});
+    // notes: what it knows of each course; trial: settings over those, "name=value,..." (a
+    // development knob).
+    MissionAutopilot(int mission, bool quitWhenDone, CourseNotes notes = {}, std::string trial = {});
 
     void beginFrame(engine::Engine& e) override;
     bool done() const { return m_phase == Phase::Done; }
@@ -60,6 +62,7 @@ private:
 
     int m_mission;
     bool m_quit;
+    CourseNotes m_notes;
     std::string m_trial;
     Phase m_phase = Phase::WaitCity;
     double m_phaseStart = 0.0;

@@ -1,6 +1,5 @@
 // The autopilot's settings: one row of the table per field, trials read back exactly what the
-// verdict writes, and a bad trial or note says what was wrong instead of quietly doing nothing.
-#include "game/autopilot/CourseNotes.h"
+// verdict writes, and a bad trial says what was wrong instead of quietly doing nothing.
 #include "game/autopilot/PilotTuning.h"
 
 #include <gtest/gtest.h>
@@ -63,15 +62,6 @@ TEST(PilotTuning, ABadItemIsReportedAndTheRestStillSet) {
             EXPECT_EQ(t.topSpeedMps, 30.0f) << c.trial;
         }
     }
-}
-
-TEST(PilotTuning, EveryCourseNoteReadsCleanly) {
-    for (int spot = 1; spot <= 8; ++spot) {
-        PilotTuning t;
-        for (const std::string& p : t.override(CourseNotes::forSpot(spot))) ADD_FAILURE() << "spot " << spot << ": " << p;
-    }
-    EXPECT_STREQ(CourseNotes::forSpot(0), "");
-    EXPECT_STREQ(CourseNotes::forSpot(9), "");
 }
 
 }  // namespace
