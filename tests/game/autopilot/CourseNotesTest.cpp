@@ -29,9 +29,9 @@ TEST(CourseNotes, TheGamesNotesReadCleanlyAndSetEachCoursesOwnSettings) {
 
 TEST(CourseNotes, EachBadLineIsNamedAndSkipped) {
     const char* text =
-        "# notes\n"
+        "# notes\n"                  // 1
         "top = 30\n"                 // 2: before any block
-        "[spot 2 speed]\n"
+        "[spot 2 speed]\n"           // 3
         "slip = 18   # a comment\n"  // 4: good
         "slipp = 3\n"                // 5
         "grip = fast\n"              // 6
@@ -43,7 +43,7 @@ TEST(CourseNotes, EachBadLineIsNamedAndSkipped) {
         "grip = 6\n"                 // 12: skipped with its block, not reported again
         "[spot 2 again]\n"           // 13
         "[spot 3]\n"                 // 14: the name may be left out
-        "grip = 4.5\n";
+        "grip = 4.5\n";              // 15
     const CourseNotes notes = CourseNotes::parse(text, "notes.txt");
     const std::vector<std::string> expected = {
         "notes.txt:2: a setting before any [spot N name] block",
