@@ -1,5 +1,7 @@
 #include "content/cars/PoliceCars.h"
 
+#include "content/cars/BodyUnwrap.h"
+
 #include "game/car/CarBodySmoothing.h"
 #include "game/car/CarInfoInGame.h"
 #include "game/car/CarPhysics.h"
@@ -167,20 +169,30 @@ engine::vehicle::VehicleDef policeCarDef(int n) {
 
 PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
     const CarSpec& c = carEntry(n);
-    auto paint = Material::create(c.paint);
+    const glm::vec3 bodySize{c.width, c.bodyHeight, c.length};
+    // Meshes and stock pictures are made once per car and shared by every copy of it; the
+    // material is each copy's own, so painting one car never repaints another.
+    static std::shared_ptr<engine::render::Mesh> bodyMeshes[kPoliceCarCount];
+    static engine::render::TexturePtr stockBodies[kPoliceCarCount];
+    const auto slot = static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1);
+    if (!bodyMeshes[slot]) bodyMeshes[slot] = unwrappedBodyMesh(bodySize);
+    if (!stockBodies[slot]) stockBodies[slot] = stockBodyTexture(bodySize, c.paint, c.stripe);
+    auto paint = Material::create();
+    paint->texture = stockBodies[slot];
     paint->specular = 0.6f;
-    auto stripe = Material::create(c.stripe);
+    auto roofPaint = Material::create(c.paint);
+    roofPaint->specular = 0.6f;
     auto glass = Material::create({0.12f, 0.15f, 0.2f, 1.0f});
     glass->specular = 0.9f;
     auto dark = Material::create({0.06f, 0.06f, 0.07f, 1.0f});
     const float bodyY = 0.4f + c.bodyHeight / 2.0f;
     PoliceCarLook look;
-    look.body = &part(scene, visual, "Body", {0.0f, bodyY, 0.0f}, {c.width, c.bodyHeight, c.length}, paint);
-    part(scene, visual, "Stripe", {0.0f, bodyY, 0.0f}, {c.width + 0.02f, c.bodyHeight * 0.3f, c.length * 0.5f}, stripe);
+    look.body = &part(scene, visual, "Body", {0.0f, bodyY, 0.0f}, bodySize, paint);
+    look.body->getComponent<MeshRenderer>()->mesh = bodyMeshes[slot];
     const float cabinY = 0.4f + c.bodyHeight + c.cabinHeight / 2.0f;
     part(scene, visual, "Cabin", {0.0f, cabinY, c.cabinShiftZ}, {c.width * 0.84f, c.cabinHeight, c.cabinLength}, glass);
     part(scene, visual, "Roof", {0.0f, cabinY + c.cabinHeight / 2.0f, c.cabinShiftZ},
-         {c.width * 0.8f, 0.05f, c.cabinLength * 0.85f}, paint);
+         {c.width * 0.8f, 0.05f, c.cabinLength * 0.85f}, roofPaint);
     part(scene, visual, "Bumper", {0.0f, 0.45f, c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
     part(scene, visual, "BumperRear", {0.0f, 0.45f, -c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
 

@@ -1,10 +1,12 @@
 #include "content/garage/GarageCars.h"
 
+#include "content/cars/BodyUnwrap.h"
 #include "content/cars/PoliceCars.h"
 #include "game/core/PackagedAssets.h"
 #include "game/garage/CarInfo.h"
 
 #include "engine/app/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 
@@ -51,7 +53,13 @@ engine::Object& buildGarageCar(engine::Scene& scene, int n) {
     info.Acc100 = e.acc100;
     info.Speed100 = e.speed100;
     info.Hand100 = e.hand100;
-    info.BodyRenderer = look.body->getComponent<engine::render::MeshRenderer>()->handle<engine::render::MeshRenderer>();
+    auto* bodyRenderer = look.body->getComponent<engine::render::MeshRenderer>();
+    info.BodyRenderer = bodyRenderer->handle<engine::render::MeshRenderer>();
+    // The paint shop finds the touched point of the body texture through this collider.
+    static std::shared_ptr<engine::physics::TriangleMesh> colliders[kPoliceCarCount];
+    auto& shape = colliders[static_cast<size_t>(n - 1)];
+    if (!shape) shape = paintCollider(*bodyRenderer->mesh, look.body->transform().localScale());
+    look.body->addComponent<engine::physics::Collider>(engine::physics::ColliderDef::triangleMesh(shape));
     info.matIndex = 0;
     // A copy: the paint shop and painted files change the body's own material, never the stock one.
     info.MainTexture = std::make_shared<engine::render::Material>(*look.paint);

@@ -1,11 +1,16 @@
 #include "content/garage/GarageScene.h"
 
+#include "content/cars/BodyUnwrap.h"
 #include "content/garage/GarageSets.h"
+#include "content/garage/PaintSprites.h"
 #include "content/garage/GarageShopItems.h"
 
 #include "game/core/StartUp.h"
 #include "game/garage/BuyWarning.h"
 #include "game/garage/CamGarage.h"
+#include "game/garage/ColorPicker.h"
+#include "game/garage/PaintMenu.h"
+#include "game/garage/TexturePainter.h"
 #include "game/garage/SmokeMenu.h"
 #include "game/garage/TireMenu.h"
 #include "game/ui/Toast.h"
@@ -91,6 +96,40 @@ engine::Handle<engine::audio::AudioSource> sound(engine::Scene& scene, const cha
     return src.handle<engine::audio::AudioSource>();
 }
 
+// The paint panel "PAINT" under CanvasPAINT: the painter on the garage camera, the colour wheel,
+// the four tool panels, the arrows and the sticker list.
+void buildPaintShop(engine::Scene& scene, CamGarage& g, engine::render::Camera& camera) {
+    engine::Object& root = scene.createObject(PaintMenu::kObjectName, g.CanvasPAINT.get());
+    auto& menu = root.addComponent<PaintMenu>();
+    menu.myGarage = g.handle<CamGarage>();
+    menu.allDecals = decalSprites();
+    menu.ScrollContent = panel(scene, &root, "ScrollContent", true);
+    menu.toolPaint = panel(scene, &root, "toolPaint");
+    menu.toolDecal = panel(scene, &root, "toolDecal");
+    menu.toolRender = panel(scene, &root, "toolRender");
+    menu.toolRepaint = panel(scene, &root, "toolRepaint");
+    menu.flecheLeft = panel(scene, &root, "flecheLeft");
+    menu.flecheRight = panel(scene, &root, "flecheRight");
+
+    engine::Object& wheelObj = scene.createObject("ColorPicker", &root);
+    wheelObj.setActive(false);
+    auto& wheel = wheelObj.addComponent<ColorPicker>();
+    wheel.imgColorPick = colourWheel();
+    wheel.myPaintMenu = menu.handle<PaintMenu>();
+    menu.ColorPicker = wheelObj.handle();
+
+    engine::Object& painterObj = scene.createObject("TexturePainter", &root);
+    auto& painter = painterObj.addComponent<TexturePainter>();
+    painter.sceneCamera = camera.handle<engine::render::Camera>();
+    painter.canvasPixels = content::kBodyTextureSize;
+    painter.cursorPaint = paintCursorSprite();
+    painter.brushSprite = paintBrushSprite();
+    painter.repaintSprite = repaintSprite();
+    painter.cursorDecal = menu.allDecals.empty() ? nullptr : menu.allDecals.front();
+    menu.myTexturePainter = painter.handle<TexturePainter>();
+    g.myPainter = menu.handle<PaintMenu>();
+}
+
 }  // namespace
 
 void GarageScene::Register(engine::Engine& engine) {
@@ -154,6 +193,9 @@ void GarageScene::Build(engine::Scene& scene) {
     g.CanvasBUY = panel(scene, &canvas, "CanvasBUY");
     g.CanvasPAINT = panel(scene, &canvas, "CanvasPAINT");
     g.FPS = panel(scene, &canvas, "FPS");
+    buildPaintShop(scene, g, camera);
+    g.txtColorPick = colourWheel();
+    g.guiColorPick = panel(scene, g.CanvasCAR.get(), "ColorPick");
 
     static constexpr const char* kTireNames[] = {"钢圈", "镀铬", "黑色运动", "金色", "白色", "红边"};
     static constexpr const char* kSmokeNames[] = {"白烟", "黑烟", "红烟", "蓝烟", "绿烟", "黄烟", "橙烟", "紫烟"};

@@ -5,8 +5,11 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -21,52 +24,60 @@ void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-TexturePtr ImageCodec::decode(const std::vector<std::uint8_t>& bytes, const ImageLimits& limits) {
+Result<TexturePtr> ImageCodec::tryDecode(const std::vector<std::uint8_t>& bytes, const ImageLimits& limits) {
     if (bytes.empty() || bytes.size() > limits.maxFileBytes || bytes.size() > 0x7fffffffu) {
-        logf(LogLevel::Warning, "image: refused ({} bytes)", bytes.size());
-        return nullptr;
+        return Error{1, fmt::format("refused ({} bytes)", bytes.size())};
     }
     int w = 0, h = 0, comp = 0;
     const auto len = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) {
-        logf(LogLevel::Warning, "image: not a readable PNG/JPEG ({})", stbi_failure_reason());
-        return nullptr;
+        return Error{2, fmt::format("not a readable PNG/JPEG ({})", stbi_failure_reason())};
     }
     const int maxSide = std::min(limits.maxSide, Texture::kMaxSize);
     if (w < 1 || h < 1 || w > maxSide || h > maxSide) {
-        logf(LogLevel::Warning, "image: {}x{} is larger than the limit of {} px", w, h, maxSide);
-        return nullptr;
+        return Error{3, fmt::format("{}x{} is larger than the limit of {} px", w, h, maxSide)};
     }
     stbi_uc* px = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 4);
-    if (!px) {
-        logf(LogLevel::Warning, "image: decoding failed ({})", stbi_failure_reason());
-        return nullptr;
-    }
+    if (!px) return Error{4, fmt::format("decoding failed ({})", stbi_failure_reason())};
     std::vector<std::uint8_t> rgba(px, px + static_cast<size_t>(w) * h * 4);
     stbi_image_free(px);
     return Texture::fromRgba(w, h, std::move(rgba));
 }
 
-TexturePtr ImageCodec::load(const std::string& path, const ImageLimits& limits) {
+Result<TexturePtr> ImageCodec::tryLoad(const std::string& path, const ImageLimits& limits) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return Error{5, "cannot open"};
+    if (!std::filesystem::is_regular_file(status)) return Error{6, "not a regular file"};
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        logf(LogLevel::Warning, "image: cannot open '{}'", path);
-        return nullptr;
-    }
+    if (!in) return Error{5, "cannot open"};
     auto size = static_cast<std::size_t>(in.tellg());
-    if (size > limits.maxFileBytes) {
-        logf(LogLevel::Warning, "image: '{}' is {} bytes, over the limit", path, size);
-        return nullptr;
-    }
+    if (size > limits.maxFileBytes) return Error{1, fmt::format("{} bytes, over the limit", size)};
     in.seekg(0);
     std::vector<std::uint8_t> bytes(size);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    TexturePtr t = decode(bytes, limits);
-    if (!t)
-        logf(LogLevel::Warning, "image: '{}' refused", path);
-    else
-        t->name = path;
+    if (!in) return Error{7, "read failed"};
+    Result<TexturePtr> t = tryDecode(bytes, limits);
+    if (t) t.value()->name = path;
     return t;
+}
+
+TexturePtr ImageCodec::decode(const std::vector<std::uint8_t>& bytes, const ImageLimits& limits) {
+    Result<TexturePtr> t = tryDecode(bytes, limits);
+    if (!t) {
+        logf(LogLevel::Warning, "image: {}", t.error().message);
+        return nullptr;
+    }
+    return t.value();
+}
+
+TexturePtr ImageCodec::load(const std::string& path, const ImageLimits& limits) {
+    Result<TexturePtr> t = tryLoad(path, limits);
+    if (!t) {
+        logf(LogLevel::Warning, "image: '{}' refused: {}", path, t.error().message);
+        return nullptr;
+    }
+    return t.value();
 }
 
 std::vector<std::uint8_t> ImageCodec::encodePng(const Texture& t) {
@@ -86,19 +97,21 @@ bool ImageCodec::writeFile(const std::string& path, const std::vector<std::uint8
         logf(LogLevel::Warning, "image: nothing to write to '{}'", path);
         return false;
     }
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            logf(LogLevel::Warning, "image: cannot write '{}'", path);
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            logf(LogLevel::Warning, "image: writing '{}' failed", path);
-            std::remove(tmp.c_str());
-            return false;
-        }
+    const std::string tmp = path + ".tmp";
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        logf(LogLevel::Warning, "image: cannot write '{}'", path);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fflush(out) == 0 && ok;
+    // On the disk before the rename, or a power cut could leave the new name on empty blocks.
+    ok = ::fsync(::fileno(out)) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        logf(LogLevel::Warning, "image: writing '{}' failed", path);
+        std::remove(tmp.c_str());
+        return false;
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         logf(LogLevel::Warning, "image: cannot move '{}' into place", path);

@@ -3,6 +3,7 @@
 // Stateless; used by the game's paint shop and garage and by screenshots.
 #pragma once
 
+#include "engine/base/Result.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -21,11 +22,16 @@ public:
     // Decodes PNG or JPEG (detected from the bytes) into RGBA; null on any problem.
     static TexturePtr decode(const std::vector<std::uint8_t>& bytes, const ImageLimits& limits = {});
     static TexturePtr load(const std::string& path, const ImageLimits& limits = {});
+    // The same without logging: the reason comes back for the caller's own one line. Only a
+    // regular file is opened (a named pipe would block the reader forever).
+    static Result<TexturePtr> tryDecode(const std::vector<std::uint8_t>& bytes, const ImageLimits& limits = {});
+    static Result<TexturePtr> tryLoad(const std::string& path, const ImageLimits& limits = {});
 
     static std::vector<std::uint8_t> encodePng(const Texture& texture);
     // quality 1..100 (clamped).
     static std::vector<std::uint8_t> encodeJpeg(const Texture& texture, int quality = 75);
-    // Written through a temporary file and renamed, so a crash never leaves half an image.
+    // Written to a temporary file beside it, flushed to the disk and renamed over it, so a crash
+    // or a full disk leaves the old file or the new one, never half of one.
     static bool savePng(const Texture& texture, const std::string& path);
     static bool saveJpeg(const Texture& texture, const std::string& path, int quality = 75);
     static bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -1,5 +1,7 @@
 #include "game/car/CarPhysics.h"
 
+#include "game/car/PaintedBody.h"
+
 #include "game/car/CarInfoInGame.h"
 #include "game/car/DriftManager.h"
 #include "game/car/ReflectionCube.h"
@@ -12,7 +14,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/ImageCodec.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -21,16 +22,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <filesystem>
 
 using engine::physics::ForceMode;
 using engine::physics::RigidBody;
-
-namespace {
-// A painted body is 1024 px square; anything past twice that is not one of ours.
-constexpr int kMaxBodySide = 2048;
-constexpr std::size_t kMaxBodyBytes = 16u << 20;
-}  // namespace
 
 void CarPhysics::findDriftManager() {
     // ManageDialog.CanvasDrift on "GuiManager" takes over this lookup once the dialog switcher is in.
@@ -308,22 +302,9 @@ void CarPhysics::SetMainTexture() {
     }
     if (info->matIndex != 0) engine::logf(engine::LogLevel::Warning, "car: material {} asked, the body has one", info->matIndex);
 
-    const std::string& dir = engine().def().dataDir;
-    if (!dir.empty() && !info->ID.empty()) {
-        const std::string path = dir + "/" + info->ID + ".Png";
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            // The paint shop writes JPEG under this name: the codec goes by the bytes, not the name.
-            engine::render::ImageLimits limits;
-            limits.maxSide = kMaxBodySide;
-            limits.maxFileBytes = kMaxBodyBytes;
-            if (engine::render::TexturePtr tex = engine::render::ImageCodec::load(path, limits)) {
-                body->material->texture = tex;
-                if (Config.DEBUG) Utils::Log(engine(), "Load texture from Disk");
-            } else {
-                engine::logf(engine::LogLevel::Warning, "car: painted body '{}' unreadable; stock paint kept", path);
-            }
-        }
+    if (engine::render::TexturePtr tex = PaintedBody::Load(engine().def().dataDir, info->ID)) {
+        body->material->texture = tex;
+        if (Config.DEBUG) Utils::Log(engine(), "Load texture from Disk");
     }
 
     const std::string cubeName = PackagedAssets::cubeRenderer(Config.RENDERER);

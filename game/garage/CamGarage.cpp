@@ -10,10 +10,14 @@
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 #include "game/core/Utils.h"
+#include "game/car/PaintedBody.h"
 #include "game/garage/CarInfo.h"
+#include "game/garage/ColorPicker.h"
 #include "game/garage/GaragePainter.h"
 #include "game/garage/GarageRules.h"
 #include "game/garage/GarageShopMenu.h"
+#include "game/garage/PaintMenu.h"
+#include "game/garage/TexturePainter.h"
 #include "game/core/PublisherService.h"
 #include "game/ui/Toast.h"
 
@@ -115,7 +119,16 @@ void CamGarage::onCreate() {
     m_countViewMove = kPi;
     object().transform().setPositionAndRotation(m_normalCam, lookFrom(m_normalCam, m_target));
 
+    // The colour-pick widget: a tenth of the screen's width in the top-right corner.
+    m_sizeColorPick = 0.1f * static_cast<float>(engine().screen().width);
+    m_sizeColorPickBig = 2.5f * m_sizeColorPick;
+    m_sizeColorPickBigDIV2 = m_sizeColorPickBig * 0.5f;
+    m_paddingColorPick = 0.2f * m_sizeColorPick;
+
     show(waitOverlay, false);
+    if (PaintMenu* paint = myPainter.get()) {
+        if (TexturePainter* p = paint->myTexturePainter.get()) p->object().setActive(false);
+    }
     if (auto* c = service<CrossPromotionService>(scene(), StartUp::kIASController)) c->refreshBanners();
 }
 
@@ -135,7 +148,8 @@ void CamGarage::onStart() {
             auto* menu = canvas->get() ? canvas->get()->getComponent<GarageShopMenu>() : nullptr;
             for (const auto& it : menu ? menu->items : std::vector<GarageShopMenu::Item>{}) gui->registerText(it.name);
         }
-        gui->registerText("加速极速操控解锁开始游戏返回轮胎烟雾喷漆金币等待观看视频未已免费评分更新商店即将推出");
+        gui->registerText("加速极速操控解锁开始游戏返回轮胎烟雾喷漆金币等待观看视频未已免费评分更新商店");
+        gui->registerText(PaintMenu::AllTexts());
     }
 }
 
@@ -217,6 +231,7 @@ void CamGarage::updateCarInfo() {
         if (auto* ads = service<AdvertisingService>(scene(), StartUp::kAdmob)) ads->showInterstitial("garage");
     }
 
+    show(guiColorPick, info->canColor && StepView == kViewCar);
     progressAcc = std::clamp(info->Acc100, 0.0f, 100.0f);
     progressSpeed = std::clamp(info->Speed100, 0.0f, 100.0f);
     progressHand = std::clamp(info->Hand100, 0.0f, 100.0f);
@@ -396,12 +411,8 @@ void CamGarage::SetMainTexture() {
     engine::render::MeshRenderer* body = info->BodyRenderer.get();
     engine::SettingsStore& store = engine().store();
     if (body && body->material) {
-        const std::string& dir = engine().def().dataDir;
-        const std::string path = dir + "/" + info->ID + ".Png";
-        std::error_code ec;
-        engine::render::TexturePtr painted;
-        if (!dir.empty() && std::filesystem::exists(path, ec)) painted = engine::render::ImageCodec::load(path);
-        if (painted) {
+        // The previous run-time picture goes with this assignment; the stock one stays with its asset.
+        if (engine::render::TexturePtr painted = PaintedBody::Load(engine().def().dataDir, info->ID)) {
             body->material->texture = painted;
             if (Config.DEBUG) Utils::Log(engine(), "Load texture from Disk");
         } else {
@@ -496,6 +507,8 @@ void CamGarage::SelectCustumView(int step) {
     play(audioViewMove);
     StepView = step;
     for (auto* c : {&CanvasCAR, &CanvasTIRE, &CanvasSMOKE, &CanvasBUY, &CanvasPAINT}) show(*c, false);
+    show(guiColorPick, false);
+    m_colorPickActive = false;
     m_countViewMove = 0.0f;
     m_viewStartPos = object().transform().position();
     m_viewStartRot = object().transform().rotation();
@@ -511,7 +524,7 @@ void CamGarage::SelectCustumView(int step) {
             m_distance = m_distanceDefault;
             m_normalCam = orbit(m_rotateView);
             show(CanvasCAR, true);
-            updateCarInfo();
+            updateCarInfo();  // also brings back the colour-pick widget for a car that has one
             break;
         case kViewTire:
             show(CanvasTIRE, true);
@@ -536,6 +549,7 @@ void CamGarage::SelectCustumView(int step) {
             m_rotateView = {5.0f, -140.0f, 0.0f};
             m_distance = 4.8f;
             show(CanvasPAINT, true);
+            if (PaintMenu* paint = myPainter.get()) paint->BeginPaint();
             break;
         default:
             break;
@@ -609,7 +623,9 @@ void CamGarage::updateDrag() {
         m_leftClick = false;
         m_isRetourAngleNormal = true;
     }
-    if (m_leftClick && (StepView == kViewCar || StepView == kViewPaint)) {
+    const TexturePainter* painter = myPainter.get() ? myPainter.get()->myTexturePainter.get() : nullptr;
+    const bool painting = painter && painter->object().activeInHierarchy() && painter->isPainting;
+    if (m_leftClick && (StepView == kViewCar || (StepView == kViewPaint && !painting))) {
         if (m_previousY != 0.0f) {
             RotateView(-(pos.y - m_previousY) * m_touchScaleFactor * 0.5f, (pos.x - m_previousX) * m_touchScaleFactor);
         }
@@ -628,8 +644,41 @@ void CamGarage::onUpdate() {
     }
     updateSwitch(dt);
     updateCountdown(dt);
-    updateDrag();
+    updateColorPick();
+    // The orbit waits while the colour-pick widget is touched or held.
+    if (!m_colorPickActive) updateDrag();
     updateWheelSpin(dt);
+}
+
+glm::vec4 CamGarage::colorPickSquare() const {
+    const float w = static_cast<float>(engine().screen().width), h = static_cast<float>(engine().screen().height);
+    const float size = m_colorPickActive ? m_sizeColorPickBig : m_sizeColorPick;
+    return {w - size - m_paddingColorPick, h - size - m_paddingColorPick, size, size};
+}
+
+void CamGarage::updateColorPick() {
+    auto* gui = engine().module<Gui>();
+    const engine::Object* widget = guiColorPick.get();
+    if (!gui || !widget || !widget->activeInHierarchy()) {
+        m_colorPickActive = false;
+        return;
+    }
+    const Gui::Pointer& p = gui->pointer();
+    const glm::vec2 at{p.position.x, static_cast<float>(engine().screen().height) - p.position.y};
+    const glm::vec4 sq = colorPickSquare();
+    if (p.pressed && at.x >= sq.x && at.x <= sq.x + sq.z && at.y >= sq.y && at.y <= sq.y + sq.w) m_colorPickActive = true;
+    if (!m_colorPickActive) return;
+    if (p.released || !p.down) {
+        m_colorPickActive = false;
+        return;
+    }
+    const glm::vec4 big = colorPickSquare();
+    const float r = m_sizeColorPickBigDIV2;
+    const glm::vec2 v = ColorPicker::ClampToWheel(at - glm::vec2(big.x, big.y) - glm::vec2(r, r), r);
+    if (txtColorPick && r > 0.0f) {
+        m_colorPicked = ColorPicker::ReadWheel(*txtColorPick, (v.x / r + 1.0f) / 2.0f, (v.y / r + 1.0f) / 2.0f);
+        SetColorCar(m_colorPicked);
+    }
 }
 
 void CamGarage::flyTo(const glm::vec3& pos, const glm::quat& rot, float t) {

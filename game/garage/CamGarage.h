@@ -31,6 +31,7 @@ class Gui;
 }  // namespace engine
 class CarInfo;
 class GarageShopMenu;
+class PaintMenu;
 
 class CamGarage : public engine::Component {
     friend class GaragePainter;
@@ -57,6 +58,10 @@ public:
     engine::Handle<engine::audio::AudioSource> audioClic, audioIAP, audioViewMove, audioSkidmark, music;
     engine::render::TexturePtr backdrop;  // over the 3D view: darkens the edges under the panels
     std::string cityScene = "FreeFlight";
+    engine::Handle<PaintMenu> myPainter;
+    // The round colour-pick widget of the car view (shown for cars that can take a colour).
+    engine::Handle<engine::Object> guiColorPick;
+    engine::render::TexturePtr txtColorPick;
 
     // Texts as shown.
     std::string txtStarU, txtTimeUnlock, CoinsUI;
@@ -106,6 +111,10 @@ public:
     const glm::vec3& rotateView() const { return m_rotateView; }
     CarInfo* shownCarInfo() const;
     engine::Object* shownCar() const;
+    // The colour-pick widget's square, screen pixels from the bottom left (x, y: lower left).
+    glm::vec4 colorPickSquare() const;
+    bool colorPickActive() const { return m_colorPickActive; }
+    const glm::vec4& colorPicked() const { return m_colorPicked; }
 
     void onCreate() override;
     void onStart() override;
@@ -133,6 +142,7 @@ private:
     void updateSwitch(float dt);
     void updateCountdown(float dt);
     void updateDrag();
+    void updateColorPick();
     void updateWheelSpin(float dt);
     void placeCamera(float dt);
     glm::vec3 orbit(const glm::vec3& angles) const;
@@ -172,5 +182,8 @@ private:
     bool m_isRetourAngleNormal = true;
     int m_lastSens = 1;
     float m_fps = 0.0f;
+    float m_sizeColorPick = 0.0f, m_sizeColorPickBig = 0.0f, m_sizeColorPickBigDIV2 = 0.0f, m_paddingColorPick = 0.0f;
+    bool m_colorPickActive = false;
+    glm::vec4 m_colorPicked{1.0f};
     std::vector<engine::render::TexturePtr> m_swatches;  // the smoke panel's colour chips
 };

@@ -40,7 +40,16 @@ void GaragePainter::draw(Gui& gui) {
     if (up(g.CanvasTIRE)) drawShop(gui, g.CanvasTIRE, "轮胎");
     if (up(g.CanvasSMOKE)) drawShop(gui, g.CanvasSMOKE, "烟雾");
     if (up(g.CanvasBUY)) drawSideView(gui, "金币商店", "观看视频或完成任务赚取金币。");
-    if (up(g.CanvasPAINT)) drawSideView(gui, "喷漆", "喷漆车间即将推出。");
+    // The paint panel draws itself (PaintMenu on CanvasPAINT).
+    if (up(g.CanvasPAINT)) drawCoins(gui);
+    if (up(g.guiColorPick) && g.txtColorPick) {
+        // Screen pixels from the bottom left into the GUI's units from the top left.
+        const glm::vec4 sq = g.colorPickSquare();
+        const float h = static_cast<float>(g.engine().screen().height);
+        const R r{sq.x / Config.WidthRatio, (h - sq.y - sq.w) / Config.HeightRatio, sq.z / Config.WidthRatio, sq.w / Config.HeightRatio};
+        gui.drawTexture(r, g.txtColorPick);
+        gui.addPointerBlocker({sq.x, h - sq.y - sq.w, sq.z, sq.w});
+    }
     if (up(g.FPS)) gui.label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", g.m_fps), "DialogSmall");
 }
 

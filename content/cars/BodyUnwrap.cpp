@@ -1,0 +1,101 @@
+#include "content/cars/BodyUnwrap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content {
+namespace {
+
+enum Face { kTop,
+            kBottom,
+            kFront,
+            kBack,
+            kLeft,
+            kRight };
+
+// uv of a point on a face, the point in metres from the box's centre.
+glm::vec2 faceUv(const BodyLayout& b, Face f, const glm::vec3& p) {
+    const float w = b.size.x, h = b.size.y, l = b.size.z, k = b.scale;
+    const glm::vec2 t = b.topOrigin;
+    switch (f) {
+        case kTop: return {t.x + (p.x + w / 2) * k, t.y + (l / 2 - p.z) * k};
+        case kFront: return {t.x + (p.x + w / 2) * k, t.y - (h / 2 - p.y) * k};
+        case kBack: return {t.x + (p.x + w / 2) * k, t.y + l * k + (h / 2 - p.y) * k};
+        case kLeft: return {t.x - (h / 2 - p.y) * k, t.y + (l / 2 - p.z) * k};
+        case kRight: return {t.x + w * k + (h / 2 - p.y) * k, t.y + (l / 2 - p.z) * k};
+        case kBottom: return {t.x + (w + h) * k + (w / 2 - p.x) * k, t.y + (l / 2 - p.z) * k};
+    }
+    return {0.0f, 0.0f};
+}
+
+}  // namespace
+
+BodyLayout bodyLayout(const glm::vec3& size) {
+    BodyLayout b;
+    b.size = size;
+    const float margin = 12.0f / kBodyTextureSize;  // room for the filtering to bleed into
+    const float across = 2.0f * (size.x + size.y), down = size.z + 2.0f * size.y;
+    b.scale = (1.0f - 2.0f * margin) / std::max(across, down);
+    b.topOrigin = {(1.0f - across * b.scale) / 2.0f + size.y * b.scale, (1.0f - down * b.scale) / 2.0f + size.y * b.scale};
+    return b;
+}
+
+std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size) {
+    const BodyLayout b = bodyLayout(size);
+    auto m = engine::render::Mesh::create();
+    // Normal and two axes spanning each face, wound as the engine's unit cube is.
+    struct FaceDef {
+        Face face;
+        glm::vec3 n, u, v;
+    };
+    const FaceDef faces[6] = {
+        {kBack, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {kFront, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {kRight, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {kLeft, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {kTop, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {kBottom, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    };
+    for (const FaceDef& f : faces) {
+        const auto base = static_cast<std::uint32_t>(m->positions.size());
+        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const glm::vec2& c : corners) {
+            const glm::vec3 p = 0.5f * (f.n + c.x * f.u + c.y * f.v);
+            m->positions.push_back(p);
+            m->normals.push_back(f.n);
+            m->uvs.push_back(faceUv(b, f.face, p * size));
+        }
+        for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) m->indices.push_back(base + k);
+    }
+    m->markChanged();
+    return m;
+}
+
+engine::render::TexturePtr stockBodyTexture(const glm::vec3& size, const glm::vec4& paint, const glm::vec4& band) {
+    const BodyLayout b = bodyLayout(size);
+    const int n = kBodyTextureSize;
+    auto t = engine::render::Texture::create(n, n);
+    t->fill(glm::vec4(glm::vec3(paint), 1.0f));
+    // The door band: a third of the body's height, half its length, on both sides.
+    const float h = size.y, l = size.z;
+    for (Face f : {kLeft, kRight}) {
+        const glm::vec2 a = faceUv(b, f, {0.0f, -0.15f * h, 0.25f * l});
+        const glm::vec2 c = faceUv(b, f, {0.0f, 0.15f * h, -0.25f * l});
+        const int x0 = static_cast<int>(std::lround(std::min(a.x, c.x) * n)), x1 = static_cast<int>(std::lround(std::max(a.x, c.x) * n));
+        const int y0 = static_cast<int>(std::lround(std::min(a.y, c.y) * n)), y1 = static_cast<int>(std::lround(std::max(a.y, c.y) * n));
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) t->setPixel(x, y, glm::vec4(glm::vec3(band), 1.0f));
+        }
+    }
+    t->name = "stock body";
+    t->apply();
+    return t;
+}
+
+std::shared_ptr<engine::physics::TriangleMesh> paintCollider(const engine::render::Mesh& mesh, const glm::vec3& scale) {
+    auto tm = std::make_shared<engine::physics::TriangleMesh>();
+    for (const glm::vec3& p : mesh.positions) tm->vertices.push_back(p * scale);
+    tm->indices = mesh.indices;
+    tm->uvs = mesh.uvs;
+    if (tm->uvs.size() != tm->vertices.size()) tm->uvs.assign(tm->vertices.size(), glm::vec2(0.0f));
+    return tm;
+}
+
+}  // namespace content

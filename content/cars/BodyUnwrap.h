@@ -1,0 +1,37 @@
+// The paintable car body: a box whose six faces are laid out once each on the body texture (no
+// face shares texels with another), so a stroke on one side never shows on the other; the stock
+// body picture drawn in that layout; and the mesh collider the paint shop casts its touches on.
+// Used by the city cars and the garage models alike, so a painted file fits both.
+#pragma once
+
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <memory>
+
+namespace content {
+
+// Pixels of the stock body picture and of a painted one.
+constexpr int kBodyTextureSize = 1024;
+
+// Where each face of a size-sized box lies on the texture (uv 0..1, v down): the top in the
+// middle with the sides, the nose and the tail folded out from its edges, so strokes run on across
+// those four edges; the floor beside the right side.
+struct BodyLayout {
+    glm::vec3 size{1.0f};
+    float scale = 1.0f;         // uv per metre
+    glm::vec2 topOrigin{0.0f};  // uv of the top face's front-left corner
+};
+BodyLayout bodyLayout(const glm::vec3& size);
+// A unit box (scaled by its object to size) with that layout's texture coordinates.
+std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size);
+// The stock picture: the paint colour with the door band along both sides.
+engine::render::TexturePtr stockBodyTexture(const glm::vec3& size, const glm::vec4& paint, const glm::vec4& band);
+// The mesh of a renderer scaled by `scale` (colliders take no object scale), with its uvs.
+std::shared_ptr<engine::physics::TriangleMesh> paintCollider(const engine::render::Mesh& mesh, const glm::vec3& scale);
+
+}  // namespace content
