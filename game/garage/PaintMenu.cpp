@@ -288,9 +288,10 @@ void PaintMenu::onUpdate() {
     const float h = static_cast<float>(engine().screen().height);
     const glm::vec2 at{ptr.position.x, h - ptr.position.y};
     if (ptr.pressed && up(ColorPicker)) {
+        // The whole square takes the press: its corners pick at the rim.
         const glm::vec2 corner{w->thisRect.x * w->scaleFactor, w->thisRect.y * w->scaleFactor};
-        const float r = w->thisRect.width * w->scaleFactor * 0.5f;
-        if (glm::length(at - corner - glm::vec2(r)) <= r * 1.05f) w->OnClickDown(at);
+        const glm::vec2 size{w->thisRect.width * w->scaleFactor, w->thisRect.height * w->scaleFactor};
+        if (at.x >= corner.x && at.y >= corner.y && at.x <= corner.x + size.x && at.y <= corner.y + size.y) w->OnClickDown(at);
     } else if (w->isSelecting && ptr.down) {
         w->OnGetColor(at);  // dragging on the wheel keeps picking
     }

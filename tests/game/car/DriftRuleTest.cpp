@@ -166,10 +166,11 @@ TEST(DriftRule, PaintedBodyIsDecodedByContentAndBadFilesKeepTheStockPaint) {
         const auto& mat = info->BodyRenderer->material;
         std::string said;
         for (const auto& l : logs.lines) said += l + "\n";
-        EXPECT_EQ(mat->texture != nullptr, c.painted) << c.name << "\n"
-                                                      << said;
-        if (c.painted) {
-            EXPECT_EQ(mat->texture->width(), 64) << c.name;
+        ASSERT_NE(mat->texture, nullptr) << c.name;
+        EXPECT_EQ(mat->texture->width() == 64, c.painted) << c.name << "\n"
+                                                          << said;
+        if (!c.painted) {
+            EXPECT_EQ(mat->texture->name, "stock body") << c.name;
         }
         EXPECT_NE(mat->reflection, nullptr) << c.name << ": the reflection is set in every case";
         EXPECT_EQ(std::filesystem::exists(dir + "/car1.Png"), c.exists) << c.name << ": the file is left alone";

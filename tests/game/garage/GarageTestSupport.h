@@ -20,6 +20,7 @@
 #include "engine/base/Log.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Key.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
 
@@ -68,6 +69,7 @@ public:
         d.screenHeight = m_height;
         d.dataDir = dir.string();
         eng = std::make_unique<engine::Engine>(d);
+        engine::physics::installPhysics(*eng);  // the paint shop casts touches on the body
         if (preset) {
             preset(eng->store());
             eng->store().save();
