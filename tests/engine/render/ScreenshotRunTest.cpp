@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 using namespace engine::render;
 
 TEST(ScreenshotRun, HeadlessRunWritesThePicture) {
-    auto path = (std::filesystem::temp_directory_path() / "vantorra_screenshot_run.png").string();
+    auto path = (std::filesystem::temp_directory_path() / ("vantorra_screenshot_run-" + std::to_string(getpid()) + ".png")).string();
     std::filesystem::remove(path);
     // No DISPLAY: the offscreen path must not need one.
     std::string cmd = std::string("env -u DISPLAY ") + VANTORRA_BINARY +

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using test::CarScene;
@@ -118,7 +120,7 @@ TEST(DriftRule, FreeRideCoinsAndMissionSubscribers) {
 // The painted body comes from the data folder by content, whatever the ".Png" name says; a file
 // that is missing, truncated, not an image or enormous leaves the stock paint and the file.
 TEST(DriftRule, PaintedBodyIsDecodedByContentAndBadFilesKeepTheStockPaint) {
-    const std::string dir = testing::TempDir() + "vantorra_paint";
+    const std::string dir = testing::TempDir() + "vantorra_paint-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     auto paint = engine::render::Texture::create(64, 64);
     paint->fill({0.9f, 0.1f, 0.1f, 1.0f});
