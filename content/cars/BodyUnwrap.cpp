@@ -49,9 +49,12 @@ std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size) {
         glm::vec3 n, u, v;
     };
     const FaceDef faces[6] = {
-        {kBack, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {kFront, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-        {kRight, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {kLeft, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {kTop, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {kBottom, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {kBack, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {kFront, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {kRight, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {kLeft, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {kTop, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {kBottom, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     };
     for (const FaceDef& f : faces) {
         const auto base = static_cast<std::uint32_t>(m->positions.size());

@@ -20,8 +20,8 @@
 
 namespace {
 
-using garage_test::GarageRun;
 using engine::render::TexturePtr;
+using garage_test::GarageRun;
 
 PaintMenu& menu(GarageRun& r) { return *r.g().myPainter.get(); }
 TexturePainter& painter(GarageRun& r) { return *menu(r).myTexturePainter.get(); }
