@@ -3,14 +3,16 @@
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
+#include "engine/physics/CastQueries.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsEntry.h"
 #include "engine/physics/PhysicsStepListener.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeBuilder.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <glm/geometric.hpp>
@@ -22,14 +24,15 @@
 #include <unordered_set>
 
 namespace engine::physics {
-namespace {
 
-btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion bt(const quat::Quat& q) { return {q.x, q.y, q.z, q.w}; }
-quat::Quat gl(const btQuaternion& q) { return quat::Quat(q.w(), q.x(), q.y(), q.z()); }
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(const quat::Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+using detail::bt;
+using detail::Entry;
+using detail::entryOf;
+using detail::finite;
+using detail::gl;
+using detail::Kind;
+
+namespace {
 
 // Changes whenever the object's or any ancestor's transform (or the chain itself) changes.
 std::uint64_t poseStamp(const Object& o) {
@@ -48,46 +51,6 @@ T* running(const Object& o) {
     }
     return nullptr;
 }
-
-enum class Kind { Static,
-                  Body,
-                  Trigger };
-
-struct Entry {
-    Kind kind = Kind::Static;
-    std::uint64_t id = 0;
-    Object* object = nullptr;      // gets the callbacks
-    Object* bodyOwner = nullptr;   // the rigid body's object this entry moves with (null: static)
-    Collider* collider = nullptr;  // static and trigger entries
-    RigidBody* body = nullptr;
-    std::vector<Collider*> parts;  // a body's compound children, in order
-    std::unique_ptr<btCollisionObject> co;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
-    std::vector<int> meshIndices;
-    std::shared_ptr<const TriangleMesh> mesh;
-    std::shared_ptr<const HeightField> field;
-    std::vector<float> fieldHeights;
-    glm::vec3 shapeOffset{0.0f};  // static shapes: where the Bullet shape's origin sits in the object's frame
-    int layer = 0;
-    std::uint64_t stamp = 0;
-    glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCom{0.0f};
-    glm::vec3 lastPosition{0.0f};
-    quat::Quat lastRotation = quat::identity();
-    bool inWorld = false;
-
-    btRigidBody* rigid() const { return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr; }
-    bool isTrigger() const { return kind == Kind::Trigger; }
-    bool isStatic() const { return kind != Kind::Body && bodyOwner == nullptr; }
-    glm::vec3 velocityAt(const glm::vec3& p) const { return preVelocity + glm::cross(preAngular, p - preCom); }
-};
-
-Entry* entryOf(const btCollisionObject* co) { return co ? static_cast<Entry*>(co->getUserPointer()) : nullptr; }
-
-struct PairKey {
-    std::uint64_t a, b;
-    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
-};
 
 // Triggers also see kinematic bodies, which Bullet alone skips.
 class Dispatcher : public btCollisionDispatcher {
@@ -150,7 +113,7 @@ struct PhysicsWorld::Impl {
     std::vector<Object*> dirty;
     std::unordered_set<Object*> dirtySet;
     std::uint64_t nextId = 1;
-    std::map<PairKey, int> touching;  // pairs in contact after the last step; value: 1 trigger pair
+    ContactTracker contacts;
     std::vector<PhysicsStepListener*> listeners;
     int listenerDepth = 0;
     std::int64_t steps = 0;
@@ -239,103 +202,6 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    // A Bullet shape for the collider, or null (logged) for bad data. Mesh and terrain data are kept
-    // on the entry because Bullet reads them in place.
-    btCollisionShape* makeShape(Entry& e, const Collider& c, bool forDynamic) {
-        const ColliderDef& d = c.def;
-        const std::string& name = c.object().name();
-        auto refuse = [&](const char* why) -> btCollisionShape* {
-            logf(LogLevel::Warning, "physics: refused collider on '{}': {}", name, why);
-            return nullptr;
-        };
-        if (!finite(d.center)) return refuse("non-finite centre");
-        std::unique_ptr<btCollisionShape> shape;
-        switch (d.kind) {
-            case ShapeKind::Box:
-                if (!finite(d.size) || d.size.x <= 0 || d.size.y <= 0 || d.size.z <= 0) return refuse("box size");
-                shape = std::make_unique<btBoxShape>(bt(d.size * 0.5f));
-                break;
-            case ShapeKind::Sphere:
-                if (!(d.radius > 0) || !std::isfinite(d.radius)) return refuse("sphere radius");
-                shape = std::make_unique<btSphereShape>(d.radius);
-                break;
-            case ShapeKind::Capsule:
-                if (!(d.radius > 0) || !std::isfinite(d.radius) || !std::isfinite(d.height)) return refuse("capsule size");
-                shape = std::make_unique<btCapsuleShape>(d.radius, std::max(0.0f, d.height - 2.0f * d.radius));
-                break;
-            case ShapeKind::ConvexHull: {
-                if (d.points.size() < 4) return refuse("convex hull needs at least 4 points");
-                auto hull = std::make_unique<btConvexHullShape>();
-                for (const glm::vec3& p : d.points) {
-                    if (!finite(p)) return refuse("non-finite hull point");
-                    hull->addPoint(bt(p), false);
-                }
-                // Bullet pads hulls by 4 cm by default; 1 cm keeps them close to their points.
-                hull->setMargin(0.01f);
-                hull->recalcLocalAabb();
-                shape = std::move(hull);
-                break;
-            }
-            case ShapeKind::Mesh: {
-                if (forDynamic) return refuse("a triangle mesh cannot be part of a dynamic body");
-                const TriangleMesh* m = d.mesh.get();
-                if (!m || m->indices.empty() || m->indices.size() % 3 != 0) return refuse("degenerate mesh (no triangles)");
-                if (!m->uvs.empty() && m->uvs.size() != m->vertices.size()) return refuse("uv count differs from vertex count");
-                for (const glm::vec3& v : m->vertices) {
-                    if (!finite(v)) return refuse("degenerate mesh (non-finite vertex)");
-                }
-                bool anyArea = false;
-                for (size_t i = 0; i < m->indices.size(); i += 3) {
-                    std::uint32_t i0 = m->indices[i], i1 = m->indices[i + 1], i2 = m->indices[i + 2];
-                    if (i0 >= m->vertices.size() || i1 >= m->vertices.size() || i2 >= m->vertices.size()) {
-                        return refuse("degenerate mesh (index out of range)");
-                    }
-                    glm::vec3 n = glm::cross(m->vertices[i1] - m->vertices[i0], m->vertices[i2] - m->vertices[i0]);
-                    if (glm::dot(n, n) > 1e-12f) anyArea = true;
-                }
-                if (!anyArea) return refuse("degenerate mesh (every triangle has zero area)");
-                e.mesh = d.mesh;
-                e.meshIndices.assign(m->indices.begin(), m->indices.end());
-                e.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-                    m->triangleCount(), e.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
-                    static_cast<int>(m->vertices.size()), const_cast<btScalar*>(&m->vertices[0].x),
-                    static_cast<int>(sizeof(glm::vec3)));
-                shape = std::make_unique<btBvhTriangleMeshShape>(e.meshInterface.get(), true);
-                break;
-            }
-            case ShapeKind::HeightField: {
-                if (forDynamic) return refuse("a terrain cannot be part of a dynamic body");
-                const HeightField* f = d.heightField.get();
-                if (!f || f->samplesX < 2 || f->samplesZ < 2 ||
-                    f->heights.size() != static_cast<size_t>(f->samplesX) * static_cast<size_t>(f->samplesZ)) {
-                    return refuse("terrain samples do not match its grid");
-                }
-                if (!finite(f->size) || f->size.x <= 0 || f->size.z <= 0) return refuse("terrain size");
-                e.field = d.heightField;
-                e.fieldHeights.resize(f->heights.size());
-                float lo = mathf::kInfinity, hi = -mathf::kInfinity;
-                for (size_t i = 0; i < f->heights.size(); ++i) {
-                    if (!std::isfinite(f->heights[i])) return refuse("non-finite terrain height");
-                    e.fieldHeights[i] = f->heights[i] * f->size.y;
-                    lo = std::min(lo, e.fieldHeights[i]);
-                    hi = std::max(hi, e.fieldHeights[i]);
-                }
-                if (hi - lo < 1e-4f) hi = lo + 1e-4f;
-                auto hf = std::make_unique<btHeightfieldTerrainShape>(f->samplesX, f->samplesZ, e.fieldHeights.data(),
-                                                                      lo, hi, 1, f->splitMainDiagonal);
-                hf->setLocalScaling(btVector3(f->size.x / static_cast<float>(f->samplesX - 1), 1.0f,
-                                              f->size.z / static_cast<float>(f->samplesZ - 1)));
-                // Bullet centres the grid on its bounds; ours starts at the corner.
-                e.shapeOffset = glm::vec3(f->size.x * 0.5f, (lo + hi) * 0.5f, f->size.z * 0.5f);
-                shape = std::move(hf);
-                break;
-            }
-        }
-        btCollisionShape* raw = shape.get();
-        e.shapes.push_back(std::move(shape));
-        return raw;
-    }
-
     static btTransform poseOf(const Object& o) {
         const Transform& t = o.transform();
         return btTransform(bt(t.rotation()), bt(t.position()));
@@ -354,7 +220,7 @@ struct PhysicsWorld::Impl {
     // the collider has no shape to give.
     bool makeBodyless(Entry& e, Collider& c) {
         e.collider = &c;
-        btCollisionShape* shape = makeShape(e, c, false);
+        btCollisionShape* shape = ShapeBuilder::build(e, c, false);
         if (!shape) {
             removeEntry(e.id);
             return false;
@@ -421,7 +287,7 @@ struct PhysicsWorld::Impl {
         const glm::vec3 bodyPos = o.transform().position();
         const quat::Quat bodyRotInv = glm::inverse(o.transform().rotation());
         for (Collider* c : parts) {
-            btCollisionShape* s = makeShape(e, *c, !rb.isKinematic);
+            btCollisionShape* s = ShapeBuilder::build(e, *c, !rb.isKinematic);
             if (!s) continue;
             const Transform& ct = c->object().transform();
             quat::Quat relRot = bodyRotInv * ct.rotation();
@@ -635,269 +501,11 @@ struct PhysicsWorld::Impl {
             }
             if (rb->isActive()) writeBack(e);
         }
-        dispatchContacts();
-    }
-
-    void dispatchContacts() {
-        struct Pair {
-            Entry* a;
-            Entry* b;
-            std::vector<const btPersistentManifold*> manifolds;
-        };
-        std::map<PairKey, Pair> now;
-        const int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            bool touchingNow = false;
-            for (int k = 0; k < m->getNumContacts(); ++k) {
-                if (m->getContactPoint(k).getDistance() < 0.01f) {
-                    touchingNow = true;
-                    break;
-                }
-            }
-            if (!touchingNow) continue;
-            Entry* a = entryOf(m->getBody0());
-            Entry* b = entryOf(m->getBody1());
-            if (!a || !b) continue;
-            bool swap = a->id > b->id;
-            PairKey key{swap ? b->id : a->id, swap ? a->id : b->id};
-            auto& p = now[key];
-            p.a = swap ? b : a;
-            p.b = swap ? a : b;
-            p.manifolds.push_back(m);
-        }
-        std::map<PairKey, int> next;
-        struct Pending {
-            Object* target;
-            Collision collision;
-        };
-        std::vector<Pending> enters;
-        struct TriggerEvent {
-            Handle<Object> target, other;
-            int phase;
-        };
-        std::vector<TriggerEvent> triggerEvents;
-        for (auto& [key, p] : now) {
-            bool trigger = p.a->isTrigger() || p.b->isTrigger();
-            next[key] = trigger ? 1 : 0;
-            bool isNew = !touching.count(key);
-            if (trigger) {
-                int phase = isNew ? 0 : 1;
-                triggerEvents.push_back({p.a->object->handle(), p.b->object->handle(), phase});
-                triggerEvents.push_back({p.b->object->handle(), p.a->object->handle(), phase});
-                continue;
-            }
-            if (!isNew) continue;
-            enters.push_back({p.a->object, makeCollision(*p.a, *p.b, p.manifolds)});
-            enters.push_back({p.b->object, makeCollision(*p.b, *p.a, p.manifolds)});
-        }
-        for (auto& [key, kind] : touching) {
-            if (kind != 1 || next.count(key)) continue;
-            auto ea = entries.find(key.a);
-            auto eb = entries.find(key.b);
-            if (ea == entries.end() || eb == entries.end()) continue;
-            triggerEvents.push_back({ea->second->object->handle(), eb->second->object->handle(), 2});
-            triggerEvents.push_back({eb->second->object->handle(), ea->second->object->handle(), 2});
-        }
-        touching.swap(next);
-        // Handles: a callback may destroy either party before its turn comes.
-        std::vector<Handle<Object>> enterTargets;
-        enterTargets.reserve(enters.size());
-        for (auto& pe : enters) enterTargets.push_back(pe.target->handle());
-        for (size_t i = 0; i < enters.size(); ++i) {
-            Object* t = enterTargets[i].get();
-            if (!t || t->destroyed() || !enters[i].collision.other || enters[i].collision.other->destroyed()) continue;
-            scene.dispatchCollisionEnter(*t, enters[i].collision);
-        }
-        for (auto& te : triggerEvents) {
-            Object* t = te.target.get();
-            Object* o = te.other.get();
-            if (t && o && !t->destroyed() && !o->destroyed()) scene.dispatchTrigger(*t, *o, te.phase);
-        }
-    }
-
-    Collision makeCollision(const Entry& self, const Entry& other, const std::vector<const btPersistentManifold*>& ms) {
-        Collision c;
-        c.other = other.object;
-        c.otherBody = other.body;
-        c.otherTag = other.object->tag();
-        c.otherLayer = other.object->layer();
-        glm::vec3 relSum(0.0f);
-        int count = 0;
-        for (const btPersistentManifold* m : ms) {
-            bool selfIsA = entryOf(m->getBody0()) == &self;
-            for (int k = 0; k < m->getNumContacts(); ++k) {
-                const btManifoldPoint& pt = m->getContactPoint(k);
-                if (pt.getDistance() >= 0.01f) continue;
-                ContactPoint cp;
-                glm::vec3 pa = gl(pt.getPositionWorldOnA()), pb = gl(pt.getPositionWorldOnB());
-                cp.point = (pa + pb) * 0.5f;
-                glm::vec3 nOnB = gl(pt.m_normalWorldOnB);  // from B towards A
-                cp.normal = selfIsA ? nOnB : -nOnB;
-                cp.separation = pt.getDistance();
-                c.impulse += pt.getAppliedImpulse();
-                relSum += self.velocityAt(cp.point) - other.velocityAt(cp.point);
-                ++count;
-                c.contacts.push_back(cp);
-            }
-        }
-        if (count > 0) c.relativeVelocity = relSum / static_cast<float>(count);
-        c.relativeSpeed = glm::length(c.relativeVelocity);
-        return c;
-    }
-
-    bool accept(const Entry* e, const CastQuery& q) const {
-        if (!e) return false;
-        if (e->isTrigger() && !q.hitTriggers) return false;
-        if ((q.layerMask & layerBit(e->layer)) == 0) return false;
-        if (q.ignore && (e->object == q.ignore || e->bodyOwner == q.ignore)) return false;
-        return true;
-    }
-
-    RaycastHit makeHit(const Entry& e, const glm::vec3& point, const glm::vec3& normal, float distance, int shapeIndex) {
-        RaycastHit h;
-        h.point = point;
-        h.normal = glm::length(normal) > 0 ? glm::normalize(normal) : glm::vec3(0, 1, 0);
-        h.distance = distance;
-        h.object = e.object;
-        if (e.kind == Kind::Body) {
-            if (shapeIndex >= 0 && shapeIndex < static_cast<int>(e.parts.size()))
-                h.collider = e.parts[static_cast<size_t>(shapeIndex)];
-            else if (!e.parts.empty())
-                h.collider = e.parts.front();
-            return h;
-        }
-        h.collider = e.collider;
-        const Transform& t = e.object->transform();
-        glm::vec3 local = glm::inverse(t.rotation()) * (point - t.position()) - e.collider->def.center;
-        if (e.mesh && shapeIndex >= 0 && shapeIndex < e.mesh->triangleCount()) {
-            h.triangleIndex = shapeIndex;
-            const TriangleMesh& m = *e.mesh;
-            size_t base = static_cast<size_t>(shapeIndex) * 3;
-            glm::vec3 a = m.vertices[m.indices[base]], b = m.vertices[m.indices[base + 1]], c = m.vertices[m.indices[base + 2]];
-            // Barycentric coordinates of the hit in its triangle.
-            glm::vec3 v0 = b - a, v1 = c - a, v2 = local - a;
-            float d00 = glm::dot(v0, v0), d01 = glm::dot(v0, v1), d11 = glm::dot(v1, v1);
-            float d20 = glm::dot(v2, v0), d21 = glm::dot(v2, v1);
-            float den = d00 * d11 - d01 * d01;
-            if (!m.uvs.empty() && std::abs(den) > 1e-20f) {
-                float v = (d11 * d20 - d01 * d21) / den;
-                float w = (d00 * d21 - d01 * d20) / den;
-                float u = 1.0f - v - w;
-                h.textureCoord = u * m.uvs[m.indices[base]] + v * m.uvs[m.indices[base + 1]] + w * m.uvs[m.indices[base + 2]];
-            }
-        } else if (e.field) {
-            const HeightField& f = *e.field;
-            h.textureCoord = {mathf::clamp01(local.x / f.size.x), mathf::clamp01(local.z / f.size.z)};
-            float cx = local.x / f.size.x * static_cast<float>(f.samplesX - 1);
-            float cz = local.z / f.size.z * static_cast<float>(f.samplesZ - 1);
-            int ix = std::clamp(static_cast<int>(cx), 0, f.samplesX - 2);
-            int iz = std::clamp(static_cast<int>(cz), 0, f.samplesZ - 2);
-            const float fx = cx - static_cast<float>(ix), fz = cz - static_cast<float>(iz);
-            int upper = f.splitMainDiagonal ? (fx < fz ? 0 : 1) : (fx + fz > 1.0f ? 1 : 0);
-            h.triangleIndex = 2 * (iz * (f.samplesX - 1) + ix) + upper;
-        }
-        return h;
+        contacts.dispatch(dispatcher, entries, scene);
     }
 
     PhysicsWorld* ownerWorld = nullptr;
 };
-
-namespace {
-
-// The closest hit of a ray (Base = ClosestRayResultCallback, Result = LocalRayResult) or a sweep
-// (ClosestConvexResultCallback, LocalConvexResult) that honours the query's filter and keeps the
-// hit triangle's index.
-template <class Base, class Result>
-struct FilteredClosest : Base {
-    FilteredClosest(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& impl, const CastQuery& q)
-        : Base(from, to), m_impl(impl), m_q(q) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return m_impl.accept(entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), m_q);
-    }
-    btScalar addSingleResult(Result& r, bool normalInWorld) override {
-        shapeIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return Base::addSingleResult(r, normalInWorld);
-    }
-    const PhysicsWorld::Impl& m_impl;
-    const CastQuery& m_q;
-    int shapeIndex = -1;
-};
-using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
-using SweepCallback =
-    FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
-
-// Every broadphase proxy the ray's box passes that the query accepts.
-struct CandidateCallback : btBroadphaseRayCallback {
-    CandidateCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& impl, const CastQuery& q)
-        : m_impl(impl), m_q(q) {
-        btVector3 d = (to - from).normalized();
-        m_rayDirectionInverse.setValue(d.x() == 0 ? BT_LARGE_FLOAT : 1 / d.x(), d.y() == 0 ? BT_LARGE_FLOAT : 1 / d.y(),
-                                       d.z() == 0 ? BT_LARGE_FLOAT : 1 / d.z());
-        m_signs[0] = m_rayDirectionInverse.x() < 0;
-        m_signs[1] = m_rayDirectionInverse.y() < 0;
-        m_signs[2] = m_rayDirectionInverse.z() < 0;
-        m_lambda_max = d.dot(to - from);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (m_impl.accept(entryOf(co), m_q)) hits.push_back(co);
-        return true;
-    }
-    const PhysicsWorld::Impl& m_impl;
-    const CastQuery& m_q;
-    std::vector<btCollisionObject*> hits;
-};
-
-// Exact ray against a box collision object (slabs in its frame). A ray starting inside hits at 0.
-bool rayBox(const btCollisionObject& co, const btVector3& from, const btVector3& to, float& fraction, btVector3& normal) {
-    const auto* box = static_cast<const btBoxShape*>(co.getCollisionShape());
-    const btTransform inv = co.getWorldTransform().inverse();
-    const btVector3 o = inv * from;
-    const btVector3 d = inv.getBasis() * (to - from);
-    const btVector3 h = box->getHalfExtentsWithMargin();
-    float tmin = 0.0f, tmax = 1.0f;
-    int axis = -1;
-    float sign = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(d[i]) < 1e-12f) {
-            if (o[i] < -h[i] || o[i] > h[i]) return false;
-            continue;
-        }
-        float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
-        float s = -1.0f;  // entering through the -h face
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            s = 1.0f;
-        }
-        if (t1 > tmin) {
-            tmin = t1;
-            axis = i;
-            sign = s;
-        }
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax) return false;
-    }
-    fraction = tmin;
-    btVector3 local(0, 0, 0);
-    if (axis >= 0)
-        local[axis] = sign;
-    else
-        local = -d.normalized();
-    normal = co.getWorldTransform().getBasis() * local;
-    return true;
-}
-
-bool validQuery(const CastQuery& q) {
-    if (!finite(q.origin) || !finite(q.direction) || !std::isfinite(q.maxDistance) || q.maxDistance <= 0.0f ||
-        glm::length(q.direction) < 1e-9f) {
-        log(LogLevel::Warning, "physics: refused a cast with a non-finite or empty origin, direction or distance");
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 void installPhysics(Engine& engine) {
     engine.addSceneSystemFactory([](Scene& scene) { scene.addSystem(std::make_unique<PhysicsWorld>(scene)); });
@@ -952,50 +560,9 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const CastQuery& q) {
-    if (!validQuery(q)) return std::nullopt;
+    if (!CastQueries::valid(q)) return std::nullopt;
     sync();
-    glm::vec3 dir = glm::normalize(q.direction);
-    btVector3 from = bt(q.origin), to = bt(q.origin + dir * q.maxDistance);
-    // Candidates from the broadphase; plain static boxes are then tested exactly here, because
-    // Bullet's ray-vs-convex tests lose centimetres, or the hit altogether, on large boxes (a
-    // flat ground), and wheels would drop through it.
-    CandidateCallback candidates(from, to, *m_impl, q);
-    m_impl->world.getBroadphase()->rayTest(from, to, candidates);
-    std::sort(candidates.hits.begin(), candidates.hits.end(),
-              [](const btCollisionObject* a, const btCollisionObject* b) { return entryOf(a)->id < entryOf(b)->id; });
-    float boxFraction = 1.0f;
-    const btCollisionObject* boxHit = nullptr;
-    btVector3 boxNormal(0, 1, 0);
-    std::vector<btCollisionObject*> others;
-    for (btCollisionObject* co : candidates.hits) {
-        const Entry* e = entryOf(co);
-        if (e->kind != Kind::Body && co->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            float f;
-            btVector3 n;
-            if (rayBox(*co, from, to, f, n) && f < boxFraction) {
-                boxFraction = f;
-                boxHit = co;
-                boxNormal = n;
-            }
-        } else {
-            others.push_back(co);
-        }
-    }
-    RayCallback cb(from, to, *m_impl, q);
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    cb.m_closestHitFraction = boxFraction;
-    btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
-    for (btCollisionObject* co : others) {
-        btCollisionWorld::rayTestSingle(fromT, toT, co, co->getCollisionShape(), co->getWorldTransform(), cb);
-    }
-    if (cb.m_collisionObject && cb.m_closestHitFraction < boxFraction) {
-        Entry* e = entryOf(cb.m_collisionObject);
-        if (!e) return std::nullopt;
-        return m_impl->makeHit(*e, gl(cb.m_hitPointWorld), gl(cb.m_hitNormalWorld.normalized()),
-                               cb.m_closestHitFraction * q.maxDistance, cb.shapeIndex);
-    }
-    if (!boxHit) return std::nullopt;
-    return m_impl->makeHit(*entryOf(boxHit), gl(from.lerp(to, boxFraction)), gl(boxNormal), boxFraction * q.maxDistance, -1);
+    return CastQueries::raycast(m_impl->world, q);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -1009,22 +576,12 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(const CastQuery& q, float radius) {
-    if (!validQuery(q) || !(radius > 0.0f) || !std::isfinite(radius)) {
+    if (!CastQueries::valid(q) || !(radius > 0.0f) || !std::isfinite(radius)) {
         if (!(radius > 0.0f)) log(LogLevel::Warning, "physics: refused a sphere cast with radius <= 0");
         return std::nullopt;
     }
     sync();
-    glm::vec3 dir = glm::normalize(q.direction);
-    btVector3 from = bt(q.origin), to = bt(q.origin + dir * q.maxDistance);
-    SweepCallback cb(from, to, *m_impl, q);
-    btSphereShape sphere(radius);
-    m_impl->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                  btTransform(btQuaternion::getIdentity(), to), cb, 0.0f);
-    if (!cb.hasHit()) return std::nullopt;
-    Entry* e = entryOf(cb.m_hitCollisionObject);
-    if (!e) return std::nullopt;
-    return m_impl->makeHit(*e, gl(cb.m_hitPointWorld), gl(cb.m_hitNormalWorld), cb.m_closestHitFraction * q.maxDistance,
-                           cb.shapeIndex);
+    return CastQueries::sphereCast(m_impl->world, q, radius);
 }
 
 void PhysicsWorld::addStepListener(PhysicsStepListener& listener) {

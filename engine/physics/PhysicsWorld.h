@@ -2,6 +2,7 @@
 // scene's objects, one step per fixed step (0.02 s, gravity -9.81 on y), collision and trigger
 // callbacks, layers with a collision matrix, ray and sphere casts. Bad data is refused with a log
 // line. One per scene, added by installPhysics(); found with scene().system<PhysicsWorld>().
+// Shapes come from ShapeBuilder, casts from CastQueries, contact callbacks from ContactTracker.
 #pragma once
 
 #include "engine/physics/PhysicsTypes.h"
@@ -63,9 +64,8 @@ public:
     int collisionObjectCount() const;
     std::int64_t stepCount() const;
 
-    struct Impl;  // Bullet's side, private to PhysicsWorld.cpp
-
 private:
+    struct Impl;  // Bullet's side: the world, its entries and their bookkeeping
     friend class RigidBody;
     void applyBodyProperties(RigidBody& body);
     // Drops the body's Bullet side at once (the component may be freed before the next sync).
