@@ -1,7 +1,6 @@
 #include "game/drive/ItemMission.h"
 
 #include "game/core/Config.h"
-#include "game/drive/MissionsGui.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
@@ -10,7 +9,7 @@ void ItemMission::OnClickBT() {
     // A second tap during the fade finds Step 8 and starts nothing.
     if (Config.Step != ConfigState::stepShowMissions) return;
     if (engine().assets().has(kFade)) engine().assets().instantiate(scene(), kFade);
-    if (MissionsGui* l = list.get()) ScreenLinks::call(l->links.PreLaunchMission, spotId, initMissionId);
+    if (launch) launch(spotId, initMissionId);
 }
 
 void ItemMission::SetEnabled(bool yes) {

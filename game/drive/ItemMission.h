@@ -3,14 +3,12 @@
 // Its button works only while the list is the current screen (Step 11).
 #pragma once
 
-#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec4.hpp>
 
+#include <functional>
 #include <string>
-
-class MissionsGui;
 
 class ItemMission : public engine::Component {
 public:
@@ -28,7 +26,8 @@ public:
     bool Locked = false;
     bool interactable = true;    // of the entry's button
     glm::vec4 frameColor{1.0f};  // of box
-    engine::Handle<MissionsGui> list;
+    // The list's PreLaunchMission(spotId, initMissionId), given by the list that made the entry.
+    std::function<void(int, int)> launch;
 
     void OnClickBT();
     void SetEnabled(bool yes);

@@ -5,7 +5,7 @@
 #include "game/core/Utils.h"
 #include "game/ui/ScreenPainter.h"
 #include "game/drive/ScreenServices.h"
-#include "game/drive/ManageDialog.h"
+#include "game/drive/DialogSwitch.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
@@ -110,7 +110,7 @@ void LoadingMissionGui::onUpdate() {
 
 void LoadingMissionGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kLoadingMission], panelShown)) return;
+    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kLoadingMission], panelShown)) return;
     using R = engine::ui::Rect;
     ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui);

@@ -3,7 +3,7 @@
 #include "game/core/Config.h"
 #include "game/ui/ScreenPainter.h"
 #include "game/drive/ScreenServices.h"
-#include "game/drive/ManageDialog.h"
+#include "game/drive/DialogSwitch.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
@@ -57,7 +57,7 @@ void LostGui::onClick_Home() {
 
 void LostGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kLost], panelShown)) return;
+    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kLost], panelShown)) return;
     using R = engine::ui::Rect;
     ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui);

@@ -4,8 +4,9 @@
 // Panels are objects switched on and off; the screens on "…Box" objects draw while theirs is on.
 #pragma once
 
+#include "game/drive/DialogSwitch.h"
+
 #include "engine/base/Handle.h"
-#include "engine/scene/Component.h"
 
 #include <array>
 #include <string_view>
@@ -15,24 +16,13 @@ class Object;
 }
 struct ScreenLinks;
 
-class ManageDialog : public engine::Component {
+class ManageDialog : public DialogSwitch {
 public:
-    static constexpr std::string_view kObjectName = "GuiManager";
+    using DialogSwitch::kObjectName;
     static constexpr std::string_view kCanvasDrift = "CanvasDrift";
     static constexpr std::string_view kCrashTrigger = "CrashTrigger";
     static constexpr std::string_view kAchievement = "Achievement";
     static constexpr float kAchievementDelayS = 3.0f;
-
-    enum Panel { kLoadingMission,
-                 kPause,
-                 kWin,
-                 kLost,
-                 kPauseLowFps,
-                 kMissions,
-                 kPanelCount };
-    // The panel objects' names, in Panel order (scene data builds them under the dialog canvas).
-    static constexpr std::array<std::string_view, kPanelCount> kPanelNames = {
-        "LoadingMission", "PauseUI", "WinUI", "LostUI", "PauseLowFpsUI", "MissionsUI"};
 
     // Scene data, in declaration order; found by name when left empty.
     engine::Handle<engine::Object> Canvas;       // "Canvas" under this object; switched on, never off
@@ -70,7 +60,7 @@ public:
     void hideAchievment() { activeAchievement = false; }
 
     // Fills the dialog part of `links` (the five show operations) where it is still empty.
-    void FillLinks(ScreenLinks& links);
+    void FillLinks(ScreenLinks& links) override;
     // The dialog switcher of the scene's "GuiManager", or null.
     static ManageDialog* Of(engine::Scene& scene);
 

@@ -4,7 +4,7 @@
 #include "game/core/StartUp.h"
 #include "game/ui/ScreenPainter.h"
 #include "game/ui/HudPainter.h"
-#include "game/drive/ManageGUI.h"
+#include "game/car/CarHud.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"
@@ -45,8 +45,8 @@ void MapGui::StartMe() {
     const float sw = static_cast<float>(std::max(screen.width, screen.height));
     const float sh = static_cast<float>(std::min(screen.width, screen.height));
     float side = 0.0f;
-    if (engine::Object* gui = scene().findIncludingInactive(ManageGUI::kObjectName)) {
-        if (auto* manage = gui->getComponent<ManageGUI>()) side = manage->layout.MapButton.width;
+    if (engine::Object* gui = scene().findIncludingInactive(CarHud::kObjectName)) {
+        if (auto* hud = gui->getComponent<CarHud>()) side = hud->ControlsLayout().MapButton.width;
     }
     StartMe(side, sw, sh);
     if (engine::Object* car = scene().findIncludingInactive(StartUp::kPlayer)) playerPosition = car->handle();

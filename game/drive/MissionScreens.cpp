@@ -5,7 +5,7 @@
 #include "game/drive/MissionsGui.h"
 #include "game/drive/PauseGui.h"
 #include "game/drive/WinGui.h"
-#include "game/drive/ManageDialog.h"
+#include "game/drive/DialogSwitch.h"
 
 #include "engine/scene/Scene.h"
 
@@ -27,7 +27,8 @@ int linkOne(engine::Scene& scene, const char* objectName, const ScreenLinks& lin
 
 int MissionScreens::Link(engine::Scene& scene, const ScreenLinks& given, bool onlyEmpty) {
     ScreenLinks links = given;
-    if (ManageDialog* dialogs = ManageDialog::Of(scene)) dialogs->FillLinks(links);
+    engine::Object* switcher = scene.findIncludingInactive(DialogSwitch::kObjectName);
+    if (DialogSwitch* dialogs = switcher ? switcher->getComponent<DialogSwitch>() : nullptr) dialogs->FillLinks(links);
     return linkOne<LoadingMissionGui>(scene, kLoadingMissionBox, links, onlyEmpty) +
         linkOne<WinGui>(scene, kWinBox, links, onlyEmpty) + linkOne<LostGui>(scene, kLostBox, links, onlyEmpty) +
         linkOne<PauseGui>(scene, kPauseBox, links, onlyEmpty) +

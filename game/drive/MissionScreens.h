@@ -3,20 +3,15 @@
 // Stateless.
 #pragma once
 
+#include "game/drive/ScreenBoxes.h"
 #include "game/drive/ScreenLinks.h"
 
 namespace engine {
 class Scene;
 }
 
-class MissionScreens {
+class MissionScreens : public ScreenBoxes {
 public:
-    static constexpr const char* kLoadingMissionBox = "LoadingMissionBox";
-    static constexpr const char* kWinBox = "WinBox";
-    static constexpr const char* kLostBox = "LostBox";
-    static constexpr const char* kPauseBox = "PauseBox";
-    static constexpr const char* kMissionsBox = "MissionsBox";
-
     // Gives `links` to every screen found on those objects (active or not); returns how many.
     // Show operations left empty are taken from the scene's dialog switcher ("GuiManager").
     // onlyEmpty: fills only what each screen still lacks (the switcher links itself this way).

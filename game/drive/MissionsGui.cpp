@@ -5,7 +5,7 @@
 #include "game/core/Utils.h"
 #include "game/drive/ItemMission.h"
 #include "game/ui/ScreenPainter.h"
-#include "game/drive/ManageDialog.h"
+#include "game/drive/DialogSwitch.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
@@ -26,7 +26,9 @@ void MissionsGui::build() {
         const OneMission& m = Config.AllMissions[i];
         engine::Object& o = scene().createObject("ItemMission" + std::to_string(m.Id), content);
         ItemMission& item = o.addComponent<ItemMission>();
-        item.list = handle<MissionsGui>();
+        item.launch = [list = handle<MissionsGui>()](int spot, int mission) {
+            if (MissionsGui* l = list.get()) ScreenLinks::call(l->links.PreLaunchMission, spot, mission);
+        };
         item.initMissionId = m.Id;
         item.spotId = m.spotId;
         item.CarDamaged = m.opt3 > 0.0f;
@@ -66,7 +68,7 @@ void MissionsGui::RefreshStarAndEnabledMission() {
 
 void MissionsGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kMissions], panelShown)) return;
+    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kMissions], panelShown)) return;
     using R = engine::ui::Rect;
     const glm::vec2 v = ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui, 0.7f);

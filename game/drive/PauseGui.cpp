@@ -3,11 +3,11 @@
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
-#include "game/drive/MissionScreens.h"
+#include "game/drive/ScreenBoxes.h"
 #include "game/drive/MissionsGui.h"
 #include "game/ui/ScreenPainter.h"
 #include "game/drive/ScreenServices.h"
-#include "game/drive/ManageDialog.h"
+#include "game/drive/DialogSwitch.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
@@ -71,7 +71,7 @@ void PauseGui::resume() {
     if (Config.Step == ConfigState::stepShowMissions) {
         // The pause panel replaced the list: bring it back, and keep the driving controls away.
         showControls(false);
-        engine::Object* box = scene().findIncludingInactive(MissionScreens::kMissionsBox);
+        engine::Object* box = scene().findIncludingInactive(ScreenBoxes::kMissionsBox);
         if (MissionsGui* list = box ? box->getComponent<MissionsGui>() : nullptr) list->showMissions(true);
     } else {
         showControls(true);
@@ -187,7 +187,7 @@ void PauseGui::applicationAway(bool away, bool fromPause) {
 
 void PauseGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kPause], panelShown)) return;
+    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kPause], panelShown)) return;
     using R = engine::ui::Rect;
     ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui);

@@ -4,7 +4,7 @@
 #include "game/core/SettingsKeys.h"
 #include "game/ui/ControlLayout.h"
 #include "game/ui/HudPainter.h"
-#include "game/drive/ManageGUI.h"
+#include "game/car/CarHud.h"
 #include "game/ui/ScreenPainter.h"
 
 #include "engine/app/Engine.h"
@@ -93,8 +93,8 @@ void ToolBoard::onCreate() { LoadFromStore(engine().store()); }
 void ToolBoard::onStart() {
     // The plate hangs under the pause button; without the controls layer, where it would put it.
     ScreenRect pause;
-    if (engine::Object* gui = scene().findIncludingInactive(ManageGUI::kObjectName)) {
-        if (auto* manage = gui->getComponent<ManageGUI>()) pause = manage->layout.rectPause;
+    if (engine::Object* gui = scene().findIncludingInactive(CarHud::kObjectName)) {
+        if (auto* hud = gui->getComponent<CarHud>()) pause = hud->ControlsLayout().rectPause;
     }
     if (pause.width <= 0.0f) {
         const auto& screen = engine().screen();

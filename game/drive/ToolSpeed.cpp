@@ -1,7 +1,7 @@
 #include "game/drive/ToolSpeed.h"
 
 #include "game/core/Config.h"
-#include "game/drive/ManageGUI.h"
+#include "game/car/CarHud.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Object.h"
@@ -27,8 +27,8 @@ std::string ToolSpeed::Text(float speed) {
 void ToolSpeed::onStart() {
     tailleTexte = static_cast<int>(std::lround(Config.WidthRatio * 20.0f));
     float pad = 32.0f * Config.WidthRatio;
-    if (engine::Object* gui = scene().findIncludingInactive(ManageGUI::kObjectName)) {
-        if (auto* manage = gui->getComponent<ManageGUI>()) pad = manage->pad_32;
+    if (engine::Object* gui = scene().findIncludingInactive(CarHud::kObjectName)) {
+        if (auto* hud = gui->getComponent<CarHud>()) pad = hud->ControlsLayout().sizes.pad_32;
     }
     const auto& screen = engine().screen();
     rectLabel = LabelRect(static_cast<float>(std::max(screen.width, screen.height)),

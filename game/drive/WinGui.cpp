@@ -4,7 +4,7 @@
 #include "game/core/Utils.h"
 #include "game/ui/ScreenPainter.h"
 #include "game/drive/ScreenServices.h"
-#include "game/drive/ManageDialog.h"
+#include "game/drive/DialogSwitch.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
@@ -132,7 +132,7 @@ void WinGui::onUpdate() {
 
 void WinGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, ManageDialog::kPanelNames[ManageDialog::kWin], panelShown)) return;
+    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kWin], panelShown)) return;
     using R = engine::ui::Rect;
     ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui);

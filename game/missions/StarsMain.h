@@ -4,8 +4,9 @@
 // by distance on the quality manager's refresh pulse. Also the content check of unique star IDs.
 #pragma once
 
+#include "game/missions/StarCollector.h"
+
 #include "engine/base/Handle.h"
-#include "engine/scene/Component.h"
 
 #include <string>
 #include <vector>
@@ -15,9 +16,9 @@ class Object;
 }
 class StarsOne;
 
-class StarsMain : public engine::Component {
+class StarsMain : public StarCollector {
 public:
-    static constexpr const char* kMainStars = "MainStars";
+    using StarCollector::kMainStars;
     static constexpr int kStarCount = 10;
 
     // Scene data.
@@ -33,7 +34,7 @@ public:
     void onUpdate() override;
 
     // Pays `star` if it is still available; false (nothing paid) otherwise.
-    bool GetOneMore(StarsOne& star);
+    bool GetOneMore(StarsOne& star) override;
     void ActiveAllStars(bool yes);
 
     // The IDs that occur more than once (each listed once, in first-seen order).

@@ -1,7 +1,7 @@
 #include "game/missions/StarsOne.h"
 
 #include "game/core/SettingsKeys.h"
-#include "game/missions/StarsMain.h"
+#include "game/missions/StarCollector.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
@@ -10,9 +10,9 @@
 
 void StarsOne::onStart() {
     if (!myStars) {
-        engine::Object* main = scene().findIncludingInactive(StarsMain::kMainStars);
-        StarsMain* s = main ? main->getComponent<StarsMain>() : object().getComponentInParent<StarsMain>();
-        if (s) myStars = s->handle<StarsMain>();
+        engine::Object* main = scene().findIncludingInactive(StarCollector::kMainStars);
+        StarCollector* s = main ? main->getComponent<StarCollector>() : object().getComponentInParent<StarCollector>();
+        if (s) myStars = s->handle<StarCollector>();
     }
     Available = SettingsKeys::star(std::to_string(ID)).read(engine().store()) == 0;
     if (!Available) object().setActive(false);
@@ -20,7 +20,7 @@ void StarsOne::onStart() {
 
 void StarsOne::onTriggerEnter(engine::Object& other) {
     if (!Available || !IsPlayer(other)) return;
-    if (StarsMain* s = myStars.get()) s->GetOneMore(*this);
+    if (StarCollector* s = myStars.get()) s->GetOneMore(*this);
 }
 
 bool StarsOne::IsPlayer(const engine::Object& other) {

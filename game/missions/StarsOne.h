@@ -6,7 +6,7 @@
 #include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
-class StarsMain;
+class StarCollector;
 
 class StarsOne : public engine::Component {
 public:
@@ -15,7 +15,7 @@ public:
 
     int ID = 0;  // unique per star: it names the star's key
     bool Available = true;
-    engine::Handle<StarsMain> myStars;
+    engine::Handle<StarCollector> myStars;
 
     void onStart() override;
     void onTriggerEnter(engine::Object& other) override;
