@@ -72,6 +72,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     std::string quality;
     cli.add_option("--quality", quality, "Quality level for this run (low, normal, high); the stored one is kept")
         ->check(CLI::IsMember({"low", "normal", "high"}));
+    int traffic = -1;
+    cli.add_option("--traffic", traffic, "Traffic cars in the city for this run (0-60); the stored level is kept")
+        ->check(CLI::Range(0, 60));
     // The autopilot logs its view of the drive as debug lines; AUTOPILOT_LOG=1 asks for them too.
     cli.add_flag("--verbose", o.verbose, "Log debug lines too (the autopilot's view every 0.1 s among them)")
         ->envname("AUTOPILOT_LOG");
@@ -120,6 +123,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         out.output = "vantorra: give --frames or --seconds, not both";
         return out;
     }
+    if (traffic >= 0) o.traffic = traffic;
     if (!quality.empty()) o.quality = quality == "low" ? -1 : quality == "high" ? 1
                                                                                 : 0;
     auto bad = [&out](const std::string& why) {

@@ -31,6 +31,7 @@ struct Options {
     std::string pilotTune;       // the autopilot's settings for a trial, "name=value,..."
     bool fullscreen = false;     // start the window fullscreen (F11 toggles it)
     std::optional<int> quality;  // -1 low, 0 normal, 1 high for this run; unset: the stored level
+    std::optional<int> traffic;  // traffic cars in the city for this run; unset: the level's count
     int autoplayMission = 0;     // 1..24: the autopilot plays this mission; 0: none
     bool autoplayFree = false;   // the autopilot cruises the city in free ride
 };

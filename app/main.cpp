@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     eng.events().setPrint(o.json);
     eng.stats().setEnabled(o.bench);
     ManageQuality::commandLineQuality = o.quality;
+    ManageQuality::commandLineTraffic = o.traffic;
 
     if (!o.headless) {
         engine::SdlPlatform::WindowDef win;

@@ -1,5 +1,7 @@
 #include "content/cars/CarTestGround.h"
 
+#include "content/cars/TrafficCars.h"
+
 #include "content/cars/CarControls.h"
 #include "content/cars/DriftHud.h"
 #include "content/cars/PoliceCars.h"
@@ -139,6 +141,7 @@ void registerCarTestGround(engine::Engine& engine) {
 
 void registerCarContent(engine::Engine& engine) {
     registerPoliceCars(engine);
+    registerTrafficCars(engine);
     registerCarTestGround(engine);
 }
 

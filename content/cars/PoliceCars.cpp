@@ -17,6 +17,8 @@
 #include "game/car/Siren.h"
 #include "game/core/Config.h"
 #include "game/core/PackagedAssets.h"
+#include "game/drive/ManageDialog.h"
+#include "game/missions/setTrigger.h"
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -253,6 +255,14 @@ void addWaterAndShadow(engine::Scene& scene, engine::Object& car, const CarSpec&
     sensor(Ombre::kSlipLeft, {-c.width * 0.42f, 0.25f, 0.0f}, {0.2f, 0.2f, c.length * 0.6f});
     sensor(Ombre::kSlipRight, {c.width * 0.42f, 0.25f, 0.0f}, {0.2f, 0.2f, c.length * 0.6f});
     sensor("TopWater", {0.0f, 0.4f + c.bodyHeight, 0.0f}, {c.width * 0.5f, 0.1f, c.length * 0.4f});
+    // Traffic touching the car: a volume a hand's width around the body.
+    engine::Object& crash = scene.createObject(std::string(ManageDialog::kCrashTrigger).c_str(), &car);
+    crash.setLayer(kCarLayer);
+    crash.transform().setLocalPosition({0.0f, 0.4f + c.bodyHeight * 0.5f + c.cabinHeight * 0.5f, 0.0f});
+    ColliderDef touch = ColliderDef::box({c.width + 0.2f, c.bodyHeight + c.cabinHeight, c.length + 0.2f});
+    touch.isTrigger = true;
+    crash.addComponent<engine::physics::Collider>(touch);
+    crash.addComponent<setTrigger>();
 
     engine::Object& plane = scene.createObject(Ombre::kPlane, &car);
     auto& blob = plane.addComponent<engine::render::BlobShadow>();

@@ -6,6 +6,7 @@
 #include "content/gui/DialogScene.h"
 #include "content/world/CityCache.h"
 #include "content/world/WorldMissions.h"
+#include "content/world/WorldTraffic.h"
 #include "content/world/WorldPhysics.h"
 #include "content/world/WorldQuality.h"
 #include "content/world/WorldRendering.h"

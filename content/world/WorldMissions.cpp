@@ -21,8 +21,6 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/AssetRegistry.h"
 #include "engine/scene/Scene.h"
-#include "engine/traffic/LaneGraph.h"
-#include "engine/traffic/TrafficManager.h"
 
 #include <fmt/format.h>
 
@@ -237,30 +235,6 @@ void addBonusStars(engine::Scene& scene, const CityData& data) {
     }
     // Components of the children exist before the parent's: StarsMain collects them when created.
     main.addComponent<StarsMain>();
-}
-
-std::shared_ptr<const engine::traffic::LaneGraph> cityLanes(const CityData& data) {
-    auto g = std::make_shared<engine::traffic::LaneGraph>();
-    const auto& lanes = data.layout.roads().lanes();
-    std::vector<int> index(lanes.size(), -1);
-    for (std::size_t i = 0; i < lanes.size(); ++i) index[i] = g->addLane(lanes[i].points, lanes[i].speedLimit);
-    for (std::size_t i = 0; i < lanes.size(); ++i) {
-        for (int n : lanes[i].next) {
-            if (index[i] >= 0 && n >= 0 && static_cast<std::size_t>(n) < lanes.size() && index[static_cast<std::size_t>(n)] >= 0) {
-                g->connect(index[i], index[static_cast<std::size_t>(n)]);
-            }
-        }
-    }
-    return g;
-}
-
-void addTraffic(engine::Scene& scene, const CityData& data) {
-    engine::Object& traffic = scene.createObject("Traffic");
-    engine::Object& container = scene.createObject("TrafficCarsContainer", &traffic);
-    auto& tm = container.addComponent<engine::traffic::TrafficManager>();
-    static const std::shared_ptr<const engine::traffic::LaneGraph> lanes = cityLanes(data);
-    tm.lanes = lanes;
-    // No traffic car is packaged yet; the manager spawns nothing until carAssets names some.
 }
 
 void addStartUp(engine::Scene& scene) {

@@ -1,18 +1,12 @@
 // The objects of "FreeFlight" the game finds by name: "Missions" with the eight StartMission spots,
-// the prop groups spots hide, "MainStars", "CityCenter", the traffic on the city's lanes and the
-// start-up that makes the car; and the course sceneries "mission/M1-prefab" ... "M8-prefab"
+// the prop groups spots hide, "MainStars", "CityCenter" and the start-up that makes the car; and the course sceneries "mission/M1-prefab" ... "M8-prefab"
 // (TrackPath with numbered TrackNodes, markers, road sign, ForceRespawn, CrashedSmokes).
 #pragma once
-
-#include <memory>
 
 namespace engine {
 class Engine;
 class Object;
 class Scene;
-namespace traffic {
-class LaneGraph;
-}
 }  // namespace engine
 
 namespace content::world {
@@ -22,11 +16,8 @@ struct CityData;
 void addPropGroups(engine::Scene& scene, const CityData& data);
 void addMissionSpots(engine::Scene& scene, const CityData& data);
 void addBonusStars(engine::Scene& scene, const CityData& data);
-void addTraffic(engine::Scene& scene, const CityData& data);
 void addStartUp(engine::Scene& scene);
 
-// The city's lanes as the traffic package's graph (lane i is the city's lane i).
-std::shared_ptr<const engine::traffic::LaneGraph> cityLanes(const CityData& data);
 void registerCourseAssets(engine::Engine& engine);
 
 }  // namespace content::world

@@ -59,6 +59,39 @@ void LaneGraph::connectJunctions(float radius) {
     }
 }
 
+void LaneGraph::setSide(int a, int b) {
+    if (a < 0 || b < 0 || a >= size() || b >= size() || a == b) return;
+    auto add = [](std::vector<int>& v, int x) {
+        if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+    };
+    add(m_lanes[static_cast<size_t>(a)].side, b);
+    add(m_lanes[static_cast<size_t>(b)].side, a);
+}
+
+int LaneGraph::addJunction(const glm::vec3& centre, float radius, const std::vector<int>& approaches, bool signalled) {
+    Junction j;
+    j.centre = centre;
+    j.radius = radius;
+    j.signalled = signalled;
+    const int id = static_cast<int>(m_junctions.size());
+    glm::vec2 axis(0.0f);
+    for (int a : approaches) {
+        if (a < 0 || a >= size()) continue;
+        Lane& l = m_lanes[static_cast<size_t>(a)];
+        l.endJunction = id;
+        j.approaches.push_back(a);
+        glm::vec2 d = flat(directionAt(a, length(a)));
+        if (glm::length(d) < 1e-4f) continue;
+        d = glm::normalize(d);
+        if (axis == glm::vec2(0.0f)) axis = d;
+        // Along the first approach's axis (either way) goes first, across it second.
+        l.signalGroup = signalled && std::fabs(glm::dot(axis, d)) < 0.7071f ? 1 : 0;
+    }
+    j.groups = signalled ? 2 : 0;
+    m_junctions.push_back(std::move(j));
+    return id;
+}
+
 float LaneGraph::length(int i) const { return lane(i).cumulative.back(); }
 
 // Index of the point that ends the segment holding distance d (clamped to the lane).

@@ -26,6 +26,19 @@ public:
         std::vector<float> cumulative;       // distance at each point
         float speedLimit = kNoLimit + 1.0f;  // m/s
         std::vector<int> next;               // lanes that continue from this one's end
+        std::vector<int> side;               // lanes alongside, same way: a car may change onto them
+        int endJunction = -1;                // the junction this lane stops at, if any
+        int signalGroup = 0;                 // at a signalled junction: which phase lets it go
+    };
+
+    // Where lanes meet. A signalled one lets its approaches go by phases (signalGroup); at the
+    // others a car gives way to whatever is already crossing.
+    struct Junction {
+        glm::vec3 centre{0.0f};
+        float radius = 10.0f;  // m: inside it a car is crossing
+        bool signalled = false;
+        int groups = 0;               // phases of a signalled junction (2 on a plain crossing)
+        std::vector<int> approaches;  // lanes ending here
     };
 
     // At least two points, consecutive points apart; returns the lane index or -1 (refused, logged).
@@ -33,6 +46,13 @@ public:
     void connect(int from, int to);
     // Links every lane end to every lane start within radius (a junction), except a lane's own reverse.
     void connectJunctions(float radius);
+    // Lanes that run side by side the same way; a car may change from one to the other.
+    void setSide(int a, int b);
+    // A junction where the given lanes end; signalled ones split their approaches into two phases
+    // by heading (along one axis, then across it). Returns its index.
+    int addJunction(const glm::vec3& centre, float radius, const std::vector<int>& approaches, bool signalled);
+    int junctionCount() const { return static_cast<int>(m_junctions.size()); }
+    const Junction& junction(int i) const { return m_junctions[static_cast<size_t>(i)]; }
 
     int size() const { return static_cast<int>(m_lanes.size()); }
     const Lane& lane(int i) const { return m_lanes[static_cast<size_t>(i)]; }
@@ -47,6 +67,7 @@ public:
 
 private:
     std::vector<Lane> m_lanes;
+    std::vector<Junction> m_junctions;
 };
 
 }  // namespace engine::traffic

@@ -24,7 +24,22 @@ void TrafficAI::attach(TrafficManager* manager, int index, LaneLocation start) {
     m_crashed = false;
     m_havePos = false;
     m_speed = 0.0f;
+    m_waiting = false;
+    m_stuckTime = 0.0f;
+    m_changeCooldown = 0.0f;
+    m_aheadSpeedLimit = 1e9f;
+    m_junctionTurn = 0;
+    m_changeSide = 0;
+    m_changeSignalS = 0.0f;
+    showTurn(0);
     m_rng = 2654435761u * static_cast<std::uint32_t>(index + 1);
+}
+
+void TrafficAI::showTurn(int side) {
+    if (side == m_shownTurn) return;
+    m_shownTurn = side;
+    for (auto& h : onTurnRight) h(side > 0);
+    for (auto& h : onTurnLeft) h(side < 0);
 }
 
 void TrafficAI::setNear(bool near) {
@@ -49,12 +64,12 @@ void TrafficAI::advanceLane() {
         if (!next.empty()) {
             m_rng = m_rng * 1664525u + 1013904223u;
             m_nextLane = next[(m_rng >> 8) % next.size()];
-            // Tell the driver which way the junction turns.
+            // Which way the junction turns, for the indicators as the car comes up to it.
             glm::vec3 a = g.directionAt(m_loc.lane, g.length(m_loc.lane));
             glm::vec3 b = g.directionAt(m_nextLane, 0.0f);
             float turn = mathf::signedAngle(a, b, glm::vec3(0, 1, 0));
-            for (auto& h : onTurnRight) h(turn > 20.0f);
-            for (auto& h : onTurnLeft) h(turn < -20.0f);
+            m_junctionTurn = turn > 20.0f ? 1 : turn < -20.0f ? -1
+                                                              : 0;
         }
     }
     if (m_loc.distance >= g.length(m_loc.lane) - 0.5f) {
@@ -62,6 +77,7 @@ void TrafficAI::advanceLane() {
             m_loc.distance -= g.length(m_loc.lane);
             m_loc.lane = m_nextLane;
             m_nextLane = -1;
+            m_junctionTurn = 0;
         }
     }
 }
@@ -82,6 +98,60 @@ float TrafficAI::obstacleSpeedLimit(const glm::vec3& pos, const glm::vec3& fwd) 
         limit = std::min(limit, std::sqrt(2.0f * 4.0f * room));
     }
     return limit;
+}
+
+float TrafficAI::stopLineSpeedLimit() {
+    m_waiting = false;
+    const LaneGraph& g = *m_manager->lanes;
+    const LaneGraph::Lane& l = g.lane(m_loc.lane);
+    if (l.endJunction < 0) return 1e9f;
+    const float room = g.length(m_loc.lane) - m_loc.distance - stopLineBack;
+    if (room < -0.5f) return 1e9f;  // over the line: clear the junction
+    bool stop = false;
+    switch (m_manager->signalFor(m_loc.lane)) {
+        case Signal::Red: stop = true; break;
+        // Amber: stop if that is still a comfortable stop, else go on through.
+        case Signal::Amber: stop = m_speed * m_speed / (2.0f * stopDecel) <= room + 0.5f; break;
+        case Signal::Green: break;
+        case Signal::None:
+            stop = room < giveWayLook && m_manager->junctionBusy(l.endJunction, this);
+            break;
+    }
+    if (!stop) return 1e9f;
+    m_waiting = true;
+    return std::sqrt(2.0f * stopDecel * std::max(0.0f, room));
+}
+
+void TrafficAI::maybeChangeLane(const glm::vec3& pos, const glm::vec3& fwd, float wanted) {
+    m_changeCooldown -= engine().time().fixedDeltaTime();
+    if (m_changeCooldown > 0.0f || m_crashed || m_aheadSpeedLimit > wanted - 3.0f) return;
+    const LaneGraph& g = *m_manager->lanes;
+    const LaneGraph::Lane& l = g.lane(m_loc.lane);
+    if (l.side.empty() || g.length(m_loc.lane) - m_loc.distance < 30.0f) return;
+    std::vector<std::pair<glm::vec3, glm::vec3>> obstacles;
+    m_manager->collectObstacles(this, obstacles);
+    for (int s : l.side) {
+        const LaneLocation there = g.project(s, pos);
+        if (g.length(s) - there.distance < 30.0f) continue;
+        bool clear = true;
+        for (const auto& [p, heading] : obstacles) {
+            const LaneLocation o = g.project(s, p);
+            const float along = o.distance - there.distance;
+            if (std::fabs(o.offset) < 2.5f && along > -12.0f && along < 20.0f) {
+                clear = false;
+                break;
+            }
+        }
+        if (!clear) continue;
+        // The lane we go to lies on the side our position is not.
+        glm::vec3 toLane = g.pointAt(s, there.distance) - pos;
+        m_changeSide = fwd.z * toLane.x - fwd.x * toLane.z > 0.0f ? 1 : -1;
+        m_changeSignalS = 2.5f;
+        m_loc = there;
+        m_nextLane = -1;
+        m_changeCooldown = laneChangeCooldownS;
+        return;
+    }
 }
 
 void TrafficAI::onFixedUpdate() {
@@ -126,7 +196,19 @@ void TrafficAI::onFixedUpdate() {
     float bend = mathf::angle(dirNow, glm::vec3(far.x, 0.0f, far.z));
     float limit = currentMaxSpeed() > LaneGraph::kNoLimit ? 1e9f : currentMaxSpeed();
     float cornerSpeed = cornerSpeedFactor * std::sqrt(90.0f / std::max(bend, 1.0f));
-    float wanted = std::min({limit, cornerSpeed, obstacleSpeedLimit(pos, fwd)});
+    const float free = std::min(limit, cornerSpeed);
+    m_aheadSpeedLimit = obstacleSpeedLimit(pos, fwd);
+    maybeChangeLane(pos, fwd, free);
+    float wanted = std::min({free, m_aheadSpeedLimit, stopLineSpeedLimit()});
+
+    // Indicators: a lane change for a moment, else the junction's turn over its last 35 m.
+    m_changeSignalS = std::max(0.0f, m_changeSignalS - dt);
+    if (m_changeSignalS <= 0.0f) m_changeSide = 0;
+    const bool nearEnd = g.length(m_loc.lane) - m_loc.distance < 35.0f;
+    showTurn(m_changeSide != 0 ? m_changeSide : nearEnd ? m_junctionTurn
+                                                        : 0);
+
+    m_stuckTime = m_speed < 0.5f ? m_stuckTime + dt : 0.0f;
     float throttle = 0.0f, brake = 0.0f;
     if (m_crashed) {
         brake = 1.0f;

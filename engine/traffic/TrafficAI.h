@@ -1,6 +1,8 @@
 // The driving brain of one traffic car: follows its lane (pure pursuit on a look-ahead point),
-// picks the next lane at a junction, slows for curves and for whatever is ahead, and hands
-// steering, brake and throttle to the car's own driver through its handlers every physics step.
+// picks the next lane at a junction, slows for curves and for whatever is ahead, stops at red
+// and amber lights and gives way at junctions without lights, overtakes onto a lane alongside
+// when one runs the same way, and hands steering, brake and throttle to the car's own driver
+// through its handlers every physics step.
 // A component on each traffic car; the TrafficManager that spawned it links it to the lanes.
 #pragma once
 
@@ -32,6 +34,10 @@ public:
     float lookAheadPerMps = 0.6f;     // s: faster cars look further
     float followGap = 7.0f;           // m kept to the car ahead at rest
     float cornerSpeedFactor = 18.0f;  // m/s at a 90-degree bend 20 m ahead shrinks to about this
+    float stopDecel = 4.0f;           // m/s^2 a car plans to brake at, for gaps and stop lines
+    float stopLineBack = 3.0f;        // m before the lane's end where the car's centre halts
+    float giveWayLook = 25.0f;        // m before a junction where a car looks whether it is free
+    float laneChangeCooldownS = 8.0f;
 
     // The lane's limit (m/s); above LaneGraph::kNoLimit means none.
     float currentMaxSpeed() const;
@@ -41,6 +47,10 @@ public:
     bool inNearRange() const { return m_near; }
     const LaneLocation& location() const { return m_loc; }
     float speed() const { return m_speed; }
+    // Seconds the car has stood still (below 0.5 m/s) without a break.
+    float stuckTime() const { return m_stuckTime; }
+    // Waiting at a stop line (red, amber, or giving way) this step.
+    bool waitingAtLine() const { return m_waiting; }
 
     // Spawner side.
     void attach(TrafficManager* manager, int index, LaneLocation start);
@@ -50,8 +60,11 @@ public:
 
 private:
     void advanceLane();
+    void showTurn(int side);
     glm::vec3 pointAhead(float distance) const;
     float obstacleSpeedLimit(const glm::vec3& pos, const glm::vec3& fwd) const;
+    float stopLineSpeedLimit();
+    void maybeChangeLane(const glm::vec3& pos, const glm::vec3& fwd, float wanted);
 
     TrafficManager* m_manager = nullptr;
     int m_index = 0;
@@ -62,6 +75,14 @@ private:
     float m_speed = 0.0f;
     glm::vec3 m_lastPos{0.0f};
     bool m_havePos = false;
+    bool m_waiting = false;
+    float m_stuckTime = 0.0f;
+    float m_changeCooldown = 0.0f;
+    float m_aheadSpeedLimit = 1e9f;  // what the car ahead on our path allowed, last step
+    int m_junctionTurn = 0;          // -1 left, 1 right: the way the next junction takes us
+    int m_changeSide = 0;            // the lane change under way, -1 left, 1 right
+    float m_changeSignalS = 0.0f;    // s the lane change keeps its indicator on
+    int m_shownTurn = 0;             // what the indicators show now
     std::uint32_t m_rng = 1;
 };
 

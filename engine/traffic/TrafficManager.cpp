@@ -9,6 +9,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 namespace engine::traffic {
 namespace {
 float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
@@ -32,19 +34,62 @@ void TrafficManager::collectObstacles(const TrafficAI* self, std::vector<std::pa
     if (Object* t = target.get()) out.emplace_back(t->transform().position(), t->transform().forward());
 }
 
-bool TrafficManager::findSpawn(const glm::vec3& around, LaneLocation& out) {
+Signal TrafficManager::signalOf(int junction, int group) const {
+    if (!lanes || junction < 0 || junction >= lanes->junctionCount()) return Signal::None;
+    const LaneGraph::Junction& j = lanes->junction(junction);
+    if (!j.signalled || j.groups <= 0) return Signal::None;
+    const double phase = greenS + amberS + allRedS;
+    const double cycle = phase * j.groups;
+    // Neighbouring junctions start their cycles apart, so a street does not turn green all at once.
+    double t = std::fmod(m_clock + junction * 7.0, cycle);
+    const int active = static_cast<int>(t / phase);
+    if (active != group) return Signal::Red;
+    t -= active * phase;
+    if (t < greenS) return Signal::Green;
+    if (t < greenS + amberS) return Signal::Amber;
+    return Signal::Red;
+}
+
+Signal TrafficManager::signalFor(int lane) const {
+    if (!lanes || lane < 0 || lane >= lanes->size()) return Signal::None;
+    const LaneGraph::Lane& l = lanes->lane(lane);
+    return signalOf(l.endJunction, l.signalGroup);
+}
+
+bool TrafficManager::junctionBusy(int junction, const TrafficAI* self) const {
+    if (!lanes || junction < 0 || junction >= lanes->junctionCount()) return false;
+    const LaneGraph::Junction& j = lanes->junction(junction);
+    for (const auto& h : m_cars) {
+        TrafficAI* c = h.get();
+        if (!c || c == self || !c->isActiveAndEnabled()) continue;
+        if (flatDistance(c->transform().position(), j.centre) < j.radius) return true;
+    }
+    if (Object* t = target.get(); t && flatDistance(t->transform().position(), j.centre) < j.radius) return true;
+    return false;
+}
+
+bool TrafficManager::findSpawn(const glm::vec3& around, const glm::vec3& heading, const TrafficAI* moving,
+                               LaneLocation& out) {
     if (!lanes || lanes->size() == 0) return false;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    const glm::vec2 fwd = glm::length(glm::vec2(heading.x, heading.z)) > 1e-4f
+        ? glm::normalize(glm::vec2(heading.x, heading.z))
+        : glm::vec2(0.0f);
+    for (int attempt = 0; attempt < 60; ++attempt) {
         int lane = static_cast<int>(nextRandom() % static_cast<std::uint32_t>(lanes->size()));
         float len = lanes->length(lane);
         float d = static_cast<float>(nextRandom() % 10000) / 10000.0f * len;
         glm::vec3 p = lanes->pointAt(lane, d);
         float dist = flatDistance(p, around);
         if (dist < spawnMinDistance || dist > spawnMaxDistance) continue;
+        // Half the tries keep to what lies beside or ahead of the target: a car placed behind it
+        // would soon be left behind again.
+        if (attempt < 30 && glm::dot(fwd, glm::vec2(p.x - around.x, p.z - around.z)) < 0.0f) continue;
+        if (visible(p + glm::vec3(0.0f, 1.0f, 0.0f))) continue;
+        if (blocked && blocked(p, carRadius * 0.5f)) continue;
         bool crowded = false;
         for (const auto& h : m_cars) {
-            if (TrafficAI* c = h.get(); c && c->object().activeSelf() &&
-                flatDistance(c->transform().position(), p) < minSpacing) {
+            TrafficAI* c = h.get();
+            if (c && c != moving && c->object().activeSelf() && flatDistance(c->transform().position(), p) < minSpacing) {
                 crowded = true;
                 break;
             }
@@ -66,29 +111,51 @@ void TrafficManager::place(TrafficAI& car, const LaneLocation& at) {
     o.transform().setRotation(quat::lookRotation(glm::vec3(dir.x, 0.0f, dir.z)));
     car.attach(this, car.index(), at);
     o.setActive(true);
+    if (onSpawned) onSpawned(car);
 }
 
+void TrafficManager::onFixedUpdate() { m_clock += engine().time().fixedDeltaTime(); }
+
 void TrafficManager::onUpdate() {
+    if (!target && !targetTag.empty()) {
+        if (Object* t = scene().findWithTag(targetTag)) target = t->handle();
+    }
     Object* t = target.get();
     if (!t || !lanes) return;
-    glm::vec3 around = t->transform().position();
+    const glm::vec3 around = t->transform().position();
+    const glm::vec3 heading = t->transform().forward();
     std::erase_if(m_cars, [](const Handle<TrafficAI>& h) { return !h; });
+
+    // Too many (the count went down): the ones out of sight go.
+    for (size_t i = m_cars.size(); i-- > 0 && static_cast<int>(m_cars.size()) > std::max(0, carCount);) {
+        TrafficAI* car = m_cars[i].get();
+        if (visible(car->transform().position())) continue;
+        car->object().destroy();
+        m_cars.erase(m_cars.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 
     for (const auto& h : m_cars) {
         TrafficAI* car = h.get();
-        float dist = flatDistance(car->transform().position(), around);
-        if (dist > despawnDistance) {
-            car->setNear(false);
+        const glm::vec3 p = car->transform().position();
+        const float dist = flatDistance(p, around);
+        const bool behind = glm::dot(glm::vec2(heading.x, heading.z), glm::vec2(p.x - around.x, p.z - around.z)) < 0.0f;
+        const bool seen = visible(p);
+        const bool stuck = car->stuckTime() >= stuckRespawnS;
+        if (dist > despawnDistance || stuck || (!seen && behind && dist > behindDistance)) {
             LaneLocation at;
-            if (findSpawn(around, at)) place(*car, at);
-            continue;
+            if (findSpawn(around, heading, car, at)) {
+                car->setNear(false);
+                place(*car, at);
+                ++m_respawns;
+                continue;
+            }
         }
         car->setNear(dist < nearRange);
     }
 
     while (static_cast<int>(m_cars.size()) < carCount && !carAssets.empty()) {
         LaneLocation at;
-        if (!findSpawn(around, at)) break;  // try again next frame
+        if (!findSpawn(around, heading, nullptr, at)) break;  // try again next frame
         const std::string& asset = carAssets[m_nextAsset++ % carAssets.size()];
         Object* o = engine().assets().instantiate(scene(), asset);
         if (!o) {
@@ -99,9 +166,10 @@ void TrafficManager::onUpdate() {
         o->setParent(&object(), false);
         TrafficAI* ai = o->getComponent<TrafficAI>();
         if (!ai) ai = &o->addComponent<TrafficAI>();
-        ai->attach(this, static_cast<int>(m_cars.size()), at);
-        place(*ai, at);
+        ai->attach(this, m_spawns, at);
         m_cars.push_back(ai->handle<TrafficAI>());
+        ++m_spawns;
+        place(*ai, at);
     }
 }
 

@@ -1,7 +1,8 @@
 // Keeps a set number of traffic cars on the lanes around a target (the player's car): spawns
-// them from packaged car assets at lane points out of the target's way, respawns those left far
-// behind, and tells each car when it enters or leaves its near range. A component on the traffic
-// container object; switching that object off switches the traffic off.
+// them from packaged car assets at lane points out of view and out of the target's way, respawns
+// those left far behind or stuck, runs the junctions' signals, and tells each car when it enters
+// or leaves its near range. A component on the traffic container object; switching that object
+// off switches the traffic off.
 #pragma once
 
 #include "engine/base/Handle.h"
@@ -9,6 +10,7 @@
 #include "engine/traffic/LaneGraph.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,33 +23,72 @@ namespace engine::traffic {
 
 class TrafficAI;
 
+enum class Signal { None,
+                    Green,
+                    Amber,
+                    Red };
+
 class TrafficManager : public Component {
 public:
     std::shared_ptr<const LaneGraph> lanes;
     std::vector<std::string> carAssets;  // packaged assets, used in turn
     Handle<Object> target;
+    // Without a target, the first object with this tag becomes it (the car may come later).
+    std::string targetTag;
     int carCount = 12;
     float nearRange = 20.0f;         // m; the quality level sets it
     float spawnMinDistance = 60.0f;  // m from the target: never pop up in its face
     float spawnMaxDistance = 220.0f;
     float despawnDistance = 280.0f;
+    // A car this far behind the target (and out of view) is moved ahead of it again.
+    float behindDistance = 120.0f;
     float minSpacing = 15.0f;  // m between spawned cars
+    float carRadius = 3.0f;    // m: what the view and the building checks must clear
+    // A car that has not moved for this long is respawned out of view.
+    float stuckRespawnS = 30.0f;
+    // Signal phases, s: green, then amber, then red on every approach before the next phase.
+    float greenS = 14.0f;
+    float amberS = 3.0f;
+    float allRedS = 2.0f;
     std::uint32_t seed = 12345;
+
+    // Scene hooks. inView: whether a sphere is on screen (spawns and removals must not be seen);
+    // blocked: whether a spot is inside something solid. Unset means "no".
+    std::function<bool(const glm::vec3&, float)> inView;
+    std::function<bool(const glm::vec3&, float)> blocked;
+    // Told after every spawn and respawn (tests, statistics).
+    std::function<void(TrafficAI&)> onSpawned;
 
     const std::vector<Handle<TrafficAI>>& cars() const { return m_cars; }
     // Positions and headings the AI avoids: the other cars and the target.
     void collectObstacles(const TrafficAI* self, std::vector<std::pair<glm::vec3, glm::vec3>>& out) const;
     std::uint32_t nextRandom();
 
+    // The light a car on this lane sees at the lane's end; None where the lane meets no signal.
+    Signal signalFor(int lane) const;
+    // The signal of one phase of a junction now.
+    Signal signalOf(int junction, int group) const;
+    // Something other than `self` is crossing this junction (cars, the target).
+    bool junctionBusy(int junction, const TrafficAI* self) const;
+    double clock() const { return m_clock; }
+    void setClock(double s) { m_clock = s; }
+    int spawnCount() const { return m_spawns; }
+    int respawnCount() const { return m_respawns; }
+
+    void onFixedUpdate() override;
     void onUpdate() override;
 
 private:
-    bool findSpawn(const glm::vec3& around, LaneLocation& out);
+    bool findSpawn(const glm::vec3& around, const glm::vec3& heading, const TrafficAI* moving, LaneLocation& out);
     void place(TrafficAI& car, const LaneLocation& at);
+    bool visible(const glm::vec3& p) const { return inView && inView(p, carRadius); }
 
     std::vector<Handle<TrafficAI>> m_cars;
     std::uint32_t m_rng = 0;
     size_t m_nextAsset = 0;
+    double m_clock = 0.0;
+    int m_spawns = 0;
+    int m_respawns = 0;
 };
 
 }  // namespace engine::traffic

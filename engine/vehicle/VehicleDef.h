@@ -60,6 +60,9 @@ struct VehicleDef {
     float shiftTime = 0.2f;  // s without drive during a change
     std::vector<float> gears{3.0f, 2.0f, 1.45f, 1.1f, 0.85f};
     float reverseGear = 3.2f;
+    // The brake held at a stop engages reverse (a player's car); off, the brake only holds the car
+    // (a car waiting at a stop line).
+    bool brakeSelectsReverse = true;
     float finalDrive = 4.4f;
     float drivetrainEfficiency = 0.85f;
     float engineBrakeNm = 60.0f;  // drag torque at redline with the throttle shut, falls with rpm

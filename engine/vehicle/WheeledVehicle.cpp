@@ -210,7 +210,7 @@ void WheeledVehicle::updateSteering(float dt) {
 
 void WheeledVehicle::updateDrivetrain(float dt, float drivenSurfaceSpeed) {
     // Direction: brake held at a stop engages reverse; throttle brings first back.
-    if (m_gear > 0 && m_brake > 0.1f && m_throttle < 0.05f && m_forwardSpeed < 0.5f) m_gear = -1;
+    if (def.brakeSelectsReverse && m_gear > 0 && m_brake > 0.1f && m_throttle < 0.05f && m_forwardSpeed < 0.5f) m_gear = -1;
     if (m_gear < 0 && m_throttle > 0.05f && m_forwardSpeed > -0.5f) m_gear = 1;
     float drive = m_gear < 0 ? m_brake : m_throttle;
     float ratio = std::abs(gearRatio());

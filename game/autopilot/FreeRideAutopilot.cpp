@@ -101,6 +101,17 @@ void FreeRideAutopilot::beginFrame(engine::Engine& e) {
         }
         return;
     }
+    // A drive lost in free ride (traffic, water): retry from the nearest spot and route afresh.
+    if (Config.Step == ConfigState::stepFinFailed && Config.MissionStep == ConfigState::mstepNone) {
+        m_hands.release(e.input());
+        m_waitS += dt;
+        if (m_waitS < 1.0) return;
+        ++m_report.losses;
+        mm->onClickLostEndRetry();
+        m_started = false;
+        m_waitS = 0.0;
+        return;
+    }
     if (!m_lanes) {
         if (auto* tm = scene->findObjectOfType<engine::traffic::TrafficManager>(true)) m_lanes = tm->lanes;
         if (!m_lanes) return;
@@ -162,5 +173,6 @@ void FreeRideAutopilot::addTo(engine::JsonLine& line) const {
         .add("bonus_coins", m_report.bonusCoins)
         .add("coins_per_minute", m_report.coinsPerMinute())
         .add("reroutes", m_report.reroutes)
+        .add("losses", m_report.losses)
         .add("unstucks", m_report.unstucks);
 }

@@ -1,6 +1,7 @@
 // Cruises the city in free ride like a person out for coins: follows the traffic lanes the city
 // built, picking turns at junctions so every corner is a drift, backs out when stuck, takes the
-// refuel break when the tank runs dry, and counts the coins the banked drifts pay.
+// refuel break when the tank runs dry, retries a drive lost to traffic or water, and counts the
+// coins the banked drifts pay.
 // An engine module; drives through the gamepad only.
 #pragma once
 
@@ -30,6 +31,7 @@ public:
         double distanceM = 0.0;
         int reroutes = 0;
         int unstucks = 0;
+        int losses = 0;      // drives lost (traffic touched, water) and retried
         int bonusStars = 0;  // found on the way; each pays its own coins
         int bonusCoins = 0;
         // Coins the banked drifts paid, per minute of driving (the bonus stars left out).

@@ -70,6 +70,8 @@ struct SettingsKeys {
     static inline const StringKey IASAdvertData{"IASAdvertData", "", {}, {}};
     static inline const IntKey video2Number{"video2Number", 0, 0, INT_MAX};
     static inline const IntKey video3Number{"video3Number", 0, 0, INT_MAX};
+    // The publisher's switch "301": "1" lets the car touch traffic; anything else loses the run.
+    static inline const StringKey switch301{"switch301", "0", {}, {}};
 
     // Deployment settings: where the menu's visit report goes (scheme and host; the path is the
     // game's own) and the developer's page. The defaults reach no one until a deployment sets them.

@@ -85,7 +85,9 @@ void ManageDialog::onCreate() {
     MissionScreens::Link(scene(), links, /*onlyEmpty=*/true);
 }
 
-void ManageDialog::onEnable() {
+void ManageDialog::onEnable() { findTrigger(); }
+
+void ManageDialog::findTrigger() {
     if (!m_curTrigger) {
         if (engine::Object* t = scene().findIncludingInactive(kCrashTrigger)) {
             if (auto* c = t->getComponent<engine::physics::Collider>()) m_curTrigger = c->handle();
@@ -186,6 +188,8 @@ engine::Object* ManageDialog::GetCanvasDrift() {
 
 void ManageDialog::setEnable() {
     Config.curLostStyle = 0;
+    // The car may have been made after the dialogs were switched on.
+    findTrigger();
     if (engine::Component* t = m_curTrigger.get()) t->setEnabled(true);
     Config.isTriggerCar = false;
 }

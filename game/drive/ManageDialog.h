@@ -69,6 +69,7 @@ public:
     void onStart() override;
 
 private:
+    void findTrigger();
     void show(Panel p, bool yes);
     void advertise(Panel p, bool yes);
     void resolve();

@@ -430,8 +430,11 @@ void ManageMission::LostMission() {
 }
 
 bool ManageMission::TrafficTouched() {
-    if (kSwitch301.read(engine().store()) == "1") return false;
-    const bool driving = m_setUp && Config.MissionStep == ConfigState::mstepInGame && Config.Step == ConfigState::stepInGame;
+    if (SettingsKeys::switch301.read(engine().store()) == "1") return false;
+    const bool drivingStep = Config.Step == ConfigState::stepInGame || Config.Step == ConfigState::stepInGameButNotReady;
+    const bool freeRide = Config.MissionStep == ConfigState::mstepNone;
+    const bool running = m_setUp && Config.MissionStep == ConfigState::mstepInGame;
+    const bool driving = drivingStep && (freeRide || running);
     if (!driving) return false;
     Config.curLostStyle = 1;
     Config.isTriggerCar = true;

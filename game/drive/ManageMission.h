@@ -36,8 +36,6 @@ public:
 
     static constexpr const char* kObjectName = "Missions";
     static constexpr const char* kTrafficContainer = "TrafficCarsContainer";
-    // The publisher's switch "301": any answer but "1" makes touching traffic lose the run.
-    static inline const StringKey kSwitch301{"switch301", "0"};
 
     // Scene links, taken when created (the car's, before the first frame).
     std::vector<engine::Handle<StartMission>> allMission;
@@ -92,8 +90,9 @@ public:
     void LoadingRefuel();
     void LoadingFuelStart();
     void onClickLoadingRefuelEnd();
-    // The car's traffic trigger met a traffic car: the run is lost unless the switch says "1" or no
-    // run is set up and driving. True when the run was lost.
+    // The car's traffic trigger met a traffic car: the drive (free ride or a running mission) is
+    // lost unless the switch "301" says "1" or the car is not being driven (lists, briefings, result
+    // screens). True when it was lost.
     bool TrafficTouched() override;
     // The Back key: closes the win screen only once its panel is up.
     void onBackWinEnd();

@@ -107,7 +107,7 @@ void ManageQuality::SetQuality(float i) {
     applyCameras();
 
     if (auto* t = traffic.get()) {
-        t->carCount = static_cast<int>(std::lround(Utils::QualityToV3(TrafficCity_C)));
+        t->carCount = commandLineTraffic ? *commandLineTraffic : static_cast<int>(std::lround(Utils::QualityToV3(TrafficCity_C)));
         t->nearRange = Utils::QualityToV3(TrafficNear_C);
     }
 }
@@ -155,7 +155,7 @@ void ManageQuality::applyCameras() {
 }
 
 void ManageQuality::setTrafficCount(int n) {
-    if (auto* t = traffic.get()) t->carCount = n;
+    if (auto* t = traffic.get()) t->carCount = commandLineTraffic ? *commandLineTraffic : n;
 }
 
 void ManageQuality::onUpdate() {

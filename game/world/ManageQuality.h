@@ -38,6 +38,9 @@ public:
     // A level given on the command line for this run: applied once, before the first level, in
     // place of the stored one (benchmarks compare levels without touching the settings).
     static inline std::optional<int> commandLineQuality;
+    // A traffic count given on the command line: holds for the whole run in town and country alike
+    // (benchmarks, tests); the level's counts are left as they are.
+    static inline std::optional<int> commandLineTraffic;
 
     // Triples (low, normal, high) picked by Config.Quality; ranges (low, high) lerped by the level.
     glm::vec3 PixelError_C{180.0f, 170.0f, 120.0f};

@@ -41,10 +41,18 @@ using engine::physics::ColliderDef;
 using engine::physics::PhysicsWorld;
 
 // These tests are about the world: the player's car, which start-up sets down at the saved
-// position, would stand in the way of rays and hashes; it has tests of its own.
+// position, would stand in the way of rays and hashes; it has tests of its own. So has the
+// traffic that comes to meet it.
 void removePlayer(engine::Engine& eng) {
     if (engine::Object* player = eng.scene()->findIncludingInactive("Player")) {
         eng.scene()->destroy(*player);
+        eng.frame(engine::Time::kFixedDt);
+    }
+    if (engine::Object* traffic = eng.scene()->findIncludingInactive("TrafficCarsContainer")) {
+        const std::vector<engine::Object*> cars = traffic->children();
+        for (engine::Object* car : cars) eng.scene()->destroy(*car);
+        // The lights show the phase of the traffic's clock: the same clock, the same lamps.
+        if (auto* m = traffic->getComponent<engine::traffic::TrafficManager>()) m->setClock(0.0);
         eng.frame(engine::Time::kFixedDt);
     }
 }
@@ -419,6 +427,7 @@ TEST_F(FreeFlightSceneTest, ABackgroundLoadBuildsTheSameSceneInStages) {
     ASSERT_TRUE(load->isDone());
     ASSERT_EQ(other.scene()->name(), "FreeFlight");
     removePlayer(other);
+    removePlayer(*eng);
     EXPECT_EQ(other.scene()->objectCount(), scene().objectCount());
     EXPECT_EQ(hashOf(*other.scene()), hashOf(scene()));
 }

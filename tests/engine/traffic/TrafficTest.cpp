@@ -169,4 +169,130 @@ TEST_F(TrafficFixture, SpawnerKeepsItsCountAndReportsTheNearRange) {
     EXPECT_FALSE(first->isActiveAndEnabled());
 }
 
+// A straight road into a crossing at z = 100 and on out of it; a second road across it.
+struct Crossing {
+    std::shared_ptr<LaneGraph> lanes = std::make_shared<LaneGraph>();
+    int in = -1, out = -1, across = -1;
+    explicit Crossing(bool signalled) {
+        in = lanes->addLane({{0, 0, 0}, {0, 0, 94}}, 12.0f);
+        out = lanes->addLane({{0, 0, 106}, {0, 0, 300}}, 12.0f);
+        across = lanes->addLane({{-100, 0, 100}, {-6, 0, 100}}, 12.0f);
+        lanes->connect(in, out);
+        lanes->addJunction({0, 0, 100}, 6.0f, {in, across}, signalled);
+    }
+};
+
+struct JunctionFixture : TrafficFixture {
+    TrafficManager* mgr = nullptr;
+    Object* player = nullptr;
+    TrafficAI* ai = nullptr;
+    TestCar* car = nullptr;
+    void start(const Crossing& x) {
+        Object& mgrObj = scene->createObject("Traffic");
+        mgr = &mgrObj.addComponent<TrafficManager>();
+        mgr->lanes = x.lanes;
+        mgr->carAssets = {"traffic/Test"};
+        mgr->carCount = 1;
+        mgr->spawnMinDistance = 0.0f;
+        mgr->spawnMaxDistance = 1e4f;
+        mgr->despawnDistance = 1e5f;
+        mgr->behindDistance = 1e5f;
+        // The one car starts 40 m before the line, on the road in.
+        mgr->blocked = [](const glm::vec3& p, float) { return p.z > 56.0f || p.z < 50.0f || p.x != 0.0f; };
+        player = &scene->createObject("Player");
+        player->transform().setPosition({500, 0, 500});
+        mgr->target = player->handle();
+        run(0.1);
+        ASSERT_EQ(mgr->cars().size(), 1u);
+        ai = mgr->cars()[0].get();
+        car = ai->object().getComponent<TestCar>();
+    }
+    float z() const { return ai->transform().position().z; }
+};
+
+TEST(TrafficSignals, PhasesTakeTurnsWithAmberAndAllRedBetween) {
+    Crossing x(true);
+    TrafficManager m;
+    m.lanes = x.lanes;
+    EXPECT_EQ(x.lanes->lane(x.in).signalGroup, 0);
+    EXPECT_EQ(x.lanes->lane(x.across).signalGroup, 1) << "the road across goes in the other phase";
+    EXPECT_EQ(m.signalFor(x.out), traffic::Signal::None) << "a lane that meets no junction";
+    // Junction 0's cycle: 14 s green, 3 s amber, 2 s red for phase 0, then the same for phase 1.
+    struct At {
+        double t;
+        traffic::Signal first, second;
+    };
+    using S = traffic::Signal;
+    for (const At& a : {At{0.0, S::Green, S::Red}, At{13.9, S::Green, S::Red}, At{14.1, S::Amber, S::Red},
+                        At{17.5, S::Red, S::Red}, At{19.1, S::Red, S::Green}, At{33.5, S::Red, S::Amber},
+                        At{37.5, S::Red, S::Red}, At{38.1, S::Green, S::Red}}) {
+        m.setClock(a.t);
+        EXPECT_EQ(m.signalFor(x.in), a.first) << a.t;
+        EXPECT_EQ(m.signalFor(x.across), a.second) << a.t;
+    }
+}
+
+TEST_F(JunctionFixture, CarStopsAtTheRedLineAndGoesAtGreen) {
+    Crossing x(true);
+    start(x);
+    mgr->setClock(17.0);  // amber for the road in, red from 2 s on, green again at 38 s
+    run(12.0);
+    EXPECT_LT(car->speed, 0.3f) << "waits at red";
+    EXPECT_TRUE(ai->waitingAtLine());
+    EXPECT_GT(z(), 94.0f - 3.0f - 2.0f) << "close up to the line";
+    EXPECT_LT(z(), 94.0f) << "not over it";
+    EXPECT_EQ(mgr->signalFor(x.in), traffic::Signal::Red);
+    run(16.0);
+    EXPECT_GT(z(), 120.0f) << "through the crossing once green";
+    EXPECT_EQ(ai->location().lane, x.out);
+}
+
+TEST_F(JunctionFixture, CarGivesWayToWhatIsCrossingAJunctionWithoutLights) {
+    Crossing x(false);
+    start(x);
+    player->transform().setPosition({2.0f, 0.0f, 100.0f});  // standing in the crossing, beside the path
+    run(15.0);
+    EXPECT_LT(car->speed, 0.3f);
+    EXPECT_TRUE(ai->waitingAtLine());
+    EXPECT_LT(z(), 94.0f);
+    EXPECT_GT(ai->stuckTime(), 5.0f);
+    player->transform().setPosition({500, 0, 500});
+    run(8.0);
+    EXPECT_GT(z(), 110.0f) << "goes once the crossing is clear";
+    EXPECT_FLOAT_EQ(ai->stuckTime(), 0.0f);
+}
+
+TEST_F(TrafficFixture, CarOvertakesOnALaneAlongsideAndSignalsIt) {
+    auto lanes = std::make_shared<LaneGraph>();
+    const int slow = lanes->addLane({{0, 0, 0}, {0, 0, 400}}, 12.0f);
+    const int fast = lanes->addLane({{-3.5f, 0, 0}, {-3.5f, 0, 400}}, 12.0f);
+    lanes->setSide(slow, fast);
+    Object& mgrObj = scene->createObject("Traffic");
+    auto& mgr = mgrObj.addComponent<TrafficManager>();
+    mgr.lanes = lanes;
+    mgr.carAssets = {"traffic/Test"};
+    mgr.carCount = 1;
+    mgr.spawnMinDistance = 0.0f;
+    mgr.spawnMaxDistance = 1e4f;
+    mgr.despawnDistance = 1e5f;
+    mgr.blocked = [](const glm::vec3& p, float) { return p.x != 0.0f || p.z > 12.0f; };
+    Object& player = scene->createObject("Player");  // a parked car 60 m up the slow lane
+    player.transform().setPosition({0, 0, 60});
+    mgr.target = player.handle();
+    run(0.1);
+    ASSERT_EQ(mgr.cars().size(), 1u);
+    TrafficAI* ai = mgr.cars()[0].get();
+    bool signalledLeft = false;
+    ai->onTurnLeft.push_back([&](bool on) { signalledLeft = signalledLeft || on; });
+    float closest = 1e9f;
+    for (int i = 0; i < 20 * 50; ++i) {
+        eng.frame(0.02);
+        closest = std::min(closest, glm::distance(ai->transform().position(), player.transform().position()));
+    }
+    EXPECT_GT(ai->transform().position().z, 120.0f) << "past the parked car";
+    EXPECT_EQ(ai->location().lane, fast);
+    EXPECT_TRUE(signalledLeft);
+    EXPECT_GT(closest, 2.5f) << "without touching it";
+}
+
 }  // namespace

@@ -289,11 +289,19 @@ TEST(MissionRun, PauseFreezesTheClock) {
     EXPECT_NEAR(g.track()->TimeLeft, clock - 1.0f, 0.05f);
 }
 
-TEST(MissionRun, TrafficLosesOnlyADrivenRunAndTheListHoldsTheCar) {
+TEST(MissionRun, TrafficLosesADriveNotAScreenAndTheListHoldsTheCar) {
     RunGround g;
     g.keys->up = true;
     g.run(2.0);
-    EXPECT_FALSE(g.manager->TrafficTouched()) << "free ride";
+    EXPECT_TRUE(g.manager->TrafficTouched()) << "free ride";
+    EXPECT_EQ(Config.Step, Step::stepFinFailed);
+    EXPECT_EQ(Config.MissionStep, Step::mstepNone);
+    EXPECT_TRUE(Config.isTriggerCar);
+    EXPECT_FALSE(g.manager->TrafficTouched()) << "the lost screen";
+    g.manager->onClickLostEndRetry();
+    EXPECT_EQ(Config.Step, Step::stepInGameButNotReady) << "retry puts the car back in free ride";
+    g.keys->up = false;
+    g.run(1.0);
     const float cap = g.physics->GetMaxspeed();
     g.manager->onClickMissionsShow();
     g.run(3.0);
@@ -313,9 +321,9 @@ TEST(MissionRun, TrafficLosesOnlyADrivenRunAndTheListHoldsTheCar) {
     g.keys->up = true;
     g.run(0.5);
     EXPECT_FLOAT_EQ(g.physics->GetMaxspeed(), 60.0f);
-    g.eng->store().setString(ManageMission::kSwitch301.name, "1");
+    g.eng->store().setString(SettingsKeys::switch301.name, "1");
     EXPECT_FALSE(g.manager->TrafficTouched()) << "switch 301 on";
-    g.eng->store().setString(ManageMission::kSwitch301.name, "0");
+    g.eng->store().setString(SettingsKeys::switch301.name, "0");
     EXPECT_TRUE(g.manager->TrafficTouched());
     EXPECT_EQ(Config.Step, Step::stepFinFailed);
     EXPECT_TRUE(Config.isTriggerCar);
