@@ -45,7 +45,8 @@ TEST(TrafficTouch, LosesTheDriveWithTheAccidentTextUnlessTheSwitchSaysOne) {
             if (driver->crashed) return true;
             speedBefore = glm::length(g.body->velocity());
             return false;
-        }, 4.0);
+        },
+                                  4.0);
         ASSERT_TRUE(touched) << "the two cars met head on";
         // In the step of the touch: the car goes on as before it (the traffic car is shoved).
         speedAfter = glm::length(g.body->velocity());
