@@ -9,6 +9,7 @@
 #include "game/garage/BuyWarning.h"
 #include "game/garage/CamGarage.h"
 #include "game/garage/ColorPicker.h"
+#include "game/garage/GaragePainter.h"
 #include "game/garage/PaintMenu.h"
 #include "game/garage/TexturePainter.h"
 #include "game/garage/SmokeMenu.h"
@@ -157,6 +158,7 @@ void GarageScene::Build(engine::Scene& scene) {
     music.bus = engine::audio::Bus::Music;
 
     auto& g = cam.addComponent<CamGarage>();
+    cam.addComponent<GaragePainter>();  // the panels, drawn over the garage view
     g.music = music.handle<engine::audio::AudioSource>();
     g.audioIAP = sound(scene, "IAPSound", "coins", 0.8f);
     g.audioViewMove = sound(scene, "ViewMoveSound", "click", 0.5f, 0.6f);

@@ -13,7 +13,6 @@
 #include "game/car/PaintedBody.h"
 #include "game/garage/CarInfo.h"
 #include "game/garage/ColorPicker.h"
-#include "game/garage/GaragePainter.h"
 #include "game/garage/GarageRules.h"
 #include "game/garage/GarageShopMenu.h"
 #include "game/garage/PaintMenu.h"
@@ -741,7 +740,3 @@ void CamGarage::placeCamera(float dt) {
 }
 
 // --- drawing ---
-
-void CamGarage::onGui() {
-    if (auto* gui = engine().module<Gui>()) GaragePainter(*this).draw(*gui);
-}

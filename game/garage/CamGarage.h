@@ -7,7 +7,8 @@
 #include "engine/base/Quat.h"
 #include "engine/scene/Sequence.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Component.h"
+#include "game/garage/GarageHost.h"
+
 #include "engine/scene/Object.h"
 
 #include <glm/vec2.hpp>
@@ -33,16 +34,11 @@ class CarInfo;
 class GarageShopMenu;
 class PaintMenu;
 
-class CamGarage : public engine::Component {
+class CamGarage : public GarageHost {
     friend class GaragePainter;
 
 public:
     static constexpr int kCarCount = 10;
-    enum View { kViewCar = 0,
-                kViewTire = 1,
-                kViewSmoke = 2,
-                kViewBuy = 3,
-                kViewPaint = 4 };
 
     // --- scene data ---
     std::vector<engine::Handle<engine::Object>> allCars;  // slot i: car i + 1 (may be empty until made)
@@ -72,7 +68,6 @@ public:
     bool viewMoveBuyBT = true;
 
     // --- view side, public as the paint and tyre menus read them ---
-    int StepView = kViewCar;
     float accRotateTire = 0.0f;
     float speedRotateTire = 0.0f;
 
@@ -82,11 +77,11 @@ public:
     void clickUnlockCar();
     void videoCallBack();
     void retourPurchaseOK(std::string_view sku);
-    void RefreshCoinUI();
+    void RefreshCoinUI() override;
     void RetourIAP();
-    void ChangeTire(int tire);
+    void ChangeTire(int tire) override;
     void SetMainTexture();
-    void clickBack();
+    void clickBack() override;
     void clickPlay();  // the continue button: into the city with the selected car
     void clickUpdateGame();
     void OnClickRate();
@@ -96,9 +91,9 @@ public:
     void CustumPaintBT() { SelectCustumView(kViewPaint); }
     void CustumBuyBT();
     void showNative();
-    void SelectCustumView(int step);
+    void SelectCustumView(int step) override;
     void ActiveSmokeColor(bool yes);
-    void ChangeSmokeColor(const glm::vec4& smokecolor);
+    void ChangeSmokeColor(const glm::vec4& smokecolor) override;
     void SetColorCar(const glm::vec4&) {}  // no colour picking on these cars
 
     // Read by tests and the paint menu.
@@ -109,19 +104,20 @@ public:
     double timeFirstLaunch() const { return m_timeFirstLaunch; }
     bool viewMoving() const;
     const glm::vec3& rotateView() const { return m_rotateView; }
-    CarInfo* shownCarInfo() const;
+    CarInfo* shownCarInfo() const override;
     engine::Object* shownCar() const;
     // The colour-pick widget's square, screen pixels from the bottom left (x, y: lower left).
     glm::vec4 colorPickSquare() const;
     bool colorPickActive() const { return m_colorPickActive; }
     const glm::vec4& colorPicked() const { return m_colorPicked; }
 
+    void click() override;
+
     void onCreate() override;
     void onStart() override;
     void onEnable() override;
     void onUpdate() override;
     void onLateUpdate() override;
-    void onGui() override;
     void onApplicationPause(bool paused) override;
 
     static constexpr float kSwitchEnd = 1.5f;
@@ -134,7 +130,6 @@ private:
     void RotateView(float x, float y);
     void selectShownCar();
     void saveStore();
-    void click();
     void toast(std::string_view msg);
     void keepMusicTime();
     engine::Object* makeCar(int slot);

@@ -1,6 +1,6 @@
 #include "game/garage/ColorPicker.h"
 
-#include "game/garage/PaintMenu.h"
+#include "game/garage/PaintTools.h"
 
 #include <glm/geometric.hpp>
 
@@ -37,5 +37,5 @@ void ColorPicker::OnGetColor(const glm::vec2& pointer) {
     pickerObj = corner + glm::vec2(sizeColorPickBigDIV2) + d;
     if (!imgColorPick) return;
     const glm::vec4 c = ReadWheel(*imgColorPick, (d.x / r + 1.0f) / 2.0f, (d.y / r + 1.0f) / 2.0f);
-    if (PaintMenu* m = myPaintMenu.get()) m->SetColorPick(c);
+    if (PaintTools* m = myPaintMenu.get()) m->SetColorPick(c);
 }

@@ -13,13 +13,13 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-class PaintMenu;
+class PaintTools;
 
 class ColorPicker : public engine::Component {
 public:
     bool isSelecting = false;
     glm::vec2 pickerObj{0.0f};  // the knob's centre, screen pixels from the bottom left
-    engine::Handle<PaintMenu> myPaintMenu;
+    engine::Handle<PaintTools> myPaintMenu;
     engine::render::TexturePtr imgColorPick;  // the wheel picture (at least 281 px square)
     // The wheel on screen: lower-left corner and size in GUI units (times the canvas scale factor).
     engine::ui::Rect thisRect{0, 0, 180, 180};

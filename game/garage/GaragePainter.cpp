@@ -32,25 +32,32 @@ bool up(const engine::Handle<engine::Object>& h) {
 
 }  // namespace
 
+void GaragePainter::onGui() {
+    auto* gui = engine().module<Gui>();
+    m_garage = object().getComponent<CamGarage>();
+    if (gui && m_garage) draw(*gui);
+    m_garage = nullptr;
+}
+
 void GaragePainter::draw(Gui& gui) {
     const glm::vec2 v = ScreenPainter::Begin(gui, kPanelDepth + 1);
-    if (g.backdrop) gui.drawTexture({0, 0, v.x, v.y}, g.backdrop, engine::ui::ScaleMode::StretchToFill);
+    if (garage().backdrop) gui.drawTexture({0, 0, v.x, v.y}, garage().backdrop, engine::ui::ScaleMode::StretchToFill);
     ScreenPainter::Begin(gui, kPanelDepth);
-    if (up(g.CanvasCAR)) drawCarView(gui);
-    if (up(g.CanvasTIRE)) drawShop(gui, g.CanvasTIRE, "轮胎");
-    if (up(g.CanvasSMOKE)) drawShop(gui, g.CanvasSMOKE, "烟雾");
-    if (up(g.CanvasBUY)) drawSideView(gui, "金币商店", "观看视频或完成任务赚取金币。");
+    if (up(garage().CanvasCAR)) drawCarView(gui);
+    if (up(garage().CanvasTIRE)) drawShop(gui, garage().CanvasTIRE, "轮胎");
+    if (up(garage().CanvasSMOKE)) drawShop(gui, garage().CanvasSMOKE, "烟雾");
+    if (up(garage().CanvasBUY)) drawSideView(gui, "金币商店", "观看视频或完成任务赚取金币。");
     // The paint panel draws itself (PaintMenu on CanvasPAINT).
-    if (up(g.CanvasPAINT)) drawCoins(gui);
-    if (up(g.guiColorPick) && g.txtColorPick) {
+    if (up(garage().CanvasPAINT)) drawCoins(gui);
+    if (up(garage().guiColorPick) && garage().txtColorPick) {
         // Screen pixels from the bottom left into the GUI's units from the top left.
-        const glm::vec4 sq = g.colorPickSquare();
-        const float h = static_cast<float>(g.engine().screen().height);
+        const glm::vec4 sq = garage().colorPickSquare();
+        const float h = static_cast<float>(garage().engine().screen().height);
         const R r{sq.x / Config.WidthRatio, (h - sq.y - sq.w) / Config.HeightRatio, sq.z / Config.WidthRatio, sq.w / Config.HeightRatio};
-        gui.drawTexture(r, g.txtColorPick);
+        gui.drawTexture(r, garage().txtColorPick);
         gui.addPointerBlocker({sq.x, h - sq.y - sq.w, sq.z, sq.w});
     }
-    if (up(g.FPS)) gui.label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", g.m_fps), "DialogSmall");
+    if (up(garage().FPS)) gui.label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", garage().m_fps), "DialogSmall");
 }
 
 void GaragePainter::drawCoins(Gui& gui) {
@@ -58,10 +65,10 @@ void GaragePainter::drawCoins(Gui& gui) {
     const R coins{v.x - 252, 16, 180, 48};
     ScreenPainter::Frame(gui, coins, "DialogInset", 12);
     gui.box({coins.x + 8, coins.y + 8, 32, 32}, {}, "Coin");
-    ScreenPainter::Label(gui, {coins.x + 46, coins.y, coins.width - 54, coins.height}, g.CoinsUI, "DialogValue");
+    ScreenPainter::Label(gui, {coins.x + 46, coins.y, coins.width - 54, coins.height}, garage().CoinsUI, "DialogValue");
     const bool was = gui.enabled;
-    gui.enabled = g.viewMoveBuyBT && !g.viewMoving();
-    if (ScreenPainter::Button(gui, {v.x - 66, 16, 50, 48}, "+", "ButtonGold")) g.CustumBuyBT();
+    gui.enabled = garage().viewMoveBuyBT && !garage().viewMoving();
+    if (ScreenPainter::Button(gui, {v.x - 66, 16, 50, 48}, "+", "ButtonGold")) garage().CustumBuyBT();
     gui.enabled = was;
 }
 
@@ -72,15 +79,15 @@ bool GaragePainter::drawViewButtons(Gui& gui) {
         bool* on;
         void (CamGarage::*press)();
     };
-    const Btn btns[] = {{"轮胎", &g.viewMoveTireBT, &CamGarage::CustumTireBT},
-                        {"烟雾", &g.viewMoveSmokeBT, &CamGarage::CustumSmokeBT},
-                        {"喷漆", &g.viewMovePaintBT, &CamGarage::CustumPaintBT}};
+    const Btn btns[] = {{"轮胎", &garage().viewMoveTireBT, &CamGarage::CustumTireBT},
+                        {"烟雾", &garage().viewMoveSmokeBT, &CamGarage::CustumSmokeBT},
+                        {"喷漆", &garage().viewMovePaintBT, &CamGarage::CustumPaintBT}};
     const bool was = gui.enabled;
     for (int i = 0; i < 3; ++i) {
-        gui.enabled = *btns[i].on && !g.viewMoving();
+        gui.enabled = *btns[i].on && !garage().viewMoving();
         if (ScreenPainter::Button(gui, {16 + i * 112.0f, v.y - 70, 104, 54}, btns[i].text, "ButtonGray")) {
             gui.enabled = was;
-            (g.*btns[i].press)();
+            (garage().*btns[i].press)();
             return true;
         }
     }
@@ -90,15 +97,15 @@ bool GaragePainter::drawViewButtons(Gui& gui) {
 
 void GaragePainter::drawCarView(Gui& gui) {
     const glm::vec2 v = ScreenPainter::VirtualSize();
-    CarInfo* info = g.shownCarInfo();
+    CarInfo* info = garage().shownCarInfo();
 
     if (ScreenPainter::IconButton(gui, {16, 12, 56, 56}, "IconHome")) {
-        g.click();
-        g.clickBack();
+        garage().click();
+        garage().clickBack();
         return;
     }
     const R head{v.x * 0.5f - 150, 14, 300, 50};
-    ScreenPainter::Frame(gui, head, up(g.lockOverlay) || up(g.waitOverlay) ? "DialogHeaderRed" : "DialogHeader", 14);
+    ScreenPainter::Frame(gui, head, up(garage().lockOverlay) || up(garage().waitOverlay) ? "DialogHeaderRed" : "DialogHeader", 14);
     ScreenPainter::Label(gui, head, info ? info->Name : std::string(), "DialogTitle");
     drawCoins(gui);
 
@@ -106,7 +113,7 @@ void GaragePainter::drawCarView(Gui& gui) {
     // Narrow enough to leave the car's tail clear on the narrowest screens.
     const R rate{16, 80, 200, 128};
     ScreenPainter::Frame(gui, rate, "DialogInset", 12);
-    const std::pair<const char*, float> bars[] = {{"加速", g.progressAcc}, {"极速", g.progressSpeed}, {"操控", g.progressHand}};
+    const std::pair<const char*, float> bars[] = {{"加速", garage().progressAcc}, {"极速", garage().progressSpeed}, {"操控", garage().progressHand}};
     for (int i = 0; i < 3; ++i) {
         const float y = rate.y + 10 + i * 38.0f;
         ScreenPainter::Label(gui, {rate.x + 10, y, 56, 30}, bars[i].first, "DialogText");
@@ -119,45 +126,45 @@ void GaragePainter::drawCarView(Gui& gui) {
     // Browse.
     // At the screen's edges, clear of the car on the turntable.
     if (ScreenPainter::IconButton(gui, {16, v.y * 0.5f + 10, 64, 64}, "HudArrowLeft")) {
-        g.PreviousCar();
+        garage().PreviousCar();
         return;
     }
     if (ScreenPainter::IconButton(gui, {v.x - 80, v.y * 0.5f + 10, 64, 64}, "HudArrowRight")) {
-        g.NextCar();
+        garage().NextCar();
         return;
     }
-    const float dotsW = g.kCarCount * 22.0f;
-    for (int i = 0; i < g.kCarCount; ++i) {
-        const engine::render::TexturePtr& dot = g.allPoints[static_cast<size_t>(i)];
+    const float dotsW = garage().kCarCount * 22.0f;
+    for (int i = 0; i < garage().kCarCount; ++i) {
+        const engine::render::TexturePtr& dot = garage().allPoints[static_cast<size_t>(i)];
         if (dot) gui.drawTexture({v.x * 0.5f - dotsW * 0.5f + i * 22.0f + 3, v.y - 112, 16, 16}, dot, engine::ui::ScaleMode::ScaleToFit);
     }
 
     if (drawViewButtons(gui)) return;
 
     const R corner{v.x - 276, v.y - 92, 260, 80};
-    if (up(g.m_BtnJiXu) && !up(g.lockOverlay) && !up(g.waitOverlay)) {
-        if (ScreenPainter::Button(gui, corner, "开始游戏", "ButtonGreen")) g.clickPlay();
+    if (up(garage().m_BtnJiXu) && !up(garage().lockOverlay) && !up(garage().waitOverlay)) {
+        if (ScreenPainter::Button(gui, corner, "开始游戏", "ButtonGreen")) garage().clickPlay();
         return;
     }
-    if (up(g.lockOverlay)) {
+    if (up(garage().lockOverlay)) {
         const R box{corner.x, corner.y - 62, corner.width, 56};
         ScreenPainter::Frame(gui, box, "DialogInset", 12);
         gui.box({box.x + 14, box.y + 10, 36, 36}, {}, "Coin");
-        ScreenPainter::Label(gui, {box.x + 58, box.y, box.width - 70, box.height}, g.txtStarU, "DialogValue");
-        const BuyWarning* warn = g.lockOverlay.get()->getComponent<BuyWarning>();
+        ScreenPainter::Label(gui, {box.x + 58, box.y, box.width - 70, box.height}, garage().txtStarU, "DialogValue");
+        const BuyWarning* warn = garage().lockOverlay.get()->getComponent<BuyWarning>();
         const R button = ScreenPainter::Scaled(corner, warn ? warn->scale() : 1.0f);
-        if (up(g.m_unLockCoin) && ScreenPainter::Button(gui, button, "解锁", "ButtonGold")) {
-            g.clickUnlockCar();
+        if (up(garage().m_unLockCoin) && ScreenPainter::Button(gui, button, "解锁", "ButtonGold")) {
+            garage().clickUnlockCar();
             return;
         }
-        if (up(g.m_videoWithCarBtn) && ScreenPainter::Button(gui, button, "观看视频解锁", "ButtonGold")) g.videoCallBack();
+        if (up(garage().m_videoWithCarBtn) && ScreenPainter::Button(gui, button, "观看视频解锁", "ButtonGold")) garage().videoCallBack();
         return;
     }
-    if (up(g.waitOverlay)) {
+    if (up(garage().waitOverlay)) {
         const R box{corner.x, corner.y - 40, corner.width, corner.height + 40};
         ScreenPainter::Frame(gui, box, "DialogInset", 12);
         ScreenPainter::Label(gui, {box.x, box.y + 8, box.width, 34}, "等待解锁", "DialogTextCenter");
-        ScreenPainter::Label(gui, {box.x, box.y + 46, box.width, 60}, g.txtTimeUnlock, "DialogNumber");
+        ScreenPainter::Label(gui, {box.x, box.y + 46, box.width, 60}, garage().txtTimeUnlock, "DialogNumber");
     }
 }
 
@@ -172,39 +179,39 @@ void GaragePainter::drawSideView(Gui& gui, std::string_view title, std::string_v
         ScreenPainter::Frame(gui, box, "DialogInset", 12);
         ScreenPainter::Label(gui, box, hint, "DialogTextCenter");
     }
-    if (g.StepView == g.kViewBuy) {
+    if (garage().StepView == garage().kViewBuy) {
         const bool was = gui.enabled;
-        gui.enabled = SettingsKeys::already_rate.read(g.engine().store()) == 0;
-        if (ScreenPainter::Button(gui, {v.x - 300, v.y - 70, 136, 54}, "评分", "ButtonGold")) g.OnClickRate();
+        gui.enabled = SettingsKeys::already_rate.read(garage().engine().store()) == 0;
+        if (ScreenPainter::Button(gui, {v.x - 300, v.y - 70, 136, 54}, "评分", "ButtonGold")) garage().OnClickRate();
         gui.enabled = was;
-        if (ScreenPainter::Button(gui, {v.x - 152, v.y - 70, 136, 54}, "更新", "ButtonBlue")) g.clickUpdateGame();
+        if (ScreenPainter::Button(gui, {v.x - 152, v.y - 70, 136, 54}, "更新", "ButtonBlue")) garage().clickUpdateGame();
     }
     const bool was = gui.enabled;
-    gui.enabled = g.viewMoveCarBT;
+    gui.enabled = garage().viewMoveCarBT;
     if (ScreenPainter::Button(gui, {16, v.y - 70, 150, 54}, "返回", "ButtonBlue")) {
         gui.enabled = was;
-        g.CustumCarBT();
+        garage().CustumCarBT();
         return;
     }
     gui.enabled = was;
 }
 
 void GaragePainter::drawShop(Gui& gui, const engine::Handle<engine::Object>& canvas, std::string_view title) {
-    const int view = g.StepView;
+    const int view = garage().StepView;
     drawSideView(gui, title, {});
     GarageShopMenu* menu = canvas.get() ? canvas.get()->getComponent<GarageShopMenu>() : nullptr;
-    if (g.StepView != view || !menu) return;
+    if (garage().StepView != view || !menu) return;
     const glm::vec2 v = ScreenPainter::VirtualSize();
     const size_t n = menu->items.size();
     const float rowH = n > 6 ? 44.0f : 52.0f;
     const R panel{v.x - 236, 80, 220, rowH * n + 16};
     ScreenPainter::Frame(gui, panel, "DialogPanel", 14);
     const bool was = gui.enabled;
-    gui.enabled = !g.viewMoving();
+    gui.enabled = !garage().viewMoving();
     for (size_t i = 0; i < n; ++i) {
         const GarageShopMenu::Item& it = menu->items[i];
         const R row{panel.x + 10, panel.y + 8 + rowH * i, panel.width - 20, rowH - 6};
-        const bool chosen = view == g.kViewTire ? Config.TIRE == it.ID : glm::vec3(Config.COLORSMOKE) == glm::vec3(it.SmokeColor);
+        const bool chosen = view == garage().kViewTire ? Config.TIRE == it.ID : glm::vec3(Config.COLORSMOKE) == glm::vec3(it.SmokeColor);
         const bool previewed = menu->UnlockBT && menu->selected == static_cast<int>(i);
         const char* style = chosen ? "ButtonGreen" : previewed ? "ButtonGold"
                                                                : "ButtonGray";
@@ -212,16 +219,16 @@ void GaragePainter::drawShop(Gui& gui, const engine::Handle<engine::Object>& can
             menu->OnClickItem(static_cast<int>(i));
             break;
         }
-        if (view == g.kViewSmoke) {
-            if (g.m_swatches.size() <= i) g.m_swatches.resize(n);
-            if (!g.m_swatches[i]) {
-                g.m_swatches[i] = engine::render::Texture::create(4, 4);
+        if (view == garage().kViewSmoke) {
+            if (garage().m_swatches.size() <= i) garage().m_swatches.resize(n);
+            if (!garage().m_swatches[i]) {
+                garage().m_swatches[i] = engine::render::Texture::create(4, 4);
                 for (int y = 0; y < 4; ++y) {
-                    for (int x = 0; x < 4; ++x) g.m_swatches[i]->setPixel(x, y, glm::vec4(glm::vec3(it.SmokeColor), 1.0f));
+                    for (int x = 0; x < 4; ++x) garage().m_swatches[i]->setPixel(x, y, glm::vec4(glm::vec3(it.SmokeColor), 1.0f));
                 }
-                g.m_swatches[i]->apply();
+                garage().m_swatches[i]->apply();
             }
-            gui.drawTexture({row.x + 112, row.y + row.height * 0.5f - 9, 18, 18}, g.m_swatches[i]);
+            gui.drawTexture({row.x + 112, row.y + row.height * 0.5f - 9, 18, 18}, garage().m_swatches[i]);
         }
         if (it.priceShown) {
             ScreenPainter::Label(gui, {row.x + 132, row.y, row.width - 134, row.height}, it.txtPrice,

@@ -4,7 +4,7 @@
 #include "game/core/Wallet.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/Utils.h"
-#include "game/garage/CamGarage.h"
+#include "game/garage/GarageHost.h"
 #include "game/ui/Toast.h"
 
 #include "engine/app/Engine.h"
@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-CamGarage* GarageShopMenu::garage() const { return myGarage.get(); }
+GarageHost* GarageShopMenu::garage() const { return myGarage.get(); }
 
 void GarageShopMenu::toast(std::string_view msg) {
     if (Toast* t = Config.myToast.get())
@@ -39,8 +39,8 @@ void GarageShopMenu::RefreshUI() {
 void GarageShopMenu::OnClickItem(int i) {
     if (i < 0 || i >= static_cast<int>(items.size())) return;
     selected = i;
-    if (CamGarage* g = garage()) {
-        if (auto* c = g->audioClic.get()) c->play();
+    if (GarageHost* g = garage()) {
+        g->click();
     }
     if (isAvailable(i)) {
         Save();
@@ -59,9 +59,9 @@ void GarageShopMenu::Save() {
 }
 
 void GarageShopMenu::OnClickUnlockBT() {
-    CamGarage* g = garage();
+    GarageHost* g = garage();
     if (g) {
-        if (auto* c = g->audioClic.get()) c->play();
+        g->click();
     }
     if (selected < 0 || selected >= static_cast<int>(items.size())) return;
     const Item& it = items[static_cast<size_t>(selected)];

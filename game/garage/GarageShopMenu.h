@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-class CamGarage;
+class GarageHost;
 
 class GarageShopMenu : public engine::Component {
 public:
@@ -25,7 +25,7 @@ public:
         std::string txtPrice;
     };
 
-    engine::Handle<CamGarage> myGarage;
+    engine::Handle<GarageHost> myGarage;
     std::vector<Item> items;
     bool UnlockBT = false;  // shown
     bool BuyBT = false;
@@ -46,6 +46,6 @@ protected:
     virtual void preview(const Item& item) = 0;
     virtual std::string_view unlockedToast() const = 0;
 
-    CamGarage* garage() const;
+    GarageHost* garage() const;
     void toast(std::string_view msg);
 };

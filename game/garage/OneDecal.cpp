@@ -1,10 +1,10 @@
 #include "game/garage/OneDecal.h"
 
-#include "game/garage/PaintMenu.h"
+#include "game/garage/PaintTools.h"
 
 #include "engine/scene/Scene.h"
 
 void OneDecal::OnClickDecal() {
-    engine::Object* o = scene().findIncludingInactive(PaintMenu::kObjectName);
-    if (PaintMenu* m = o ? o->getComponent<PaintMenu>() : nullptr) m->SetCurrentDecal(ID);
+    engine::Object* o = scene().findIncludingInactive(PaintTools::kObjectName);
+    if (PaintTools* m = o ? o->getComponent<PaintTools>() : nullptr) m->SetCurrentDecal(ID);
 }

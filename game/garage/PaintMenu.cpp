@@ -6,7 +6,7 @@
 #include "game/core/PackagedAssets.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/Utils.h"
-#include "game/garage/CamGarage.h"
+#include "game/garage/GarageHost.h"
 #include "game/garage/CarInfo.h"
 #include "game/garage/ColorPicker.h"
 #include "game/garage/OneDecal.h"
@@ -100,8 +100,8 @@ TexturePainter* PaintMenu::painter() const { return myTexturePainter.get(); }
 }
 
 void PaintMenu::click() {
-    CamGarage* g = myGarage.get();
-    if (engine::audio::AudioSource* s = g ? g->audioClic.get() : nullptr) s->play();
+    GarageHost* g = myGarage.get();
+    if (g) g->click();
 }
 
 void PaintMenu::toast(std::string_view msg) {
@@ -120,7 +120,7 @@ void PaintMenu::BeginPaint() {
     show(flecheRight, true);
 
     TexturePainter* p = painter();
-    CamGarage* g = myGarage.get();
+    GarageHost* g = myGarage.get();
     CarInfo* info = g ? g->shownCarInfo() : nullptr;
     if (!p || !info) return;
     p->object().setActive(true);
@@ -248,13 +248,13 @@ bool PaintMenu::SaveTexture() {
         return false;
     }
     p->object().setActive(false);
-    if (CamGarage* g = myGarage.get()) g->SelectCustumView(CamGarage::kViewCar);
+    if (GarageHost* g = myGarage.get()) g->SelectCustumView(GarageHost::kViewCar);
     return true;
 }
 
 void PaintMenu::Back() {
     click();
-    if (CamGarage* g = myGarage.get()) g->clickBack();
+    if (GarageHost* g = myGarage.get()) g->clickBack();
 }
 
 void PaintMenu::OnCickRenderMaterial(int effect) {
@@ -359,8 +359,8 @@ void PaintMenu::drawWheel(Gui& gui, const R& r, const glm::vec4& swatch) {
 
 void PaintMenu::onGui() {
     auto* gui = engine().module<Gui>();
-    CamGarage* g = myGarage.get();
-    if (!gui || !g || g->StepView != CamGarage::kViewPaint) return;
+    GarageHost* g = myGarage.get();
+    if (!gui || !g || g->StepView != GarageHost::kViewPaint) return;
     const glm::vec2 v = ScreenPainter::Begin(*gui, kPanelDepth);
 
     // Title and the tool arrows.

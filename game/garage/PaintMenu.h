@@ -6,7 +6,8 @@
 #pragma once
 
 #include "engine/render/Texture.h"
-#include "engine/scene/Component.h"
+#include "game/garage/PaintTools.h"
+
 #include "engine/scene/Object.h"
 #include "engine/scene/Sequence.h"
 #include "engine/ui/Rect.h"
@@ -20,20 +21,20 @@
 namespace engine::ui {
 class Gui;
 }
-class CamGarage;
+class GarageHost;
 class CarInfo;
 class ColorPicker;
 class TexturePainter;
 
-class PaintMenu : public engine::Component {
+class PaintMenu : public PaintTools {
 public:
-    static constexpr const char* kObjectName = "PAINT";
+    using PaintTools::kObjectName;
     static constexpr int kToolCount = 4;
     static constexpr int kStyleCount = 4;  // reflection styles "renderer/cuberenderer0".."3"
 
     // --- scene data ---
     engine::Handle<TexturePainter> myTexturePainter;
-    engine::Handle<CamGarage> myGarage;
+    engine::Handle<GarageHost> myGarage;
     engine::Handle<engine::Object> ColorPicker;  // the colour wheel's object
     engine::Handle<engine::Object> flecheLeft, flecheRight;
     engine::Handle<engine::Object> toolPaint, toolDecal, toolRender, toolRepaint;
@@ -66,11 +67,11 @@ public:
     void BeginPaint();
     void OnClickSelectTool(int sens);
     void SwitchTool();
-    void SetCurrentDecal(int id);
+    void SetCurrentDecal(int id) override;
     void OnBrushSizeChanged();
     void OnDecalSizeChanged();
     void OnDecalRotationChanged();
-    void SetColorPick(const glm::vec4& c);
+    void SetColorPick(const glm::vec4& c) override;
     void OnUndo();
     void ResetTexture();
     // False when the picture could not be stored: the view stays open with a toast.

@@ -2,7 +2,7 @@
 
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
-#include "game/garage/CamGarage.h"
+#include "game/garage/GarageHost.h"
 
 #include "engine/app/Engine.h"
 
@@ -22,9 +22,9 @@ void SmokeMenu::storeSelection(const Item& item) {
 }
 
 void SmokeMenu::showStored() {
-    if (CamGarage* g = garage()) g->ChangeSmokeColor(Config.COLORSMOKE);
+    if (GarageHost* g = garage()) g->ChangeSmokeColor(Config.COLORSMOKE);
 }
 
 void SmokeMenu::preview(const Item& item) {
-    if (CamGarage* g = garage()) g->ChangeSmokeColor(item.SmokeColor);
+    if (GarageHost* g = garage()) g->ChangeSmokeColor(item.SmokeColor);
 }

@@ -2,7 +2,7 @@
 
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
-#include "game/garage/CamGarage.h"
+#include "game/garage/GarageHost.h"
 
 #include "engine/app/Engine.h"
 
@@ -16,9 +16,9 @@ void TireMenu::storeSelection(const Item& item) {
 }
 
 void TireMenu::showStored() {
-    if (CamGarage* g = garage()) g->ChangeTire(Config.TIRE);
+    if (GarageHost* g = garage()) g->ChangeTire(Config.TIRE);
 }
 
 void TireMenu::preview(const Item& item) {
-    if (CamGarage* g = garage()) g->ChangeTire(item.ID);
+    if (GarageHost* g = garage()) g->ChangeTire(item.ID);
 }
