@@ -47,6 +47,27 @@ public:
     PilotCommand drive(const PilotView& view);
 
 private:
+    // drive()'s steps, in the order it takes them.
+    struct Frame;
+    struct Hands {
+        float steer = 0.0f;
+        float duty = 1.0f;  // throttle share; -1 brakes
+    };
+    void readMotion(const PilotView& view, Frame& f) const;
+    bool backingOut(float dt, PilotCommand& cmd);
+    void watchForStuck(float dt, float speed);
+    void readLine(const PilotView& view, Frame& f);
+    void readSlide(const PilotView& view, Frame& f);
+    void startOrEndSlide(Frame& f);
+    void followHand(Frame& f);
+    // One of these four drives the frame.
+    Hands flick(const Frame& f);
+    Hands holdSteadySlide(const PilotView& view, const Frame& f);
+    Hands holdSlide(const PilotView& view, const Frame& f);
+    Hands grip(const PilotView& view, const Frame& f) const;
+    void catchSpin(const Frame& f, Hands& h) const;
+    void shyFromWalls(const PilotView& view, const Frame& f, Hands& h) const;
+    float pedal(float duty);
     void retapIfQuiet(const PilotView& view, float speed);
 
     DriveLine m_line;
