@@ -27,6 +27,7 @@ namespace engine::physics {
 class Collider;
 class PhysicsWorld;
 class RigidBody;
+struct RaycastHit;
 }  // namespace engine::physics
 
 namespace engine::vehicle {
@@ -136,6 +137,28 @@ public:
     void prePhysicsStep(float dt) override;
 
 private:
+    // The physics step's stages, in the order prePhysicsStep runs them.
+    struct StepFrame;     // the body's axes, velocity and mass this step
+    struct Suspension;    // per wheel: the ground hit and the tyre's load
+    struct DriveForces;   // the pedals and the torque at the driven axle
+    struct ContactFrame;  // one grounded wheel's axes, speeds and grip
+    struct TyreForce;     // what one tyre pushes with, and how it slips
+    StepFrame readBody(float dt);
+    Suspension castSuspension(const StepFrame& f);
+    DriveForces driveForces(const StepFrame& f, const Suspension& sus);
+    float stepWheel(size_t i, const StepFrame& f, const Suspension& sus, const DriveForces& d);
+    ContactFrame contactFrame(const WheelDef& w, const WheelState& s, const engine::physics::RaycastHit& h, float load,
+                              const StepFrame& f, int grounded) const;
+    TyreForce lockedTyre(const WheelDef& w, WheelState& s, const ContactFrame& c, const StepFrame& f,
+                         const DriveForces& d) const;
+    TyreForce rollingTyre(const WheelDef& w, WheelState& s, const ContactFrame& c, const StepFrame& f,
+                          const DriveForces& d) const;
+    void applyTyreForce(const ContactFrame& c, const TyreForce& tf, const StepFrame& f, const DriveForces& d);
+    float reportContact(WheelState& s, const ContactFrame& c, const TyreForce& tf);
+    void applyAero(const StepFrame& f);
+    void guardSpinOut(const StepFrame& f, int grounded);
+    void reportDrift(float squeal);
+
     void setupWheels();
     void updateSteering(float dt);
     void updateDrivetrain(float dt, float drivenSpeed);
