@@ -7,7 +7,8 @@
 
 namespace content {
 
-engine::Object& buildTestCar(engine::Scene& scene, const glm::vec3& position, float headingDeg) {
+engine::Object& buildTestCar(engine::Scene& scene, const glm::vec3& position, float headingDeg,
+                             engine::vehicle::VehiclePreset preset) {
     using namespace engine::physics;
     engine::Scene::Batch batch(scene);
     engine::Object& car = scene.createObject("PoliceCar");
@@ -21,7 +22,7 @@ engine::Object& buildTestCar(engine::Scene& scene, const glm::vec3& position, fl
     rb.angularDrag = 0.05f;
     car.addComponent<Collider>(ColliderDef::box({1.8f, 0.8f, 4.3f}, {0.0f, 0.8f, 0.0f}));
     car.addComponent<Collider>(ColliderDef::box({1.5f, 0.5f, 2.2f}, {0.0f, 1.45f, -0.2f}));
-    auto& vehicle = car.addComponent<engine::vehicle::WheeledVehicle>();
+    auto& vehicle = car.addComponent<engine::vehicle::WheeledVehicle>(engine::vehicle::VehiclePresets::make(preset));
     for (const auto& w : vehicle.def.wheels) {
         engine::Object& model = scene.createObject(w.name, &car);
         model.transform().setLocalPosition(w.attach - glm::vec3(0.0f, w.restLength, 0.0f));

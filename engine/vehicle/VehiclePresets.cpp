@@ -3,8 +3,6 @@
 namespace engine::vehicle {
 namespace {
 
-VehiclePreset g_preset = VehiclePreset::Drift;
-
 WheelDef wheel(const char* name, float x, float z, bool front) {
     WheelDef w;
     w.name = name;
@@ -17,9 +15,6 @@ WheelDef wheel(const char* name, float x, float z, bool front) {
 }
 
 }  // namespace
-
-void VehiclePresets::setGlobal(VehiclePreset preset) { g_preset = preset; }
-VehiclePreset VehiclePresets::global() { return g_preset; }
 
 VehicleDef VehiclePresets::make(VehiclePreset preset) {
     VehicleDef d;

@@ -1,5 +1,5 @@
-// The behaviour presets of the vehicle controller and the process-wide choice among them, made
-// once at scene start before any car exists (cars made afterwards take the preset then chosen).
+// The behaviour presets of the vehicle controller. Whoever makes a car chooses its preset and
+// hands the def to the controller.
 // The police cars are rear-wheel drive in both presets.
 #pragma once
 
@@ -14,8 +14,6 @@ enum class VehiclePreset {
 
 class VehiclePresets {
 public:
-    static void setGlobal(VehiclePreset preset);
-    static VehiclePreset global();
     // A four-wheeled, rear-wheel-drive car of the given preset.
     static VehicleDef make(VehiclePreset preset);
 };

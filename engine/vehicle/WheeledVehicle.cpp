@@ -9,7 +9,6 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/VehicleListener.h"
-#include "engine/vehicle/VehiclePresets.h"
 
 #include <glm/geometric.hpp>
 
@@ -53,7 +52,6 @@ float signOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 }  // namespace
 
-WheeledVehicle::WheeledVehicle() : def(VehiclePresets::make(VehiclePresets::global())) {}
 WheeledVehicle::WheeledVehicle(VehicleDef d) : def(std::move(d)) {}
 
 WheeledVehicle::~WheeledVehicle() {

@@ -66,8 +66,7 @@ struct WheelState {
 
 class WheeledVehicle : public engine::Component, public engine::physics::PhysicsStepListener {
 public:
-    // Takes its def from the preset chosen with VehiclePresets::setGlobal at this moment.
-    WheeledVehicle();
+    // The def comes from whoever makes the car (a VehiclePresets preset, shaped to the car).
     explicit WheeledVehicle(VehicleDef def);
     ~WheeledVehicle() override;
 

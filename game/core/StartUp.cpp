@@ -1,7 +1,6 @@
 #include "game/core/StartUp.h"
 
 #include "engine/audio/AudioMixer.h"
-#include "engine/vehicle/VehiclePresets.h"
 
 #include "game/core/AdvertisingService.h"
 #include "game/core/AnalyticsService.h"
@@ -98,13 +97,6 @@ void StartUp::PauseAllAudio(engine::Engine& eng, bool paused) {
     if (auto* mixer = eng.module<engine::audio::AudioMixer>()) mixer->setPaused(paused);
 }
 
-void StartUp::ApplyHandlingPreset(engine::Engine&, bool drift) {
-    engine::logf(engine::LogLevel::Debug, "vehicle: {} handling preset", drift ? "drift" : "custom");
-    // Before the car exists: the controller takes the global preset when it is made.
-    engine::vehicle::VehiclePresets::setGlobal(drift ? engine::vehicle::VehiclePreset::Drift
-                                                     : engine::vehicle::VehiclePreset::Custom);
-}
-
 void StartUp::onCreate() {
     InitOnce(engine());
 
@@ -117,9 +109,10 @@ void StartUp::onCreate() {
     ensureSharedObjects();
 
     if (FromInGame) {
-        // Once a scene forced drift handling, every later driving scene keeps it.
+        // Once a scene forced drift handling, every later driving scene keeps it. The car builder
+        // reads it when it makes the car (policeCarDef).
         Config.MODE_DRIFT = forceModeNormalDrift == 2 || Config.MODE_DRIFT;
-        ApplyHandlingPreset(engine(), Config.MODE_DRIFT);
+        engine::logf(engine::LogLevel::Debug, "vehicle: {} handling preset", Config.MODE_DRIFT ? "drift" : "custom");
         if (initCAR) createPlayer();
     }
 

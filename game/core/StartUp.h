@@ -42,7 +42,6 @@ public:
     // Hooks into modules that are not there yet; each keeps the game's call in place.
     static void LoadSkin(engine::Engine& eng);
     static void PauseAllAudio(engine::Engine& eng, bool paused);
-    static void ApplyHandlingPreset(engine::Engine& eng, bool drift);
 
     // The player's car made by this component, if any.
     engine::Object* player() const;

@@ -25,7 +25,6 @@ struct VehicleRig : testphys::PhysicsFixture {
     explicit VehicleRig(engine::vehicle::VehiclePreset preset = engine::vehicle::VehiclePreset::Drift,
                         glm::vec3 start = {0.0f, 0.05f, 0.0f}, bool flatGround = true,
                         const std::function<void(engine::Object&)>& dress = {}) {
-        engine::vehicle::VehiclePresets::setGlobal(preset);
         if (flatGround) {
             engine::Object& g = addStatic("Ground", engine::physics::ColliderDef::box({3000, 2, 3000}), {0, -1, 0});
             g.setTag("Road");
@@ -33,11 +32,10 @@ struct VehicleRig : testphys::PhysicsFixture {
         {
             // Extra components join the car's build, so the controller sees them when it is created.
             engine::Scene::Batch batch(scene());
-            car = &content::buildTestCar(scene(), start);
+            car = &content::buildTestCar(scene(), start, 0.0f, preset);
             if (dress) dress(*car);
         }
         vehicle = car->getComponent<WheeledVehicle>();
-        engine::vehicle::VehiclePresets::setGlobal(engine::vehicle::VehiclePreset::Drift);
     }
     glm::vec3 position() const { return car->transform().position(); }
     float headingDeg() const {
