@@ -34,7 +34,7 @@ void CarPhysics::findDriftManager() {
         return;
     }
     canvas->setActive(true);
-    driftManager = canvas->getComponent<DriftManager>();
+    if (auto* d = canvas->getComponent<DriftManager>()) driftManager = d->handle<DriftManager>();
 }
 
 void CarPhysics::onCreate() {

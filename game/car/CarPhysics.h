@@ -55,7 +55,7 @@ public:
     bool isWrongWay = false;
     float timeWrongWay = 0.0f;
     glm::vec3 currentNode{0.0f};
-    DriftManager* driftManager = nullptr;
+    engine::Handle<DriftManager> driftManager;  // on "CanvasDrift"
     glm::vec3 currentVel{0.0f};
     glm::vec3 currentVelAngle{0.0f};
     NotificationList GetCarDamageFunc;

@@ -18,7 +18,9 @@ bool strictlyInside(const ScreenRect& r, const glm::vec2& p) {
 void GuiPadHorizontale::StartMe(const ScreenRect& zone) {
     GuiTouchControl::StartMe({zone.x, zone.y, zone.width, zone.height + 30.0f});
     guiCenter = {touchZone.centerX(), touchZone.centerY()};
-    if (engine::Object* player = scene().findWithTag("Player")) myCar = player->getComponent<CarPhysics>();
+    if (engine::Object* player = scene().findWithTag("Player")) {
+        if (auto* car = player->getComponent<CarPhysics>()) myCar = car->handle<CarPhysics>();
+    }
 }
 
 void GuiPadHorizontale::ResetPad() {

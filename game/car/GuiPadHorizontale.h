@@ -12,7 +12,7 @@ class CarPhysics;
 class GuiPadHorizontale : public GuiTouchControl {
 public:
     glm::vec2 position{0.0f};
-    CarPhysics* myCar = nullptr;  // of the object tagged "Player"
+    engine::Handle<CarPhysics> myCar;  // of the object tagged "Player"
 
     void StartMe(const ScreenRect& zone) override;
     void ResetPad() override;

@@ -18,9 +18,10 @@
 
 namespace {
 template <class T>
-T* control(engine::Scene& scene, std::string_view name) {
+engine::Handle<T> control(engine::Scene& scene, std::string_view name) {
     engine::Object* o = scene.findIncludingInactive(name);
-    return o ? o->getComponent<T>() : nullptr;
+    T* c = o ? o->getComponent<T>() : nullptr;
+    return c ? c->template handle<T>() : engine::Handle<T>();
 }
 }  // namespace
 
@@ -32,7 +33,7 @@ void InputTactil::StartMe() {
     padCenterPad = control<GuiPad>(scene(), ControlLayout::kCenterPad);
     buttonBreak = control<GuiButton>(scene(), ControlLayout::kBreakButton);
     inGyro = object().getComponent<InputGyro>();
-    const CarHud* gui = control<CarHud>(scene(), CarHud::kObjectName);
+    const CarHud* gui = control<CarHud>(scene(), CarHud::kObjectName).get();
     if (!gui) return;
     const ControlLayout& l = gui->ControlsLayout();
     if (padLeftPad) padLeftPad->StartMe(l.LeftPad);
@@ -62,13 +63,13 @@ void InputTactil::UpdateMe(PlayerMove& playerMove) {
             buttonMap->UpdateMe(touch);
         }
         if (padLeftPad) padLeftPad->UpdateMe(touch);
-        if (mode == 1 && shown(padRightPad)) padRightPad->UpdateMe(touch);
-        if (mode == 2 && shown(padSteerPad)) padSteerPad->UpdateMe(touch);
+        if (mode == 1 && shown(padRightPad.get())) padRightPad->UpdateMe(touch);
+        if (mode == 2 && shown(padSteerPad.get())) padSteerPad->UpdateMe(touch);
         if (buttonBreak) buttonBreak->UpdateMe(touch);
         if (padCenterPad) padCenterPad->UpdateMe(touch);
     }
-    for (GuiTouchControl* c : std::initializer_list<GuiTouchControl*>{padLeftPad, padRightPad, padSteerPad, buttonMap,
-                                                                      padCenterPad, buttonBreak}) {
+    for (GuiTouchControl* c : std::initializer_list<GuiTouchControl*>{padLeftPad.get(), padRightPad.get(), padSteerPad.get(),
+                                                                      buttonMap.get(), padCenterPad.get(), buttonBreak.get()}) {
         if (c) c->LoseMissingFinger(touches);
     }
 

@@ -4,6 +4,7 @@
 // platform lost and a cancelled touch never leave a control held. On the player car.
 #pragma once
 
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 class GuiButton;
@@ -17,12 +18,13 @@ class PlayerMove;
 
 class InputTactil : public engine::Component {
 public:
-    GuiPadVertical* padLeftPad = nullptr;
-    GuiPadHorizontale* padRightPad = nullptr;
-    GuiSteerWheel* padSteerPad = nullptr;
-    GuiButton* buttonMap = nullptr;
-    GuiPad* padCenterPad = nullptr;
-    GuiButton* buttonBreak = nullptr;
+    // The on-screen controls, on objects of the controls layer.
+    engine::Handle<GuiPadVertical> padLeftPad;
+    engine::Handle<GuiPadHorizontale> padRightPad;
+    engine::Handle<GuiSteerWheel> padSteerPad;
+    engine::Handle<GuiButton> buttonMap;
+    engine::Handle<GuiPad> padCenterPad;
+    engine::Handle<GuiButton> buttonBreak;
     float demiTourOldY = 0.0f, demiTourOldX = 0.0f;
     float previousX = 0.0f, previousY = 0.0f;
     float TOUCH_SCALE_FACTOR = 0.2f;  // degrees per pixel

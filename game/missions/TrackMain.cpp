@@ -75,7 +75,7 @@ void TrackMain::onStart() {
     GetGoalNodeRadar();
     myPlayer = player->object().handle();
     CarPhysics* carPhysics = player->object().getComponent<CarPhysics>();
-    DriftManager* driftManager = carPhysics ? carPhysics->driftManager : nullptr;
+    DriftManager* driftManager = carPhysics ? carPhysics->driftManager.get() : nullptr;
     if (carPhysics) this->carPhysics = carPhysics->handle<CarPhysics>();
     if (driftManager) this->driftManager = driftManager->handle<DriftManager>();
 
