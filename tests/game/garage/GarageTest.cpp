@@ -130,7 +130,10 @@ TEST(Garage, WaitingCarCountsDownFromTheFirstOpening) {
     GarageRun r(preset(now - 23 * 3600.0));
     showCar(r, 4);  // waits one day
     EXPECT_TRUE(r.g().countdownRunning());
-    EXPECT_NEAR(r.g().timeLeft(), 3600.0, 5.0);
+    // The clock runs while the garage is built: an hour less what has passed since `now`.
+    const double passed = GarageRules::SecondsNow() - now;
+    EXPECT_LE(r.g().timeLeft(), 3600.0 + 1.0);
+    EXPECT_GE(r.g().timeLeft(), 3600.0 - passed - 1.0);
     EXPECT_TRUE(r.up(r.g().waitOverlay));
     EXPECT_FALSE(r.up(r.g().lockOverlay));
     EXPECT_FALSE(r.g().viewMoveTireBT);
