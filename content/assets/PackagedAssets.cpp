@@ -1,5 +1,7 @@
 #include "content/assets/PackagedAssets.h"
 
+#include "content/assets/Effects.h"
+
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"
 #include "engine/audio/AudioMixer.h"
@@ -136,6 +138,7 @@ glm::vec4 reflectionColour(int style, const glm::vec3& d) {
 }  // namespace
 
 void registerPackagedAssets(engine::Engine& engine) {
+    registerEffects(engine);
     for (int n = 0; n < kWheelSetCount; ++n) {
         engine.assets().add(fmt::format("tire/Tire{}", n), [n](engine::Scene& scene) -> engine::Object& {
             static std::shared_ptr<Mesh> meshes[kWheelSetCount];

@@ -1,6 +1,7 @@
 // Packaged assets shared by every scene that are neither a car nor a scene of their own: the wheel
 // sets "tire/Tire0".."tire/Tire5", the reflection styles "renderer/cuberenderer0".."3" and the
-// button click "ClicButton". Deterministic; built in code at start.
+// button click "ClicButton", and the one-off effects (content/assets/Effects.h). Deterministic;
+// built in code at start.
 #pragma once
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "content/cars/PoliceCars.h"
 
+#include "content/assets/Effects.h"
 #include "content/cars/BodyUnwrap.h"
 
 #include "game/car/CarBodySmoothing.h"
@@ -357,14 +358,15 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     // The car's voice and what it leaves behind: smoke, marks and the flame from its twin pipes.
     car.addComponent<engine::vehicle::VehicleSound>();
     auto& fx = car.addComponent<engine::vehicle::VehicleEffects>();
-    fx.exhaustPipes = {{-c.width * 0.3f, 0.42f, -c.length / 2.0f - 0.05f}, {c.width * 0.3f, 0.42f, -c.length / 2.0f - 0.05f}};
+    // Under the rear bumper and just behind it, so the flame is not swallowed by the body.
+    fx.exhaustPipes = {{-c.width * 0.3f, 0.32f, -c.length / 2.0f - 0.12f}, {c.width * 0.3f, 0.32f, -c.length / 2.0f - 0.12f}};
 
     auto& info = car.addComponent<CarInfoInGame>();
     info.ID = c.id;
     info.BodyRenderer = look.body->getComponent<MeshRenderer>()->handle<MeshRenderer>();
     info.matIndex = 0;
 
-    car.addComponent<CarPhysics>();
+    car.addComponent<CarPhysics>().heliSplash = kWaterSplash;
     car.addComponent<CarBodySmoothing>();
     // A car left on its roof or side is put back on its wheels rather than stranding the player.
     car.addComponent<FlipHelper>();

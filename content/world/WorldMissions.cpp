@@ -1,5 +1,7 @@
 #include "content/world/WorldMissions.h"
 
+#include "content/assets/Effects.h"
+
 #include "content/world/CityCache.h"
 #include "content/world/WorldLayers.h"
 #include "content/world/WorldRendering.h"
@@ -209,7 +211,7 @@ void addMissionSpots(engine::Scene& scene, const CityData& data) {
             }
         }
     }
-    missions.addComponent<ManageMission>();
+    missions.addComponent<ManageMission>().NoFuelObj = kDryTank;
     engine::Object& centre = scene.createObject("CityCenter");
     centre.transform().setPosition(data.layout.cityCenter);
 }
@@ -234,7 +236,7 @@ void addBonusStars(engine::Scene& scene, const CityData& data) {
         o.addComponent<MeshRenderer>(mesh, look);
     }
     // Components of the children exist before the parent's: StarsMain collects them when created.
-    main.addComponent<StarsMain>();
+    main.addComponent<StarsMain>().balloonExplode = kStarBurst;
 }
 
 void addStartUp(engine::Scene& scene) {

@@ -15,6 +15,7 @@ namespace {
 
 // Fading is coarse on purpose: the whole ring is recoloured a few times a second, not every frame.
 constexpr float kRecolourEvery = 0.25f;  // s
+constexpr float kUploadEvery = 0.1f;     // s
 
 }  // namespace
 
@@ -146,15 +147,20 @@ void SkidMarks::recolour() {
 }
 
 void SkidMarks::onUpdate() {
-    m_clock += engine().time().deltaTime();
-    m_sinceRecolour += engine().time().deltaTime();
+    const float dt = engine().time().deltaTime();
+    m_clock += dt;
+    m_sinceRecolour += dt;
+    m_sinceUpload += dt;
     if (m_sinceRecolour >= kRecolourEvery && m_count > 0) {
         m_sinceRecolour = 0.0f;
         recolour();
     }
-    if (m_dirty && m_mesh) {
+    // The whole ring goes to the GPU at once, so not every frame: marks appear behind the car,
+    // where a tenth of a second late is never seen.
+    if (m_dirty && m_mesh && m_sinceUpload >= kUploadEvery) {
         m_mesh->markChanged();
         m_dirty = false;
+        m_sinceUpload = 0.0f;
     }
 }
 

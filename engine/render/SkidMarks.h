@@ -72,6 +72,7 @@ private:
     int m_laid = 0;
     float m_clock = 0.0f;
     float m_sinceRecolour = 0.0f;
+    float m_sinceUpload = 0.0f;
     bool m_dirty = false;
 };
 

@@ -42,15 +42,15 @@ void VehicleEffects::onStart() {
             engine::Object& o = scene().createObject("Smoke" + std::to_string(i) + "_" + std::to_string(slot), &object());
             auto& e = o.addComponent<engine::render::ParticleEmitter>();
             e.emit = false;
-            e.maxParticles = 220;
+            e.maxParticles = 60;
             e.lifetime = smokeLife;
             e.lifetimeRandom = 0.35f;
             e.startSpeed = 1.1f;
             e.coneDeg = 55.0f;
             e.startSize = smokeSize;
             e.sizeRandom = 0.3f;
-            e.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, 4.5f);
-            e.alphaOverLife = engine::AnimationCurve::linear(0.0f, 0.8f, 1.0f, 0.0f);
+            e.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, smokeGrowth);
+            e.alphaOverLife = engine::AnimationCurve::linear(0.0f, 0.9f, 1.0f, 0.0f);
             e.gravity = {0.0f, 0.5f, 0.0f};  // warm smoke lifts slowly
             e.drag = 1.4f;
             e.seed = static_cast<std::uint32_t>(101 + i * 7 + slot);
@@ -64,17 +64,17 @@ void VehicleEffects::onStart() {
         o.transform().setLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // the emitter's +y out of the pipe, backwards
         auto& e = o.addComponent<engine::render::ParticleEmitter>();
         e.emit = false;
-        e.rate = 90.0f;
+        e.rate = 140.0f;
         e.maxParticles = 40;
         e.lifetime = 0.12f;
         e.lifetimeRandom = 0.4f;
-        e.startSpeed = 7.0f;
+        e.startSpeed = 9.0f;
         e.coneDeg = 8.0f;
-        e.startSize = 0.22f;
+        e.startSize = 0.6f;
         e.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, 0.4f);
         e.startColor = {1.0f, 0.55f, 0.15f, 0.9f};
         e.randomBetweenColors = true;
-        e.startColor2 = {0.35f, 0.5f, 1.0f, 0.8f};  // the blue core of a backfire
+        e.startColor2 = {1.0f, 0.9f, 0.55f, 1.0f};  // the white-hot core of a backfire
         e.endColorFactor = {1.0f, 0.5f, 0.2f, 1.0f};
         e.additive = true;
         e.worldSpace = false;  // a flame stays on its pipe
@@ -99,7 +99,8 @@ void VehicleEffects::onUpdate() {
             engine::render::ParticleEmitter* e = fx.smoke[slot].get();
             if (!e) continue;
             const SmokeEmitter& s = w.smoke[slot];
-            e->emit = s.emitting && w.contact.grounded;
+            const bool front = i < m_vehicle->def.wheels.size() && m_vehicle->def.wheels[i].front;
+            e->emit = s.emitting && w.contact.grounded && (frontSmoke || !front);
             if (!e->emit) continue;
             e->transform().setPosition(w.contact.point + w.contact.normal * kSmokeHeight);
             e->startColor = litColour(s.startColour);

@@ -25,10 +25,14 @@ class WheeledVehicle;
 class VehicleEffects : public engine::Component {
 public:
     std::vector<glm::vec3> exhaustPipes;  // pipe ends in the car's frame; the flame blows out along -z
-    float smokeRate = 60.0f;              // puffs per second per wheel at a full slide
-    float smokeSize = 1.0f;               // m at birth, at a full slide
-    float smokeLife = 2.4f;               // s
-    bool skidMarks = true;                // lay marks into the scene's SkidMarks
+    // Smoke is drawn blended over the picture, so its cost is the screen area it covers: a few
+    // dense puffs that grow a little read as a cloud at a fraction of the price of many large ones.
+    float smokeRate = 22.0f;   // puffs per second per wheel at a full slide
+    float smokeSize = 0.8f;    // m at birth, at a full slide
+    float smokeGrowth = 2.6f;  // size at the end of a puff's life over its size at birth
+    float smokeLife = 1.8f;    // s
+    bool frontSmoke = false;   // the driven rear wheels smoke; the front ones only mark
+    bool skidMarks = true;     // lay marks into the scene's SkidMarks
 
     // The emitter of one wheel's smoke for a ground slot, and the pipes' flames (tests, the garage).
     engine::render::ParticleEmitter* smokeEmitter(int wheel, int slot) const;

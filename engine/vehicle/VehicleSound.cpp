@@ -40,7 +40,8 @@ VehicleSound::EngineMix VehicleSound::engineMix(float rev01, float load, bool sh
     // The heavy layer takes over as the revs climb and the throttle opens; the light one carries
     // idle and the coast. A change of gear cuts the drive, so both drop for its fraction of a second.
     float highShare = mathf::clamp01(0.2f * smoothstep(0.1f, 0.9f, rev01) + load * (0.55f + 0.35f * rev01));
-    float gain = (0.45f + 0.25f * rev01 + 0.3f * load) * (shifting ? 0.5f : 1.0f);
+    // Flat out the two layers peak near half scale: room for the squeal, a crash and the siren.
+    float gain = 0.55f * (0.45f + 0.25f * rev01 + 0.3f * load) * (shifting ? 0.5f : 1.0f);
     return {gain * (1.0f - 0.8f * highShare), gain * highShare};
 }
 
@@ -130,7 +131,7 @@ void VehicleSound::onUpdate() {
 
     // Squeal: loudness and pitch follow the rear tyres' slide; it is stopped when they grip.
     float slide = rearSlide();
-    float target = slide > kSquealStart ? 0.8f * (slide - kSquealStart) / (1.0f - kSquealStart) : 0.0f;
+    float target = slide > kSquealStart ? 0.5f * (slide - kSquealStart) / (1.0f - kSquealStart) : 0.0f;
     float rate = target > m_squealVolume ? kSquealAttack : kSquealRelease;
     m_squealVolume += (target - m_squealVolume) * mathf::clamp01(rate * dt);
     if (target <= 0.0f && m_squealVolume < kSquealFloor) m_squealVolume = 0.0f;

@@ -284,7 +284,7 @@ void CarPhysics::FailedWater() {
                                           static_cast<float>(Utils::nbRandomSens()) * 20000.0f},
                                          ForceMode::Impulse);
     }
-    if (!heliSplash.empty()) {
+    if (!heliSplash.empty() && engine().assets().has(heliSplash)) {
         engine().assets().instantiate(scene(), heliSplash, transform().position(), engine::quat::identity());
     }
     Config.failedExplication = kTextWater;

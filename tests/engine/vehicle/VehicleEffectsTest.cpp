@@ -30,7 +30,7 @@ struct EffectsRig : VehicleRig {
 
 }  // namespace
 
-TEST(VehicleEffects, ADriftSmokesAndMarksOnlyUnderSlidingWheelsInTheStoredColour) {
+TEST(VehicleEffects, ADriftSmokesFromTheSlidingRearWheelsInTheStoredColourAndMarksOnlyUnderSlidingWheels) {
     EffectsRig r;
     const glm::vec4 pink{1.0f, 0.2f, 0.7f, 1.0f};
     r.step();
@@ -66,7 +66,8 @@ TEST(VehicleEffects, ADriftSmokesAndMarksOnlyUnderSlidingWheelsInTheStoredColour
                 ADD_FAILURE() << "wheel " << i << " has no smoke";
                 return false;
             }
-            EXPECT_EQ(e->emit, v.wheels()[static_cast<size_t>(i)].smoke[0].emitting) << "wheel " << i;
+            const bool front = v.def.wheels[static_cast<size_t>(i)].front;
+            EXPECT_EQ(e->emit, !front && v.wheels()[static_cast<size_t>(i)].smoke[0].emitting) << "wheel " << i;
             if (e->emit && !v.def.wheels[static_cast<size_t>(i)].front) ++rearSmoke;
             for (const auto& p : e->particles()) {
                 if (glm::vec3(p.color) != glm::vec3(pink)) {
@@ -108,7 +109,7 @@ TEST(VehicleEffects, GroundDecidesBetweenTyreSmokeDustAndNothing) {
         }
         for (int slot = 0; slot < 2; ++slot) {
             int n = 0;
-            for (int w = 0; w < 4; ++w) n += r.fx->smokeEmitter(w, slot)->particleCount();
+            for (int w = 2; w < 4; ++w) n += r.fx->smokeEmitter(w, slot)->particleCount();  // the rear pair
             EXPECT_EQ(n > 0, slot == c.slotWithParticles) << c.name << " slot " << slot;
         }
         EXPECT_EQ(r.marks->segmentsLaid() > 0, c.marks) << c.name;

@@ -97,10 +97,10 @@ TEST(VehicleSound, TheSquealIsSilentOnGripAndFollowsTheRearSlide) {
             loudest = vol;
             pitchAtLoudest = r.sound->squealPitch();
         }
-        if (vol > 0.02f && vol < 0.2f) quietPitch = std::min(quietPitch, r.sound->squealPitch());
+        if (vol > 0.02f && vol < 0.12f) quietPitch = std::min(quietPitch, r.sound->squealPitch());
         return true;
     });
-    EXPECT_GT(loudest, 0.3f) << "a handbrake drift is heard";
+    EXPECT_GT(loudest, 0.2f) << "a handbrake drift is heard";
     EXPECT_GT(pitchAtLoudest, quietPitch) << "a harder slide squeals higher";
     EXPECT_EQ(r.sound->handbrakesPlayed(), 1) << "one pull of the lever, one ratchet";
     r.drive(8.0f, [&](WheeledVehicle& v, float) {
