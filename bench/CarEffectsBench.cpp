@@ -21,7 +21,6 @@
 #include "engine/vehicle/VehicleEffects.h"
 #include "engine/vehicle/VehicleSound.h"
 
-
 #include <benchmark/benchmark.h>
 
 namespace {

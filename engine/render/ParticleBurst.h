@@ -12,9 +12,9 @@ class ParticleEmitter;
 
 class ParticleBurst : public Component {
 public:
-    int count = 40;             // particles at once on the first frame
-    float emitSeconds = 0.0f;   // then this long of steady emission at the emitter's rate
-    float maxSeconds = 30.0f;   // the object goes after this long whatever is left
+    int count = 40;            // particles at once on the first frame
+    float emitSeconds = 0.0f;  // then this long of steady emission at the emitter's rate
+    float maxSeconds = 30.0f;  // the object goes after this long whatever is left
 
     float age() const { return m_age; }
 

@@ -28,7 +28,7 @@ TEST(Effects, EachIsWiredWhereTheGameMakesItAndBurstsThenGoes) {
         const char* name;
         std::string wired;  // the field that names it in the scene
         const char* asset;
-        float seconds;      // it must be gone by then
+        float seconds;  // it must be gone by then
     };
     auto* car = scene.findObjectOfType<CarPhysics>();
     auto* missions = scene.findObjectOfType<ManageMission>();
