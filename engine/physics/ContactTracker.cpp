@@ -11,12 +11,8 @@ using detail::Entry;
 using detail::entryOf;
 using detail::gl;
 
-void ContactTracker::dispatch(btCollisionDispatcher& dispatcher, const Entries& entries, Scene& scene) {
-    struct Pair {
-        Entry* a;
-        Entry* b;
-        std::vector<const btPersistentManifold*> manifolds;
-    };
+// The pairs touching after this step (a contact closer than 1 cm), keyed by their ids in order.
+std::map<ContactTracker::PairKey, ContactTracker::Pair> ContactTracker::touchingPairs(btCollisionDispatcher& dispatcher) {
     std::map<PairKey, Pair> now;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -39,16 +35,13 @@ void ContactTracker::dispatch(btCollisionDispatcher& dispatcher, const Entries& 
         p.b = swap ? a : b;
         p.manifolds.push_back(m);
     }
+    return now;
+}
+
+void ContactTracker::dispatch(btCollisionDispatcher& dispatcher, const Entries& entries, Scene& scene) {
+    std::map<PairKey, Pair> now = touchingPairs(dispatcher);
     std::map<PairKey, int> next;
-    struct Pending {
-        Object* target;
-        Collision collision;
-    };
-    std::vector<Pending> enters;
-    struct TriggerEvent {
-        Handle<Object> target, other;
-        int phase;
-    };
+    std::vector<Enter> enters;
     std::vector<TriggerEvent> triggerEvents;
     for (auto& [key, p] : now) {
         bool trigger = p.a->isTrigger() || p.b->isTrigger();
@@ -73,6 +66,10 @@ void ContactTracker::dispatch(btCollisionDispatcher& dispatcher, const Entries& 
         triggerEvents.push_back({eb->second->object->handle(), ea->second->object->handle(), 2});
     }
     m_touching.swap(next);
+    callBack(scene, enters, triggerEvents);
+}
+
+void ContactTracker::callBack(Scene& scene, const std::vector<Enter>& enters, const std::vector<TriggerEvent>& triggers) {
     // Handles: a callback may destroy either party before its turn comes.
     std::vector<Handle<Object>> enterTargets;
     enterTargets.reserve(enters.size());
@@ -82,7 +79,7 @@ void ContactTracker::dispatch(btCollisionDispatcher& dispatcher, const Entries& 
         if (!t || t->destroyed() || !enters[i].collision.other || enters[i].collision.other->destroyed()) continue;
         scene.dispatchCollisionEnter(*t, enters[i].collision);
     }
-    for (auto& te : triggerEvents) {
+    for (auto& te : triggers) {
         Object* t = te.target.get();
         Object* o = te.other.get();
         if (t && o && !t->destroyed() && !o->destroyed()) scene.dispatchTrigger(*t, *o, te.phase);

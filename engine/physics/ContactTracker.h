@@ -3,6 +3,7 @@
 // entry id, so the callbacks come in a repeatable order.
 #pragma once
 
+#include "engine/base/Handle.h"
 #include "engine/physics/PhysicsEntry.h"
 #include "engine/scene/Collision.h"
 
@@ -12,8 +13,9 @@
 #include <vector>
 
 namespace engine {
+class Object;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::physics {
 
@@ -30,6 +32,22 @@ private:
         bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
 
+    struct Pair {
+        detail::Entry* a;
+        detail::Entry* b;
+        std::vector<const btPersistentManifold*> manifolds;
+    };
+    struct Enter {
+        Object* target;
+        Collision collision;
+    };
+    struct TriggerEvent {
+        Handle<Object> target, other;
+        int phase;  // 0 enter, 1 stay, 2 exit
+    };
+
+    static std::map<PairKey, Pair> touchingPairs(btCollisionDispatcher& dispatcher);
+    static void callBack(Scene& scene, const std::vector<Enter>& enters, const std::vector<TriggerEvent>& triggers);
     static Collision makeCollision(const detail::Entry& self, const detail::Entry& other,
                                    const std::vector<const btPersistentManifold*>& ms);
 
