@@ -9,6 +9,7 @@
 #include "game/car/CarPhysics.h"
 #include "game/car/DriftManager.h"
 #include "game/core/Config.h"
+#include "game/core/Layers.h"
 #include "game/drive/ManageGUI.h"
 
 #include "engine/app/Engine.h"
@@ -95,7 +96,7 @@ void buildGround(engine::Scene& scene, bool race) {
                 {0.4f, 0.8f, 0.4f}, {1.0f, 0.45f, 0.05f, 1.0f}, false);
         }
         box(scene, "Wall", CarTestGround::kWallCentre, {60.0f, 3.0f, 2.0f}, {0.7f, 0.65f, 0.6f, 1.0f}, true,
-            CarTestGround::kObstacleLayer);
+            Layers::kObstacle);
 
         buildChaseCamera(scene);
         buildSkidMarks(scene);

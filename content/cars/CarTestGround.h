@@ -18,7 +18,6 @@ struct CarTestGround {
     static constexpr const char* kLineupScene = "CarLineup";
     // The car starts at the origin heading +z; the wall stands across the road ahead.
     static constexpr glm::vec3 kWallCentre{0.0f, 1.5f, 400.0f};
-    static constexpr int kObstacleLayer = 9;
 };
 
 void registerCarTestGround(engine::Engine& engine);

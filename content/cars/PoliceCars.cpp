@@ -17,6 +17,7 @@
 #include "game/car/PlayerMove.h"
 #include "game/car/Siren.h"
 #include "game/core/Config.h"
+#include "game/core/Layers.h"
 #include "game/core/PackagedAssets.h"
 #include "game/drive/ManageDialog.h"
 #include "game/missions/setTrigger.h"
@@ -242,11 +243,10 @@ engine::audio::AudioClipPtr splashClip() {
 // the two wheel sprays with their splash loop, which Ombre runs.
 void addWaterAndShadow(engine::Scene& scene, engine::Object& car, const CarSpec& c) {
     using engine::physics::ColliderDef;
-    constexpr int kCarLayer = 8;
     auto sensor = [&](const char* tag, const glm::vec3& centre, const glm::vec3& size) {
         engine::Object& o = scene.createObject(tag, &car);
         o.setTag(tag);
-        o.setLayer(kCarLayer);
+        o.setLayer(Layers::kPlayer);
         o.transform().setLocalPosition(centre);
         ColliderDef d = ColliderDef::box(size);
         d.isTrigger = true;
@@ -258,7 +258,7 @@ void addWaterAndShadow(engine::Scene& scene, engine::Object& car, const CarSpec&
     sensor("TopWater", {0.0f, 0.4f + c.bodyHeight, 0.0f}, {c.width * 0.5f, 0.1f, c.length * 0.4f});
     // Traffic touching the car: a volume a hand's width around the body.
     engine::Object& crash = scene.createObject(std::string(ManageDialog::kCrashTrigger).c_str(), &car);
-    crash.setLayer(kCarLayer);
+    crash.setLayer(Layers::kPlayer);
     crash.transform().setLocalPosition({0.0f, 0.4f + c.bodyHeight * 0.5f + c.cabinHeight * 0.5f, 0.0f});
     ColliderDef touch = ColliderDef::box({c.width + 0.2f, c.bodyHeight + c.cabinHeight, c.length + 0.2f});
     touch.isTrigger = true;
@@ -304,7 +304,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
 
     engine::Object& car = scene.createObject(std::string(PackagedAssets::kCar).substr(4) + std::to_string(n));
     car.setTag("Player");
-    car.setLayer(8);
+    car.setLayer(Layers::kPlayer);
     car.transform().setPosition(position);
     car.transform().setEulerAngles({0.0f, headingDeg, 0.0f});
     auto& rb = car.addComponent<RigidBody>();

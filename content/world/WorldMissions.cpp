@@ -6,6 +6,7 @@
 #include "content/world/WorldLayers.h"
 #include "content/world/WorldRendering.h"
 
+#include "game/core/Layers.h"
 #include "game/core/StartUp.h"
 #include "game/drive/ManageMission.h"
 #include "game/missions/StarsMain.h"
@@ -69,7 +70,7 @@ void addPushableProp(engine::Scene& scene, engine::Object& parent, const city::P
     city::CityMeshes::addProp(m, local);
     engine::Object& o = scene.createObject(fmt::format("{}{}", p.tag, n), &parent);
     o.setTag(p.tag);
-    o.setLayer(kLayerSmallScenery);
+    o.setLayer(Layers::kSmallScenery);
     o.transform().setPosition(p.position);
     o.transform().setEulerAngles({0.0f, p.yawDeg, 0.0f});
     auto& mesh = meshes[{static_cast<int>(p.kind), p.scale, p.colour.x, p.colour.y, p.colour.z}];
@@ -107,7 +108,7 @@ void addLooseProps(engine::Scene& scene, engine::Object& parent, const std::vect
     for (const auto& [tag, m] : shapes) {
         engine::Object& o = scene.createObject(tag.empty() ? "Solid" : tag, &parent);
         o.setTag(tag.empty() ? "Untagged" : tag);
-        o.setLayer(kLayerSmallScenery);
+        o.setLayer(Layers::kSmallScenery);
         auto tri = std::make_shared<TriangleMesh>();
         tri->vertices = m.positions;
         tri->indices = m.indices;
@@ -144,7 +145,7 @@ engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course)
     board.material = "marker";
     engine::Object& boardObj = scene.createObject("Board", &sign);
     boardObj.transform().setLocalPosition(glm::vec3(0.0f));
-    boardObj.setLayer(kLayerSmallScenery);
+    boardObj.setLayer(Layers::kSmallScenery);
     boardObj.addComponent<MeshRenderer>(toMesh(board), cityMaterial("marker"));
     // The dot screen on both faces of the board, one picture shared: the run writes its text.
     auto screenMaterial = engine::render::Material::create();
@@ -155,7 +156,7 @@ engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course)
         screen.transform().setLocalPosition({0.0f, 3.2f, 0.07f * side});
         if (side > 0.0f) screen.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
         screen.transform().setLocalScale({3.0f, 0.9f, 1.0f});
-        screen.setLayer(kLayerSmallScenery);
+        screen.setLayer(Layers::kSmallScenery);
         screen.addComponent<MeshRenderer>(engine::render::Mesh::quad(), screenMaterial);
         if (side < 0.0f) {
             auto& led = screen.addComponent<engine::render::LedSign>();

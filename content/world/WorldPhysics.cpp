@@ -2,6 +2,7 @@
 
 #include "content/world/CityCache.h"
 #include "content/world/WorldLayers.h"
+#include "game/core/Layers.h"
 
 #include "engine/base/Quat.h"
 #include "engine/physics/Collider.h"
@@ -97,7 +98,7 @@ void terrain(engine::Scene& scene, const CityData& data) {
     engine::Object& o = scene.createObject("Terrain");
     o.setStatic(true);
     o.setTag("Terrain");
-    o.setLayer(kLayerGround);
+    o.setLayer(Layers::kGround);
     o.transform().setPosition({city::CityTerrain::kOrigin.x, 0.0f, city::CityTerrain::kOrigin.y});
     ColliderDef d = ColliderDef::terrain(field);
     d.material.friction = 1.0f;
@@ -109,7 +110,7 @@ void road(engine::Scene& scene, const CityData& data) {
     engine::Object& o = scene.createObject("RoadSurface");
     o.setStatic(true);
     o.setTag("Road");
-    o.setLayer(kLayerGround);
+    o.setLayer(Layers::kGround);
     ColliderDef d = ColliderDef::triangleMesh(toTriangles(data.geometry.roadCollider, true));
     d.material.friction = 1.0f;
     d.material.surface = kSurfaceAsphalt;
@@ -125,7 +126,7 @@ void buildingsAndProps(engine::Scene& scene, const CityData& data) {
                                                      b.yawDeg, glm::vec4(1.0f));
     }
     for (const auto& [t, m] : walls) {
-        staticMesh(scene, root, fmt::format("Buildings_{}_{}", t.first, t.second), m, "Building", kLayerLargeScenery, 0.5f);
+        staticMesh(scene, root, fmt::format("Buildings_{}_{}", t.first, t.second), m, "Building", Layers::kLargeScenery, 0.5f);
     }
     // Props without a group merge per tile and collision tag; the groups are their own objects.
     std::map<std::tuple<std::string, int, int>, MeshData> props;
@@ -136,7 +137,7 @@ void buildingsAndProps(engine::Scene& scene, const CityData& data) {
     }
     for (const auto& [k, m] : props) {
         const auto& [tag, tx, tz] = k;
-        staticMesh(scene, root, fmt::format("Props{}_{}_{}", tag, tx, tz), m, tag, kLayerMediumScenery, 0.5f);
+        staticMesh(scene, root, fmt::format("Props{}_{}_{}", tag, tx, tz), m, tag, Layers::kMediumScenery, 0.5f);
     }
 }
 
@@ -147,10 +148,10 @@ void water(engine::Scene& scene, const CityData& data) {
         for (const city::OrientedBox& v : w.volumes) {
             engine::Object& o = scene.createObject(fmt::format("{}{}", w.name, ++n), &root);
             o.setTag("Water");
-            o.setLayer(kLayerWater);
+            o.setLayer(Layers::kWater);
             o.addComponent<Collider>(trigger(v));
             engine::Object& ex = scene.createObject("WaterExcept", &o);
-            ex.setLayer(kLayerWater);
+            ex.setLayer(Layers::kWater);
             int zones = 0;
             for (const city::OrientedBox& e : w.exceptions) {
                 if (!overlapXZ(v, e)) continue;

@@ -6,6 +6,7 @@
 #include "content/world/WorldLayers.h"
 #include "content/world/FollowViewCamera.h"
 #include "content/world/WorldViewCamera.h"
+#include "game/core/Layers.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -139,11 +140,11 @@ MaterialPtr cityMaterial(const std::string& name) {
 }
 
 int layerOf(const std::string& material) {
-    if (material == "building" || material == "roof") return kLayerLargeScenery;
-    if (material == "tree" || material == "props") return kLayerMediumScenery;
-    if (material == "marker") return kLayerSmallScenery;
-    if (material == "water") return kLayerWater;
-    return kLayerGround;
+    if (material == "building" || material == "roof") return Layers::kLargeScenery;
+    if (material == "tree" || material == "props") return Layers::kMediumScenery;
+    if (material == "marker") return Layers::kSmallScenery;
+    if (material == "water") return Layers::kWater;
+    return Layers::kGround;
 }
 
 void addCityRenderers(engine::Scene& scene, const CityData& data) {
@@ -168,14 +169,14 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
             MeshData roads, plates;
             splitPlates(b.mesh, roads, plates);
             if (!roads.empty()) addRenderer(scene, root, base, roads, layerOf(b.material));
-            if (!plates.empty()) addRenderer(scene, root, fmt::format("plate_{}_{}", b.tileX, b.tileZ), plates, kLayerGround);
+            if (!plates.empty()) addRenderer(scene, root, fmt::format("plate_{}_{}", b.tileX, b.tileZ), plates, Layers::kGround);
             continue;
         }
         addRenderer(scene, root, base, b.mesh, layerOf(b.material));
     }
     static const MeshData zebras = roadMarkings(data.layout);
     for (const auto& [cell, piece] : splitByCell(zebras, kSceneryCell)) {
-        addRenderer(scene, root, fmt::format("zebra_{}_{}", cell.first, cell.second), piece, kLayerSmallScenery);
+        addRenderer(scene, root, fmt::format("zebra_{}_{}", cell.first, cell.second), piece, Layers::kSmallScenery);
     }
 }
 
@@ -197,7 +198,7 @@ void addSkyAndViews(engine::Scene& scene, const CityData& data) {
     // draws them (and the sky) first; the view camera adds the city over it.
     engine::Object& far = scene.createObject("FarScenery");
     far.setStatic(true);
-    far.setLayer(kLayerFarScenery);
+    far.setLayer(Layers::kFarScenery);
     // Shaded by the sun and faded towards the horizon here, drawn unlit: past the fog, lit faces
     // would go black on the shadow side.
     MeshData farMesh = data.geometry.farScenery;
@@ -213,7 +214,7 @@ void addSkyAndViews(engine::Scene& scene, const CityData& data) {
     fc.depth = -10.0f;
     fc.nearClip = 50.0f;
     fc.farClip = 4000.0f;
-    fc.cullingMask = (1u << kLayerFarScenery);
+    fc.cullingMask = Layers::bit(Layers::kFarScenery);
     farCam.addComponent<FollowViewCamera>();
 
     engine::Object& wall = scene.createObject("Limit");
@@ -227,10 +228,10 @@ void addSkyAndViews(engine::Scene& scene, const CityData& data) {
     c.nearClip = 0.3f;
     c.farClip = kFarClip;
     c.clear = CameraClear::DepthOnly;
-    c.cullingMask = ~(1u << kLayerFarScenery);
-    c.layerCullDistances[kLayerSmallScenery] = kCullSmall;
-    c.layerCullDistances[kLayerMediumScenery] = kCullMedium;
-    c.layerCullDistances[kLayerLargeScenery] = kCullLarge;
+    c.cullingMask = ~Layers::bit(Layers::kFarScenery);
+    c.layerCullDistances[Layers::kSmallScenery] = kCullSmall;
+    c.layerCullDistances[Layers::kMediumScenery] = kCullMedium;
+    c.layerCullDistances[Layers::kLargeScenery] = kCullLarge;
     cam.addComponent<WorldViewCamera>();
 }
 

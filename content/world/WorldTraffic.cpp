@@ -3,6 +3,7 @@
 #include "content/cars/TrafficCars.h"
 #include "content/world/CityCache.h"
 #include "content/world/WorldLayers.h"
+#include "game/core/Layers.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
@@ -65,13 +66,13 @@ void addSignal(engine::Scene& scene, engine::Object& parent, engine::traffic::Tr
     static const MaterialPtr red = unlit({1.0f, 0.1f, 0.06f, 1}), amber = unlit({1.0f, 0.66f, 0.05f, 1}),
                              green = unlit({0.1f, 1.0f, 0.35f, 1});
     engine::Object& pole = scene.createObject("TrafficLight", &parent);
-    pole.setLayer(kLayerSmallScenery);
+    pole.setLayer(Layers::kSmallScenery);
     pole.transform().setPosition(foot);
     pole.transform().setRotation(engine::quat::lookRotation(glm::vec3(towardsDrivers.x, 0.0f, towardsDrivers.z)));
     pole.addComponent<MeshRenderer>(poleMesh, poleMat);
     auto lamp = [&](const char* name, float y, const MaterialPtr& mat) {
         engine::Object& o = scene.createObject(name, &pole);
-        o.setLayer(kLayerSmallScenery);
+        o.setLayer(Layers::kSmallScenery);
         o.transform().setLocalPosition({0.0f, y, 0.3f});
         o.transform().setLocalScale({0.26f, 0.26f, 0.03f});
         o.addComponent<MeshRenderer>(Mesh::cube(), mat);
@@ -155,7 +156,7 @@ void addTraffic(engine::Scene& scene, const CityData& data) {
         q.origin = p + glm::vec3(0.0f, 60.0f, 0.0f);
         q.direction = {0.0f, -1.0f, 0.0f};
         q.maxDistance = 60.0f;
-        q.layerMask = 1u << kLayerLargeScenery;
+        q.layerMask = Layers::bit(Layers::kLargeScenery);
         return world->sphereCast(q, radius).has_value();
     };
 

@@ -1,5 +1,7 @@
 #include "game/autopilot/CarEyes.h"
 
+#include "game/core/Layers.h"
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
@@ -11,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// The city's layers the eyes look through: ground and road, water, the player's car, far scenery.
-constexpr int kGround = 0, kWater = 4, kPlayer = 8, kFar = 16;
 
 glm::vec3 turned(const glm::vec3& d, float rad) {
     const float c = std::cos(rad), s = std::sin(rad);
@@ -42,9 +41,8 @@ bool CarEyes::look(engine::Object& car, float dt, PilotView& out) {
     path = glm::normalize(path);
     const float speed = glm::length(glm::vec3(out.velocity.x, 0.0f, out.velocity.z));
     // Walls, buildings and barriers: the ground, water and the car itself are not obstacles.
-    using engine::physics::layerBit;
-    const std::uint32_t mask = engine::physics::kAllLayers & ~layerBit(kGround) & ~layerBit(kWater) &
-        ~layerBit(kPlayer) & ~layerBit(kFar);
+    const std::uint32_t mask =
+        engine::physics::kAllLayers & ~Layers::mask({Layers::kGround, Layers::kWater, Layers::kPlayer, Layers::kFarScenery});
     engine::physics::CastQuery q;
     q.origin = out.position + glm::vec3(0.0f, 0.7f, 0.0f);
     q.maxDistance = 4.0f + speed * 1.4f;

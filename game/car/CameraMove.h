@@ -4,6 +4,8 @@
 // pose between the last two steps, so 60 fps over 50 Hz physics does not judder.
 #pragma once
 
+#include "game/core/Layers.h"
+
 #include "engine/base/Quat.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
@@ -32,7 +34,8 @@ public:
     engine::Transform* thisTransform = nullptr;
     float currentDistance = 9.0f;
     glm::vec3 normalCam{0.0f};
-    std::uint32_t layerMask = 0xC200u;  // layers 9, 14 and 15
+    // What the camera backs off from.
+    std::uint32_t layerMask = Layers::mask({Layers::kObstacle, Layers::kMediumScenery, Layers::kLargeScenery});
     engine::quat::Quat currentRotation = engine::quat::identity();
     glm::vec3 direction{0.0f};
     glm::vec3 backwardUp{0.0f, 0.0f, -1.0f};

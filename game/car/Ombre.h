@@ -3,6 +3,8 @@
 // off per side through UpdateSlipWater. On the player car.
 #pragma once
 
+#include "game/core/Layers.h"
+
 #include "engine/base/Handle.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
@@ -43,8 +45,8 @@ public:
     bool activeWaterSlipR = false;
     bool activeWaterSlipL = false;
     engine::Handle<engine::audio::AudioSource> audioWater;
-    // Layers 9, 13, 14, 15; the scene adds its ground's layer.
-    std::uint32_t layerMask = 0xE200u;
+    // What a shadow falls on besides the ground, whose layer the scene adds.
+    std::uint32_t layerMask = Layers::mask({Layers::kObstacle, Layers::kSmallScenery, Layers::kMediumScenery, Layers::kLargeScenery});
     glm::vec3 newPosition{0.0f};
     glm::vec4 newColor{0.0f, 0.0f, 0.0f, 0.9f};
     std::optional<engine::physics::RaycastHit> hit;

@@ -6,8 +6,6 @@
 
 class WaterExcept : public engine::Component {
 public:
-    static constexpr int kPlayerLayer = 8;
-
     bool exceptWater = false;
     int nbCol = 0;
 

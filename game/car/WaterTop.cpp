@@ -5,6 +5,7 @@
 #include "game/car/Ombre.h"
 #include "game/car/WaterExcept.h"
 #include "game/core/Config.h"
+#include "game/core/Layers.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Object.h"
@@ -22,7 +23,7 @@ void WaterTop::onCreate() {
 
 bool WaterTop::ignores(const engine::Object& other) const {
     const WaterExcept* e = myTunnel.get();
-    return (e && e->exceptWater) || other.layer() != kPlayerLayer;
+    return (e && e->exceptWater) || other.layer() != Layers::kPlayer;
 }
 
 void WaterTop::spray(bool right, bool on) {
@@ -48,7 +49,7 @@ void WaterTop::onTriggerEnter(engine::Object& other) {
 void WaterTop::onTriggerExit(engine::Object& other) {
     // Every leave counts, also inside an excepted zone: only entries are excepted, or a side that
     // leaves the water under a bridge would keep its spray and count twice on the next entry.
-    if (other.layer() != kPlayerLayer) return;
+    if (other.layer() != Layers::kPlayer) return;
     int* count = other.compareTag(kSlipLeft) ? &nbColL : other.compareTag(kSlipRight) ? &nbColR
                                                                                       : nullptr;
     if (!count) return;

@@ -10,7 +10,6 @@ class WaterExcept;
 
 class WaterTop : public engine::Component {
 public:
-    static constexpr int kPlayerLayer = 8;
     static constexpr const char* kTop = "TopWater";
     static constexpr const char* kSlipLeft = "SlipWaterL";
     static constexpr const char* kSlipRight = "SlipWaterR";

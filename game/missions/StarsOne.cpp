@@ -1,5 +1,6 @@
 #include "game/missions/StarsOne.h"
 
+#include "game/core/Layers.h"
 #include "game/core/SettingsKeys.h"
 #include "game/missions/StarCollector.h"
 
@@ -24,7 +25,7 @@ void StarsOne::onTriggerEnter(engine::Object& other) {
 }
 
 bool StarsOne::IsPlayer(const engine::Object& other) {
-    if (other.layer() == kPlayerLayer) return true;
+    if (other.layer() == Layers::kPlayer) return true;
     for (const engine::Object* o = &other; o; o = o->parent()) {
         if (o->compareTag(kPlayer) || o->name() == kPlayer) return true;
     }

@@ -10,7 +10,6 @@ class StarCollector;
 
 class StarsOne : public engine::Component {
 public:
-    static constexpr int kPlayerLayer = 8;
     static constexpr const char* kPlayer = "Player";
 
     int ID = 0;  // unique per star: it names the star's key

@@ -2,6 +2,7 @@
 
 #include "game/car/MyPlayerManager.h"
 #include "game/core/Config.h"
+#include "game/core/Layers.h"
 #include "game/core/Utils.h"
 
 #include "engine/app/Engine.h"
@@ -130,9 +131,9 @@ void ManageQuality::applyCar(float i) {
 
 std::array<float, 32> ManageQuality::cullTable() const {
     std::array<float, 32> t{};
-    t[kLayerSmall] = CameraCullingSmall;
-    t[kLayerMedium] = CameraCullingMedium;
-    t[kLayerLarge] = CameraCullingLarge;
+    t[Layers::kSmallScenery] = CameraCullingSmall;
+    t[Layers::kMediumScenery] = CameraCullingMedium;
+    t[Layers::kLargeScenery] = CameraCullingLarge;
     return t;
 }
 

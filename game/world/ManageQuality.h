@@ -31,9 +31,6 @@ public:
     static constexpr const char* kCityCenter = "CityCenter";
     static constexpr const char* kMainCamera = "Main Camera";
     static constexpr const char* kInterior = "InteriorHD";
-    static constexpr int kLayerSmall = 13;
-    static constexpr int kLayerMedium = 14;
-    static constexpr int kLayerLarge = 15;
 
     // A level given on the command line for this run: applied once, before the first level, in
     // place of the stored one (benchmarks compare levels without touching the settings).

@@ -1,5 +1,7 @@
 #include "game/world/RepousseLimite.h"
 
+#include "game/core/Layers.h"
+
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -14,7 +16,7 @@ void RepousseLimite::findPlayer() {
 }
 
 void RepousseLimite::onTriggerStay(engine::Object& other) {
-    if (other.layer() == kPlayerLayer) activeRepousse = true;
+    if (other.layer() == Layers::kPlayer) activeRepousse = true;
 }
 
 void RepousseLimite::onFixedUpdate() {

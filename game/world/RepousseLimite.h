@@ -13,7 +13,6 @@ class RigidBody;
 class RepousseLimite : public engine::Component {
 public:
     static constexpr const char* kPlayer = "Player";
-    static constexpr int kPlayerLayer = 8;
 
     float X = 0.0f;
     float Z = 0.0f;

@@ -5,6 +5,8 @@
 // A component on every traffic car, beside the traffic brain that calls its handlers.
 #pragma once
 
+#include "game/core/Layers.h"
+
 #include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
@@ -69,7 +71,8 @@ public:
     float lastSpeed = 0.0f, myAccel = 0.0f;
     engine::Handle<engine::audio::AudioSource> audioSource;
     glm::vec3 currentSpeed_imposter{0.0f};
-    std::uint32_t layerMask = 0xE200u;  // layers 9, 13, 14, 15; the scene adds its ground's
+    // What its ground rays meet besides the ground, whose layer the scene adds.
+    std::uint32_t layerMask = Layers::mask({Layers::kObstacle, Layers::kSmallScenery, Layers::kMediumScenery, Layers::kLargeScenery});
     glm::vec3 groundNormal{0.0f, 1.0f, 0.0f};
     float groundDistance = 1.0f;
     float RefreshTime = 0.15f;

@@ -1,6 +1,7 @@
 #include "game/car/Ombre.h"
 #include "game/car/WaterExcept.h"
 #include "game/car/WaterTop.h"
+#include "game/core/Layers.h"
 
 #include "CarSceneFixture.h"
 #include "engine/LogCapture.h"
@@ -226,10 +227,10 @@ TEST(Water, WaterWithoutAnExceptionZoneStillWorks) {
     EXPECT_NE(log.lines[0].find("no WaterExcept"), std::string::npos) << log.lines[0];
     engine::Object& left = scene.createObject("FakeLeft");
     left.setTag(WaterTop::kSlipLeft);
-    left.setLayer(WaterTop::kPlayerLayer);
+    left.setLayer(Layers::kPlayer);
     engine::Object& top = scene.createObject("FakeTop");
     top.setTag(WaterTop::kTop);
-    top.setLayer(WaterTop::kPlayerLayer);
+    top.setLayer(Layers::kPlayer);
 
     water.onTriggerEnter(left);
     EXPECT_EQ(water.nbColL, 1);
