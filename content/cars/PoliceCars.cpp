@@ -312,6 +312,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     rb.centerOfMass = {0.0f, 0.38f, 0.0f};  // low: the body stays flat in a slide
     rb.drag = 0.05f;
     rb.angularDrag = 0.5f;
+    rb.interpolate = false;  // CarBodySmoothing draws the body between steps itself
     car.addComponent<Collider>(ColliderDef::box({c.width, c.bodyHeight, c.length}, {0.0f, 0.4f + c.bodyHeight / 2.0f, 0.0f}));
     car.addComponent<Collider>(ColliderDef::box({c.width * 0.85f, c.cabinHeight, c.cabinLength},
                                                 {0.0f, 0.4f + c.bodyHeight + c.cabinHeight / 2.0f, c.cabinShiftZ}));

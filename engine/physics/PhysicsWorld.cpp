@@ -12,6 +12,7 @@
 #include "engine/physics/ShapeBuilder.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/StepPoses.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -458,6 +459,11 @@ struct PhysicsWorld::Impl {
 
     void step(float dt) {
         lastDt = dt;
+        // The pose every body starts the step from, for drawing it between steps.
+        StepPoses& poses = StepPoses::of(scene);
+        for (auto& [id, ep] : bodies) {
+            if (ep->body) poses.record(*ep->object, ep->body->interpolate);
+        }
         sync();
         for (auto& [id, ep] : bodies) {
             Entry& e = *ep;

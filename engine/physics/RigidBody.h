@@ -31,6 +31,9 @@ public:
     bool useGravity = true;
     bool isKinematic = false;  // moved by its object's transform, pushes dynamic bodies
     bool canSleep = true;
+    // Drawn between its last two physics steps' poses; off for a body whose object smooths its own
+    // look.
+    bool interpolate = true;
 
     void setMass(float kg);
     void setCenterOfMass(const glm::vec3& local);

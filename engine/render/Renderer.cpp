@@ -12,6 +12,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/render/MotionSmoothing.h"
 #include "engine/render/ScenePass.h"
 #include "engine/render/StaticBatches.h"
 #include "engine/scene/Scene.h"
@@ -32,6 +33,7 @@ struct Renderer::Impl {
     std::unique_ptr<GpuResources> gpu;
     RenderStats stats, last;
     ScenePass scenePass{stats};
+    MotionSmoothing motion;
     Overlay2DPass overlay{stats};
     LensFlarePass flares{stats};
     FrameTarget frame;
@@ -68,7 +70,7 @@ struct Renderer::Impl {
 
     void rebuildBatches(const Scene& scene) { batches.rebuild(scene, def.staticBatching, def.staticCellSize); }
 
-    void drawScene(Scene& scene, const RenderView& view) { scenePass.draw(scene, view, lighting, batches, targets); }
+    void drawScene(Scene& scene, const RenderView& view) { scenePass.draw(scene, view, lighting, batches, targets, motion); }
 };
 
 Renderer::Renderer(const RendererDef& def) : m_impl(std::make_unique<Impl>()) {
@@ -202,9 +204,10 @@ bool Renderer::captureCubeMap(Scene& scene, const glm::vec3& position, CubeMap& 
     return true;
 }
 
-void Renderer::render(Engine& engine, Scene& scene, float) {
+void Renderer::render(Engine& engine, Scene& scene, float alpha) {
     Impl& im = *m_impl;
     if (!im.ok) return;
+    im.motion.gather(scene, alpha);
     if (im.context) im.context->makeCurrent();
     im.stats = {};
     if (im.batches.scene() != &scene) im.rebuildBatches(scene);

@@ -3,6 +3,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MotionSmoothing.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderTexture.h"
@@ -179,7 +180,8 @@ bool ScenePass::visible(const RenderView& cam, const Frustum& frustum, const Bou
 }
 
 void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lighting, const StaticBatches& batches,
-                     const FrameTargets& targets) {
+                     const FrameTargets& targets,
+                     const MotionSmoothing& motion) {
     m_lighting = &lighting;
     m_targets = &targets;
     glm::mat4 viewProj = cam.proj * cam.view;
@@ -219,7 +221,8 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
             transparent.push_back({glm::length(b.center() - camPos), r, b});
             continue;
         }
-        m_opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh, r->transform().localToWorld(), b});
+        m_opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh,
+                            motion.model(r->object(), r->transform().localToWorld()), b});
     }
     std::sort(m_opaque.begin(), m_opaque.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
     const Material* bound = nullptr;
@@ -243,7 +246,7 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
     for (const auto& t : transparent) {
         setMaterial(*t.renderer->material);
         useLightsFor(t.bounds);
-        drawMesh(t.renderer->mesh, t.renderer->transform().localToWorld());
+        drawMesh(t.renderer->mesh, motion.model(t.renderer->object(), t.renderer->transform().localToWorld()));
     }
     drawParticles(scene, cam, camPos);
     glDepthMask(GL_TRUE);

@@ -28,6 +28,7 @@ namespace engine::render {
 
 class Frustum;
 class MeshRenderer;
+class MotionSmoothing;
 class StaticBatches;
 struct RenderStats;
 
@@ -38,8 +39,9 @@ public:
     // False with the reason in error when a shader does not build.
     bool start(GpuResources& gpu, std::string& error);
     // targets: live render textures, sampled straight from their framebuffers.
+    // motion: where moving bodies are drawn between their physics steps.
     void draw(Scene& scene, const RenderView& view, const LightingDef& lighting, const StaticBatches& batches,
-              const FrameTargets& targets);
+              const FrameTargets& targets, const MotionSmoothing& motion);
 
 private:
     struct Opaque {
