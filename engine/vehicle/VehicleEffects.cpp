@@ -45,13 +45,13 @@ void VehicleEffects::onStart() {
             e.maxParticles = 60;
             e.lifetime = smokeLife;
             e.lifetimeRandom = 0.35f;
-            e.startSpeed = 1.1f;
+            e.startSpeed = 2.0f;
             e.coneDeg = 55.0f;
             e.startSize = smokeSize;
             e.sizeRandom = 0.3f;
             e.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, smokeGrowth);
             e.alphaOverLife = engine::AnimationCurve::linear(0.0f, 0.9f, 1.0f, 0.0f);
-            e.gravity = {0.0f, 0.5f, 0.0f};  // warm smoke lifts slowly
+            e.gravity = {0.0f, 1.6f, 0.0f};  // warm smoke lifts
             e.drag = 1.4f;
             e.seed = static_cast<std::uint32_t>(101 + i * 7 + slot);
             m_wheels[i].smoke.push_back(e.handle<engine::render::ParticleEmitter>());

@@ -27,8 +27,8 @@ public:
     std::vector<glm::vec3> exhaustPipes;  // pipe ends in the car's frame; the flame blows out along -z
     // Smoke is drawn blended over the picture, so its cost is the screen area it covers: a few
     // dense puffs that grow a little read as a cloud at a fraction of the price of many large ones.
-    float smokeRate = 22.0f;   // puffs per second per wheel at a full slide
-    float smokeSize = 0.8f;    // m at birth, at a full slide
+    float smokeRate = 24.0f;   // puffs per second per wheel at a full slide
+    float smokeSize = 1.0f;    // m at birth, at a full slide
     float smokeGrowth = 2.6f;  // size at the end of a puff's life over its size at birth
     float smokeLife = 1.8f;    // s
     bool frontSmoke = false;   // the driven rear wheels smoke; the front ones only mark
