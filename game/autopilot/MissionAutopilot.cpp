@@ -38,17 +38,21 @@ MissionAutopilot::MissionAutopilot(int mission, bool quitWhenDone, CourseNotes n
     m_report.mission = mission;
 }
 
+// What each phase looks at this frame.
+struct MissionAutopilot::Frame {
+    engine::Engine& e;
+    engine::Scene& scene;
+    ManageMission& mm;
+    engine::Object* car;
+    double now, inPhase;
+};
+
 void MissionAutopilot::beginFrame(engine::Engine& e) {
     engine::Scene* scene = e.scene();
     const double now = e.time().time();
-    auto enter = [&](Phase p) {
-        m_phase = p;
-        m_phaseStart = now;
-    };
-    const double inPhase = now - m_phaseStart;
     ManageMission* mm = ManageMission::Current();
     if (!scene || !mm) return;
-    engine::Object* car = mm->car();
+    const Frame f{e, *scene, *mm, mm->car(), now, now - m_phaseStart};
 
     // The screens should take seconds; a run that never gets going is reported, not waited on.
     if (m_phase < Phase::Drive && now > kNeverStartsS) {
@@ -57,85 +61,100 @@ void MissionAutopilot::beginFrame(engine::Engine& e) {
         return;
     }
     switch (m_phase) {
-        case Phase::WaitCity:
-            if (car && Config.Step == ConfigState::stepInGameButNotReady && inPhase > kGlanceS) enter(Phase::OpenList);
-            break;
-        case Phase::OpenList:
-            if (Config.Step == ConfigState::stepShowMissions) {
-                enter(Phase::Pick);
-            } else if (inPhase > kGlanceS) {
-                if (ToolBoard* board = scene->findObjectOfType<ToolBoard>(true)) board->onClickMissions();
-                m_phaseStart = now;
-            }
-            break;
-        case Phase::Pick:
-            if (Config.Step == ConfigState::stepLoadingMission) {
-                enter(Phase::Briefing);
-            } else if (inPhase > kGlanceS) {
-                engine::Object* entry = scene->findIncludingInactive("ItemMission" + std::to_string(m_mission));
-                ItemMission* item = entry ? entry->getComponent<ItemMission>() : nullptr;
-                if (!item) {
-                    engine::logf(engine::LogLevel::Warning, "autopilot: mission {} is not in the list", m_mission);
-                    finish(e);
-                    return;
-                }
-                item->OnClickBT();
-                m_phaseStart = now;
-            }
-            break;
-        case Phase::Briefing: {
-            LoadingMissionGui* brief = scene->findObjectOfType<LoadingMissionGui>(true);
-            if (Config.MissionStep == ConfigState::mstepInGame && mm->scenery()) {
-                if (car && buildLine(*car)) {
-                    enter(Phase::Drive);
-                } else {
-                    finish(e);
-                }
-            } else if (brief && brief->BtGo && inPhase > kGlanceS) {
-                brief->onClickLaunchMission();
-                m_phaseStart = now;
-            }
-            break;
+        case Phase::WaitCity: waitForCity(f); break;
+        case Phase::OpenList: openList(f); break;
+        case Phase::Pick: pick(f); break;
+        case Phase::Briefing: launch(f); break;
+        case Phase::Drive: driveCourse(f); break;
+        case Phase::Finish: judge(f); break;
+        case Phase::CloseWin: closeWin(f); break;
+        case Phase::Done: break;
+    }
+}
+
+void MissionAutopilot::enter(Phase p, double now) {
+    m_phase = p;
+    m_phaseStart = now;
+}
+
+void MissionAutopilot::waitForCity(const Frame& f) {
+    if (f.car && Config.Step == ConfigState::stepInGameButNotReady && f.inPhase > kGlanceS) enter(Phase::OpenList, f.now);
+}
+
+void MissionAutopilot::openList(const Frame& f) {
+    if (Config.Step == ConfigState::stepShowMissions) {
+        enter(Phase::Pick, f.now);
+    } else if (f.inPhase > kGlanceS) {
+        if (ToolBoard* board = f.scene.findObjectOfType<ToolBoard>(true)) board->onClickMissions();
+        m_phaseStart = f.now;
+    }
+}
+
+void MissionAutopilot::pick(const Frame& f) {
+    if (Config.Step == ConfigState::stepLoadingMission) {
+        enter(Phase::Briefing, f.now);
+    } else if (f.inPhase > kGlanceS) {
+        engine::Object* entry = f.scene.findIncludingInactive("ItemMission" + std::to_string(m_mission));
+        ItemMission* item = entry ? entry->getComponent<ItemMission>() : nullptr;
+        if (!item) {
+            engine::logf(engine::LogLevel::Warning, "autopilot: mission {} is not in the list", m_mission);
+            finish(f.e);
+            return;
         }
-        case Phase::Drive:
-            if (car) drive(e, *car);
-            if (Config.currentMISSION && now - m_phaseStart > Config.currentMISSION->opt2 + kGiveUpS) finish(e);
-            if (Config.MissionStep == ConfigState::mstepEnd || mm->won() || Config.Step == ConfigState::stepFinFailed) {
-                m_hands.release(e.input());
-                enter(Phase::Finish);
-            }
-            break;
-        case Phase::Finish: {
-            if (engine::Object* s = mm->scenery()) {
-                if (auto* t = s->getComponent<TrackMain>()) m_report.timeLeft = t->TimeLeft;
-            }
-            m_hands.release(e.input());
-            if (mm->won()) {
-                m_report.result = "won";
-                m_report.stars = Config.winNbStar;
-                enter(Phase::CloseWin);
-            } else if (Config.Step == ConfigState::stepFinFailed) {
-                m_report.result = "lost";
-                m_report.reason = Config.failedExplication;
-                finish(e);
-            } else if (inPhase > 10.0) {
-                finish(e);
-            }
-            break;
+        item->OnClickBT();
+        m_phaseStart = f.now;
+    }
+}
+
+void MissionAutopilot::launch(const Frame& f) {
+    LoadingMissionGui* brief = f.scene.findObjectOfType<LoadingMissionGui>(true);
+    if (Config.MissionStep == ConfigState::mstepInGame && f.mm.scenery()) {
+        if (f.car && buildLine(*f.car)) {
+            enter(Phase::Drive, f.now);
+        } else {
+            finish(f.e);
         }
-        case Phase::CloseWin: {
-            WinGui* win = scene->findObjectOfType<WinGui>(true);
-            if (Config.MissionStep == ConfigState::mstepNone) {
-                finish(e);
-            } else if (win && win->panelShown && inPhase > 2.0) {
-                win->onClickWinEndMission();
-            } else if (inPhase > 15.0) {
-                finish(e);
-            }
-            break;
-        }
-        case Phase::Done:
-            break;
+    } else if (brief && brief->BtGo && f.inPhase > kGlanceS) {
+        brief->onClickLaunchMission();
+        m_phaseStart = f.now;
+    }
+}
+
+void MissionAutopilot::driveCourse(const Frame& f) {
+    if (f.car) drive(f.e, *f.car);
+    if (Config.currentMISSION && f.now - m_phaseStart > Config.currentMISSION->opt2 + kGiveUpS) finish(f.e);
+    if (Config.MissionStep == ConfigState::mstepEnd || f.mm.won() || Config.Step == ConfigState::stepFinFailed) {
+        m_hands.release(f.e.input());
+        enter(Phase::Finish, f.now);
+    }
+}
+
+void MissionAutopilot::judge(const Frame& f) {
+    if (engine::Object* s = f.mm.scenery()) {
+        if (auto* t = s->getComponent<TrackMain>()) m_report.timeLeft = t->TimeLeft;
+    }
+    m_hands.release(f.e.input());
+    if (f.mm.won()) {
+        m_report.result = "won";
+        m_report.stars = Config.winNbStar;
+        enter(Phase::CloseWin, f.now);
+    } else if (Config.Step == ConfigState::stepFinFailed) {
+        m_report.result = "lost";
+        m_report.reason = Config.failedExplication;
+        finish(f.e);
+    } else if (f.inPhase > 10.0) {
+        finish(f.e);
+    }
+}
+
+void MissionAutopilot::closeWin(const Frame& f) {
+    WinGui* win = f.scene.findObjectOfType<WinGui>(true);
+    if (Config.MissionStep == ConfigState::mstepNone) {
+        finish(f.e);
+    } else if (win && win->panelShown && f.inPhase > 2.0) {
+        win->onClickWinEndMission();
+    } else if (f.inPhase > 15.0) {
+        finish(f.e);
     }
 }
 

@@ -54,6 +54,16 @@ private:
                        Finish,
                        CloseWin,
                        Done };
+    // One step per phase, each pressing what a person would press on that screen.
+    struct Frame;
+    void enter(Phase p, double now);
+    void waitForCity(const Frame& f);
+    void openList(const Frame& f);
+    void pick(const Frame& f);
+    void launch(const Frame& f);
+    void driveCourse(const Frame& f);
+    void judge(const Frame& f);
+    void closeWin(const Frame& f);
     void drive(engine::Engine& e, engine::Object& car);
     // One debug line of what the pilot sees and does (every 0.1 s, when debug lines are logged).
     void logView(engine::Object& car, const PilotView& view, const PilotCommand& cmd) const;
