@@ -5,11 +5,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiStateAnimator.h"
 #include "engine/ui/UiText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace content {
 namespace {
@@ -45,6 +51,29 @@ UiImage& image(UiElement& parent, const char* name, float anchorX, float x, floa
     UiImage& i = at(parent, anchorX, x, y, w, h, &parent.add<UiImage>(name));
     i.color = colour;
     return i;
+}
+
+// The race panel's direction arrow: a white arrowhead pointing up (the HUD tints it), with a
+// soft edge so it stays clean while it turns.
+engine::render::TexturePtr arrowPicture() {
+    static const engine::render::TexturePtr picture = [] {
+        constexpr int n = 64;
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(n * n * 4), 0);
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / n - 0.5f, v = (static_cast<float>(y) + 0.5f) / n;
+                // Head: a triangle from the tip at the top to v 0.6; shaft below it.
+                float inside = v < 0.6f ? (v - 0.05f) * 0.8f - std::abs(u) * 1.0f : 0.14f - std::abs(u);
+                if (v > 0.95f) inside = std::min(inside, 0.95f - v);
+                const float a = std::clamp(inside * 40.0f + 0.5f, 0.0f, 1.0f);
+                auto* p = &rgba[static_cast<size_t>((y * n + x) * 4)];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<std::uint8_t>(a * 255.0f);
+            }
+        }
+        return engine::render::Texture::fromRgba(n, n, std::move(rgba));
+    }();
+    return picture;
 }
 
 engine::Handle<engine::audio::AudioSource> sound(engine::Scene& scene, engine::Object& parent, const char* name,
@@ -126,7 +155,9 @@ engine::Object& buildDriftHud(engine::Scene& scene) {
     hud.imgDamageFill = &fill;
     hud.carDamage = &damage;
     damage.active = false;
-    hud.myRadar = &image(race, "Radar", 0.5f, -16.0f, 60.0f, 32.0f, 32.0f, kYellow);
+    UiImage& radar = image(race, "Radar", 0.5f, -16.0f, 60.0f, 32.0f, 32.0f, kYellow);
+    radar.sprite = arrowPicture();
+    hud.myRadar = &radar;
     hud.Race = &race;
 
     UiImage& wrong = image(root, "WrongWay", 0.5f, -60.0f, 250.0f, 120.0f, 90.0f, {0.85f, 0.05f, 0.05f, 0.9f});

@@ -281,10 +281,24 @@ void Gui::paintRect(const Rect& s, const glm::vec4& c) {
 }
 
 void Gui::paintImage(const Rect& s, const render::TexturePtr& texture, const glm::vec4& c, FillMethod fill,
-                     float amount, bool clockwise) {
+                     float amount, bool clockwise, float rotationDeg) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0.0f || c.w <= 0.0f) return;
     ImDrawList& l = list();
+    if (std::isfinite(rotationDeg) && std::fmod(rotationDeg, 360.0f) != 0.0f) {
+        // Draw upright, then turn the vertices just written about the centre.
+        const int first = l.VtxBuffer.Size;
+        paintImage(s, texture, c, fill, amount, clockwise, 0.0f);
+        const float a = rotationDeg * 0.017453293f, cs = std::cos(a), sn = std::sin(a);
+        const glm::vec2 o = s.center();
+        for (int i = first; i < l.VtxBuffer.Size; ++i) {
+            ImVec2& p = l.VtxBuffer[i].pos;
+            const float dx = p.x - o.x, dy = p.y - o.y;
+            // y grows downwards on screen: counter-clockwise is +x towards -y.
+            p = ImVec2(o.x + dx * cs + dy * sn, o.y - dx * sn + dy * cs);
+        }
+        return;
+    }
     void* tex = texture ? textureId(texture) : textureId(m_fonts->texture());
     ImVec2 white = m_fonts->atlas()->TexUvWhitePixel;
     auto uvAt = [&](float u, float v) { return texture ? ImVec2(u, v) : white; };

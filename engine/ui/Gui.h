@@ -102,8 +102,10 @@ public:
     };
     const Pointer& pointer() const { return m_pointer; }
     void paintRect(const Rect& screen, const glm::vec4& color);
+    // rotationDeg turns the picture about the rectangle's centre, counter-clockwise on screen.
     void paintImage(const Rect& screen, const render::TexturePtr& texture, const glm::vec4& color,
-                    FillMethod fill = FillMethod::Horizontal, float fillAmount = 1.0f, bool clockwise = true);
+                    FillMethod fill = FillMethod::Horizontal, float fillAmount = 1.0f, bool clockwise = true,
+                    float rotationDeg = 0.0f);
     // drawScale enlarges text baked at fontPx (animated text must not bake a size per frame).
     void paintText(const Rect& screen, std::string_view text, float fontPx, const glm::vec4& color,
                    TextAnchor anchor = TextAnchor::UpperLeft, bool wordWrap = false, float drawScale = 1.0f);

@@ -3,7 +3,7 @@
 namespace engine::ui {
 
 void UiImage::paint(Gui& gui, const Rect& screen, const glm::vec4& tint) {
-    gui.paintImage(screen, sprite, color * tint, fillMethod, fillAmount, fillClockwise);
+    gui.paintImage(screen, sprite, color * tint, fillMethod, fillAmount, fillClockwise, rotationDeg);
 }
 
 }  // namespace engine::ui

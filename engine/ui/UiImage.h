@@ -16,6 +16,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;  // 0..1
     bool fillClockwise = true;
+    float rotationDeg = 0.0f;  // about its centre, counter-clockwise on screen (a spinning gauge, an arrow)
     void paint(Gui& gui, const Rect& screen, const glm::vec4& tint) override;
 };
 

@@ -44,6 +44,7 @@ void DriftManager::ShowGauge(bool on) {
 void DriftManager::UpdateWheel(float delaydrift) {
     if (imgWheel) imgWheel->fillAmount = engine::mathf::clamp01(delaydrift);
     if (delaydrift >= 1.0f) wheelSpinDeg = std::fmod(wheelSpinDeg - 500.0f * engine().time().deltaTime(), 360.0f);
+    if (imgWheel) imgWheel->rotationDeg = wheelSpinDeg;
 }
 
 void DriftManager::UpdatePoint(float point) {
@@ -85,6 +86,7 @@ void DriftManager::UpdatePointFreeFlight(int point) {
 
 void DriftManager::onUpdate() {
     const float dt = engine().time().deltaTime();
+    if (auto* arrow = dynamic_cast<engine::ui::UiImage*>(myRadar)) arrow->rotationDeg = radarAngleDeg;
     if (m_stepDrawCoins == 1) {
         m_lastCoinsCount += dt;
         if (m_lastCoinsCount > 1.3f) {
