@@ -26,10 +26,14 @@
 #include "engine/scene/Scene.h"
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace content::world {
 namespace {
@@ -217,13 +221,36 @@ void addMissionSpots(engine::Scene& scene, const CityData& data) {
     centre.transform().setPosition(data.layout.cityCenter);
 }
 
+MeshData bonusStarShape() {
+    MeshData star;
+    star.material = "star";
+    const glm::vec4 gold{1.0f, 0.85f, 0.1f, 1.0f};
+    constexpr float kOuter = 1.1f, kInner = 0.45f, kHalfDepth = 0.18f;
+    // The rim alternates tips and notches; both faces bulge to a point at the centre so the
+    // star catches the light as it turns instead of reading as a flat cut-out.
+    auto rim = [&](int k) {
+        float a = glm::pi<float>() * static_cast<float>(k) / 5.0f;
+        float r = (k % 2 == 0) ? kOuter : kInner;
+        return glm::vec3(r * std::sin(a), r * std::cos(a), 0.0f);
+    };
+    for (int side = -1; side <= 1; side += 2) {
+        const glm::vec3 apex(0.0f, 0.0f, kHalfDepth * static_cast<float>(side));
+        for (int k = 0; k < 10; ++k) {
+            glm::vec3 p0 = rim(k), p1 = rim(k + 1);
+            if (side > 0) std::swap(p0, p1);
+            glm::vec3 n = glm::normalize(glm::cross(p0 - apex, p1 - apex));
+            std::uint32_t a = star.addVertex(apex, n, {0.5f, 0.5f}, gold);
+            std::uint32_t b = star.addVertex(p0, n, {0.0f, 0.0f}, gold);
+            std::uint32_t c = star.addVertex(p1, n, {1.0f, 0.0f}, gold);
+            star.addTriangle(a, b, c);
+        }
+    }
+    return star;
+}
+
 void addBonusStars(engine::Scene& scene, const CityData& data) {
     engine::Object& main = scene.createObject(StarsMain::kMainStars);
-    MeshData star;
-    star.addCone({0.0f, -0.9f, 0.0f}, 0.9f, 0.9f, 5, {1.0f, 0.85f, 0.1f, 1.0f});
-    star.addCone({0.0f, 0.9f, 0.0f}, 0.9f, -0.9f, 5, {1.0f, 0.85f, 0.1f, 1.0f});
-    star.material = "star";
-    auto mesh = toMesh(star);
+    auto mesh = toMesh(bonusStarShape());
     auto look = engine::render::Material::create({1.0f, 0.85f, 0.15f, 1.0f});
     look->lit = false;
     look->doubleSided = true;

@@ -9,9 +9,16 @@ class Object;
 class Scene;
 }  // namespace engine
 
+namespace content::city {
+struct MeshData;
+}
+
 namespace content::world {
 
 struct CityData;
+
+// The bonus star: a gold five-pointed star standing upright, faces along z.
+city::MeshData bonusStarShape();
 
 void addPropGroups(engine::Scene& scene, const CityData& data);
 void addMissionSpots(engine::Scene& scene, const CityData& data);
