@@ -18,7 +18,7 @@ bool covers(const content::city::MeshData& m, glm::vec2 p) {
     for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         glm::vec2 a(m.positions[m.indices[i]]), b(m.positions[m.indices[i + 1]]), c(m.positions[m.indices[i + 2]]);
         float d0 = cross(b - a, p - a), d1 = cross(c - b, p - b), d2 = cross(a - c, p - c);
-        bool neg = d0 < 0 || d1 < 0 || d2 < 0, pos = d0 > 0 || d1 > 0 || d2 > 0;
+        bool neg = d0 < 0 || d1 < 0 || d2<0, pos = d0> 0 || d1 > 0 || d2 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
