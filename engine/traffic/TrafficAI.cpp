@@ -208,7 +208,9 @@ void TrafficAI::onFixedUpdate() {
     showTurn(m_changeSide != 0 ? m_changeSide : nearEnd ? m_junctionTurn
                                                         : 0);
 
-    m_stuckTime = m_speed < 0.5f ? m_stuckTime + dt : 0.0f;
+    // Standing still, or lost well off its lane (circling where it cannot turn): either way stuck.
+    const bool lost = std::fabs(g.project(m_loc.lane, pos).offset) > 8.0f;
+    m_stuckTime = m_speed < 0.5f || lost ? m_stuckTime + dt : 0.0f;
     float throttle = 0.0f, brake = 0.0f;
     if (m_crashed) {
         brake = 1.0f;

@@ -47,7 +47,7 @@ public:
     bool inNearRange() const { return m_near; }
     const LaneLocation& location() const { return m_loc; }
     float speed() const { return m_speed; }
-    // Seconds the car has stood still (below 0.5 m/s) without a break.
+    // Seconds the car has stood still (below 0.5 m/s) or been lost off its lane, without a break.
     float stuckTime() const { return m_stuckTime; }
     // Waiting at a stop line (red, amber, or giving way) this step.
     bool waitingAtLine() const { return m_waiting; }

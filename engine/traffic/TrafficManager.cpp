@@ -82,9 +82,10 @@ bool TrafficManager::findSpawn(const glm::vec3& around, const glm::vec3& heading
         float dist = flatDistance(p, around);
         if (dist < spawnMinDistance || dist > spawnMaxDistance) continue;
         // Half the tries keep to what lies beside or ahead of the target: a car placed behind it
-        // would soon be left behind again.
-        if (attempt < 30 && glm::dot(fwd, glm::vec2(p.x - around.x, p.z - around.z)) < 0.0f) continue;
-        if (visible(p + glm::vec3(0.0f, 1.0f, 0.0f))) continue;
+        // would soon be left behind again; and never so far behind that it would go at once.
+        const bool behind = glm::dot(fwd, glm::vec2(p.x - around.x, p.z - around.z)) < 0.0f;
+        if (behind && (attempt < 30 || dist > behindDistance * 0.8f)) continue;
+        if (visible(p)) continue;
         if (blocked && blocked(p, carRadius * 0.5f)) continue;
         bool crowded = false;
         for (const auto& h : m_cars) {
@@ -136,6 +137,15 @@ void TrafficManager::onUpdate() {
 
     for (const auto& h : m_cars) {
         TrafficAI* car = h.get();
+        // A car taken off the streets for want of a free spot comes back as soon as there is one.
+        if (!car->object().activeSelf()) {
+            LaneLocation at;
+            if (findSpawn(around, heading, car, at)) {
+                place(*car, at);
+                ++m_respawns;
+            }
+            continue;
+        }
         const glm::vec3 p = car->transform().position();
         const float dist = flatDistance(p, around);
         const bool behind = glm::dot(glm::vec2(heading.x, heading.z), glm::vec2(p.x - around.x, p.z - around.z)) < 0.0f;
@@ -147,6 +157,12 @@ void TrafficManager::onUpdate() {
                 car->setNear(false);
                 place(*car, at);
                 ++m_respawns;
+                continue;
+            }
+            if (stuck) {
+                // Nowhere to put it yet: off the streets rather than stuck in them.
+                car->setNear(false);
+                car->object().setActive(false);
                 continue;
             }
         }

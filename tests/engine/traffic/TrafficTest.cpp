@@ -105,6 +105,7 @@ TEST_F(TrafficFixture, CarFollowsTheLoopWithinItsLaneAndLimit) {
     mgr.spawnMinDistance = 0.0f;
     mgr.spawnMaxDistance = 1e4f;
     mgr.despawnDistance = 1e5f;
+    mgr.behindDistance = 1e5f;
     Object& player = scene->createObject("Player");
     player.transform().setPosition({100, 0, 500});
     mgr.target = player.handle();
