@@ -40,6 +40,7 @@
 #include "engine/vehicle/VehicleSound.h"
 #include "engine/vehicle/WheeledVehicle.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -173,7 +174,11 @@ engine::vehicle::VehicleDef policeCarDef(int n) {
 
 PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
     const CarSpec& c = carEntry(n);
-    const glm::vec3 bodySize{c.width, c.bodyHeight, c.length};
+    // A tyre's outer face in the plane of the body's side flickers through it: the drawn body
+    // stays a couple of centimetres inside the tyres (the collider keeps the full width).
+    const float tyreOuter = c.track / 2.0f + kPoliceTyreWidth / 2.0f;
+    const float bodyWidth = std::min(c.width, 2.0f * (tyreOuter - 0.02f));
+    const glm::vec3 bodySize{bodyWidth, c.bodyHeight, c.length};
     // Meshes and stock pictures are made once per car and shared by every copy of it; the
     // material is each copy's own, so painting one car never repaints another.
     static std::shared_ptr<engine::render::Mesh> bodyMeshes[kPoliceCarCount];
@@ -352,7 +357,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
         engine::Object& model = scene.createObject(w.name, &visual);
         model.transform().setLocalPosition(w.attach - glm::vec3(0.0f, w.restLength, 0.0f));
         engine::Object& rim = scene.createObject("Rim", &model);
-        rim.transform().setLocalScale({0.24f, w.radius * 2.0f, w.radius * 2.0f});
+        rim.transform().setLocalScale({kPoliceTyreWidth, w.radius * 2.0f, w.radius * 2.0f});
         rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre);
     }
 

@@ -18,6 +18,8 @@ class Scene;
 namespace content {
 
 constexpr int kPoliceCarCount = 10;
+// Tyre width along the axle, m: the city car's tyres and the garage's tyre models.
+constexpr float kPoliceTyreWidth = 0.24f;
 
 void registerPoliceCars(engine::Engine& engine);
 

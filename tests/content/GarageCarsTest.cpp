@@ -77,6 +77,37 @@ TEST(GarageCars, EachModelIsItsCityCarWithMountsAndARecord) {
     EXPECT_EQ(ids.size(), static_cast<size_t>(kPoliceCarCount));
 }
 
+// A tyre's outer face in the plane of the body's side shows as speckles where the two meet.
+TEST(GarageCars, TyreFacesStandClearOfTheBodySides) {
+    engine::Engine eng;
+    content::registerContent(eng);
+    eng.scenes().add("empty", [](engine::Scene&) {});
+    eng.scenes().load("empty");
+    auto halfWidth = [](const engine::render::MeshRenderer& r) {
+        float h = 0.0f;
+        for (const glm::vec3& p : r.mesh->positions) h = std::max(h, std::fabs(p.x));
+        return h * std::fabs(r.transform().localScale().x);
+    };
+    for (int n = 1; n <= kPoliceCarCount; ++n) {
+        engine::Object* model = eng.assets().instantiate(*eng.scene(), PackagedAssets::carModel(n));
+        ASSERT_TRUE(model) << n;
+        auto* info = model->getComponent<CarInfo>();
+        ASSERT_TRUE(info && info->BodyRenderer.get()) << n;
+        const float body = halfWidth(*info->BodyRenderer.get());
+        for (size_t i = 0; i < info->wheels.size(); ++i) {
+            engine::Object* w = info->wheel(i);
+            ASSERT_TRUE(w && !w->children().empty()) << n;
+            auto* tyre = w->children()[0]->getComponent<engine::render::MeshRenderer>();
+            ASSERT_TRUE(tyre && tyre->mesh) << n;
+            const float outer = std::fabs(w->transform().localPosition().x) + halfWidth(*tyre);
+            EXPECT_GE(std::fabs(outer - body), 0.01f) << "car " << n << " wheel " << i << ": tyre face " << outer
+                                                      << " m, body side " << body << " m";
+        }
+        eng.scene()->destroy(*model);
+        eng.frame(1.0 / 60);
+    }
+}
+
 TEST(GarageCars, PricesClimbFromAFreeCarWithOneOrTwoWaitingCars) {
     int waiting = 0;
     int previous = -1;
