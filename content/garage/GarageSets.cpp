@@ -289,6 +289,7 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
              {0.12f, 0.02f, 5.0f});
     }
     auto kerb = Material::create({0.55f, 0.55f, 0.56f, 1});
+    const MaterialPtr kerbStone = kerb;
     draw(scene, root, "Pavement", Mesh::cube(), kerb, {0.0f, -0.1f, -9.0f}, {70.0f, 0.2f, 5.0f});
 
     // The station and its street: facades of lit and dark windows.
@@ -325,7 +326,16 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
              glow(side < 0 ? glm::vec4(1.0f, 0.15f, 0.1f, 1) : glm::vec4(0.2f, 0.4f, 1.0f, 1)), {side * 4.4f, 6.25f, -12.7f},
              glm::vec3(0.5f));
     }
-    draw(scene, street, "StationDoor", Mesh::cube(), glow({1.0f, 0.9f, 0.7f, 1}), {-6.0f, 1.3f, -12.95f}, {2.4f, 2.6f, 0.1f});
+    // The lit entrance: glass doors in a dark frame under a canopy, up a step from the pavement, so
+    // it reads as a way into the wall rather than a pale card stuck on it.
+    engine::Object& entrance = marker(scene, street, "StationEntrance", {-6.0f, 0.0f, -13.0f});
+    auto frame = Material::create({0.16f, 0.17f, 0.19f, 1});
+    draw(scene, entrance, "Frame", Mesh::cube(), frame, {0.0f, 1.5f, 0.07f}, {3.0f, 3.0f, 0.14f});
+    draw(scene, entrance, "StationDoor", Mesh::cube(), glow({0.95f, 0.82f, 0.58f, 1}), {0.0f, 1.4f, 0.15f},
+         {2.4f, 2.56f, 0.02f});
+    draw(scene, entrance, "Mullion", Mesh::cube(), frame, {0.0f, 1.4f, 0.17f}, {0.08f, 2.56f, 0.02f});
+    draw(scene, entrance, "Canopy", Mesh::cube(), frame, {0.0f, 3.05f, 0.6f}, {3.6f, 0.14f, 1.2f});
+    draw(scene, entrance, "Step", Mesh::cube(), kerbStone, {0.0f, 0.06f, 0.4f}, {3.2f, 0.12f, 0.8f});
 
     // Street lamps with warm heads and light pools.
     auto pole = Material::create({0.12f, 0.12f, 0.13f, 1});
