@@ -373,8 +373,9 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
     }
 
     // An officer by the car, with a cone or two: the lot is on duty.
-    engine::Object& man = marker(scene, root, "Man", {-3.9f, -0.2f, 0.9f});
-    man.transform().setLocalEulerAngles({0.0f, 160.0f, 0.0f});
+    // On the screen's left, above the records panel and clear of the buttons at every size.
+    engine::Object& man = marker(scene, root, "Man", {3.7f, -0.2f, -1.6f});
+    man.transform().setLocalEulerAngles({0.0f, 205.0f, 0.0f});
     auto uniform = Material::create({0.1f, 0.13f, 0.26f, 1});
     auto skin = Material::create({0.86f, 0.66f, 0.52f, 1});
     auto black = Material::create({0.05f, 0.05f, 0.06f, 1});
