@@ -116,12 +116,25 @@ glm::vec3 LaneGraph::directionAt(int i, float d) const {
     return mathf::normalizedOrZero(l.points[seg] - l.points[seg - 1]);
 }
 
-LaneLocation LaneGraph::project(int i, const glm::vec3& position) const {
+LaneLocation LaneGraph::project(int i, const glm::vec3& position) const { return projectRange(i, position, 1, lane(i).points.size()); }
+
+LaneLocation LaneGraph::projectNear(int i, const glm::vec3& position, float around, float window) const {
+    const Lane& l = lane(i);
+    auto lo = std::lower_bound(l.cumulative.begin(), l.cumulative.end(), around - window);
+    auto hi = std::upper_bound(l.cumulative.begin(), l.cumulative.end(), around + window);
+    size_t first = std::max<size_t>(1, static_cast<size_t>(lo - l.cumulative.begin()));
+    size_t last = std::min(l.points.size(), static_cast<size_t>(hi - l.cumulative.begin()) + 1);
+    if (first >= last) return project(i, position);
+    LaneLocation near = projectRange(i, position, first, last);
+    return std::fabs(near.offset) < window ? near : project(i, position);
+}
+
+LaneLocation LaneGraph::projectRange(int i, const glm::vec3& position, size_t first, size_t last) const {
     const Lane& l = lane(i);
     LaneLocation best;
     float bestSq = std::numeric_limits<float>::max();
     glm::vec2 p = flat(position);
-    for (size_t s = 1; s < l.points.size(); ++s) {
+    for (size_t s = first; s < last; ++s) {
         glm::vec2 a = flat(l.points[s - 1]), b = flat(l.points[s]);
         glm::vec2 ab = b - a;
         float len2 = glm::dot(ab, ab);

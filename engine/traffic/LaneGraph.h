@@ -64,8 +64,13 @@ public:
     LaneLocation nearest(const glm::vec3& position, float maxDistance, const glm::vec3& heading = glm::vec3(0.0f)) const;
     // Location on one lane nearest the position.
     LaneLocation project(int lane, const glm::vec3& position) const;
+    // The same, searching only the stretch within `window` metres of `around` along the lane (a car
+    // that was there a step ago): the whole lane when that finds nothing close.
+    LaneLocation projectNear(int lane, const glm::vec3& position, float around, float window) const;
 
 private:
+    // Over the segments ending at points first..last-1 (1-based segment ends).
+    LaneLocation projectRange(int lane, const glm::vec3& position, size_t first, size_t last) const;
     std::vector<Lane> m_lanes;
     std::vector<Junction> m_junctions;
 };

@@ -83,10 +83,10 @@ void TrafficAI::advanceLane() {
 }
 
 float TrafficAI::obstacleSpeedLimit(const glm::vec3& pos, const glm::vec3& fwd) const {
-    std::vector<std::pair<glm::vec3, glm::vec3>> obstacles;
-    m_manager->collectObstacles(this, obstacles);
+    m_obstacles.clear();
+    m_manager->collectObstacles(this, m_obstacles);
     float limit = 1e9f;
-    for (const auto& [p, heading] : obstacles) {
+    for (const auto& [p, heading] : m_obstacles) {
         glm::vec3 d = p - pos;
         d.y = 0.0f;
         float ahead = glm::dot(d, fwd);
@@ -128,13 +128,13 @@ void TrafficAI::maybeChangeLane(const glm::vec3& pos, const glm::vec3& fwd, floa
     const LaneGraph& g = *m_manager->lanes;
     const LaneGraph::Lane& l = g.lane(m_loc.lane);
     if (l.side.empty() || g.length(m_loc.lane) - m_loc.distance < 30.0f) return;
-    std::vector<std::pair<glm::vec3, glm::vec3>> obstacles;
-    m_manager->collectObstacles(this, obstacles);
+    m_obstacles.clear();
+    m_manager->collectObstacles(this, m_obstacles);
     for (int s : l.side) {
         const LaneLocation there = g.project(s, pos);
         if (g.length(s) - there.distance < 30.0f) continue;
         bool clear = true;
-        for (const auto& [p, heading] : obstacles) {
+        for (const auto& [p, heading] : m_obstacles) {
             const LaneLocation o = g.project(s, p);
             const float along = o.distance - there.distance;
             if (std::fabs(o.offset) < 2.5f && along > -12.0f && along < 20.0f) {
@@ -172,7 +172,7 @@ void TrafficAI::onFixedUpdate() {
     m_havePos = true;
 
     // Where are we on our lane? A car knocked far off it looks for the nearest lane again.
-    LaneLocation here = g.project(m_loc.lane, pos);
+    LaneLocation here = g.projectNear(m_loc.lane, pos, m_loc.distance, 20.0f);
     if (std::fabs(here.offset) > 12.0f) {
         LaneLocation found = g.nearest(pos, 40.0f, fwd);
         if (found) {
@@ -209,7 +209,7 @@ void TrafficAI::onFixedUpdate() {
                                                         : 0);
 
     // Standing still, or lost well off its lane (circling where it cannot turn): either way stuck.
-    const bool lost = std::fabs(g.project(m_loc.lane, pos).offset) > 8.0f;
+    const bool lost = std::fabs(m_loc.offset) > 8.0f;
     m_stuckTime = m_speed < 0.5f || lost ? m_stuckTime + dt : 0.0f;
     float throttle = 0.0f, brake = 0.0f;
     if (m_crashed) {
