@@ -13,17 +13,20 @@ enum Face { kTop,
             kLeft,
             kRight };
 
-// uv of a point on a face, the point in metres from the box's centre.
+// uv of a point on a face, the point in metres from the box's centre. Every face is its own
+// island, upright and unmirrored as seen from outside (a sticker reads the right way round on
+// both flanks); the islands sit a few pixels apart so filtering never mixes two faces.
 glm::vec2 faceUv(const BodyLayout& b, Face f, const glm::vec3& p) {
-    const float w = b.size.x, h = b.size.y, l = b.size.z, k = b.scale;
-    const glm::vec2 t = b.topOrigin;
+    const float w = b.size.x, h = b.size.y, l = b.size.z, k = b.scale, g = b.gutter;
+    const glm::vec2 o = b.origin;
+    const float row3 = o.y + 2.0f * h * k + 2.0f * g;
     switch (f) {
-        case kTop: return {t.x + (p.x + w / 2) * k, t.y + (l / 2 - p.z) * k};
-        case kFront: return {t.x + (p.x + w / 2) * k, t.y - (h / 2 - p.y) * k};
-        case kBack: return {t.x + (p.x + w / 2) * k, t.y + l * k + (h / 2 - p.y) * k};
-        case kLeft: return {t.x - (h / 2 - p.y) * k, t.y + (l / 2 - p.z) * k};
-        case kRight: return {t.x + w * k + (h / 2 - p.y) * k, t.y + (l / 2 - p.z) * k};
-        case kBottom: return {t.x + (w + h) * k + (w / 2 - p.x) * k, t.y + (l / 2 - p.z) * k};
+        case kRight: return {o.x + (p.z + l / 2) * k, o.y + (h / 2 - p.y) * k};
+        case kLeft: return {o.x + (l / 2 - p.z) * k, o.y + h * k + g + (h / 2 - p.y) * k};
+        case kTop: return {o.x + (p.x + w / 2) * k, row3 + (l / 2 - p.z) * k};
+        case kBottom: return {o.x + w * k + g + (p.x + w / 2) * k, row3 + (p.z + l / 2) * k};
+        case kFront: return {o.x + 2.0f * (w * k + g) + (w / 2 - p.x) * k, row3 + (h / 2 - p.y) * k};
+        case kBack: return {o.x + 2.0f * (w * k + g) + (p.x + w / 2) * k, row3 + h * k + g + (h / 2 - p.y) * k};
     }
     return {0.0f, 0.0f};
 }
@@ -34,9 +37,13 @@ BodyLayout bodyLayout(const glm::vec3& size) {
     BodyLayout b;
     b.size = size;
     const float margin = 12.0f / kBodyTextureSize;  // room for the filtering to bleed into
-    const float across = 2.0f * (size.x + size.y), down = size.z + 2.0f * size.y;
-    b.scale = (1.0f - 2.0f * margin) / std::max(across, down);
-    b.topOrigin = {(1.0f - across * b.scale) / 2.0f + size.y * b.scale, (1.0f - down * b.scale) / 2.0f + size.y * b.scale};
+    b.gutter = 10.0f / kBodyTextureSize;
+    const float across = std::max(size.z, 3.0f * size.x), down = size.z + 2.0f * size.y;
+    const float room = 1.0f - 2.0f * margin - 2.0f * b.gutter;
+    b.scale = room / std::max(across, down);
+    const float usedX = std::max(size.z * b.scale, 3.0f * size.x * b.scale + 2.0f * b.gutter);
+    const float usedY = down * b.scale + 2.0f * b.gutter;
+    b.origin = {(1.0f - usedX) / 2.0f, (1.0f - usedY) / 2.0f};
     return b;
 }
 

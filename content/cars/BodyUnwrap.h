@@ -18,13 +18,14 @@ namespace content {
 // Pixels of the stock body picture and of a painted one.
 constexpr int kBodyTextureSize = 1024;
 
-// Where each face of a size-sized box lies on the texture (uv 0..1, v down): the top in the
-// middle with the sides, the nose and the tail folded out from its edges, so strokes run on across
-// those four edges; the floor beside the right side.
+// Where each face of a size-sized box lies on the texture (uv 0..1, v down): both flanks across
+// the top, the roof, the floor, the nose and the tail below them, each upright as seen from
+// outside, a gutter apart.
 struct BodyLayout {
     glm::vec3 size{1.0f};
-    float scale = 1.0f;         // uv per metre
-    glm::vec2 topOrigin{0.0f};  // uv of the top face's front-left corner
+    float scale = 1.0f;      // uv per metre
+    float gutter = 0.0f;     // uv between islands
+    glm::vec2 origin{0.0f};  // uv of the layout's top-left corner
 };
 BodyLayout bodyLayout(const glm::vec3& size);
 // A unit box (scaled by its object to size) with that layout's texture coordinates.

@@ -88,17 +88,28 @@ vec4 boltDecal(vec2 p) {
 }
 
 vec4 flameDecal(vec2 p) {
-    // Tongues licking backwards (to +x) from a base on the left.
-    float d = 1e9f;
+    // Tongues streaming back (to +x) from a rounded base on the left, each tapering to a curled tip.
+    float d = circle(p, {-0.72f, -0.05f}, 0.3f);
+    const float lens[5] = {1.35f, 1.65f, 1.85f, 1.55f, 1.2f};
     for (int i = 0; i < 5; ++i) {
-        const float y = -0.6f + i * 0.3f;
-        const float len = 0.9f + 0.5f * std::sin(i * 2.1f + 1.0f);
-        std::vector<vec2> t{{-0.95f, y - 0.17f}, {-0.2f, y - 0.2f}, {-0.95f + len, y + 0.12f}, {-0.3f, y + 0.16f}, {-0.95f, y + 0.15f}};
-        d = std::min(d, polygon(p, t));
+        const float y0 = -0.42f + i * 0.2f, len = lens[i], phase = i * 1.3f;
+        std::vector<vec2> upper, lower;
+        for (int k = 0; k <= 24; ++k) {
+            const float t = k / 24.0f;
+            const float x = -0.8f + t * len;
+            const float c = y0 + 0.12f * std::sin(t * kPi * 1.6f + phase) * t;
+            const float half = 0.13f * std::pow(1.0f - t, 0.9f) + 0.004f;
+            upper.push_back({x, c + half});
+            lower.push_back({x, c - half});
+        }
+        std::vector<vec2> poly(upper.begin(), upper.end());
+        poly.insert(poly.end(), lower.rbegin(), lower.rend());
+        d = std::min(d, polygon(p, poly));
     }
-    const float heat = glm::clamp((p.x + 0.95f) / 1.6f, 0.0f, 1.0f);
-    const glm::vec3 fill = glm::mix(glm::vec3(1.0f, 0.95f, 0.35f), glm::vec3(0.95f, 0.2f, 0.05f), heat);
-    return outlined(d, fill, 0.04f);
+    const float heat = glm::clamp((p.x + 0.9f) / 1.7f, 0.0f, 1.0f);
+    const glm::vec3 fill = heat < 0.5f ? glm::mix(glm::vec3(1.0f, 0.97f, 0.55f), glm::vec3(1.0f, 0.62f, 0.08f), heat * 2.0f)
+                                       : glm::mix(glm::vec3(1.0f, 0.62f, 0.08f), glm::vec3(0.85f, 0.12f, 0.04f), heat * 2.0f - 1.0f);
+    return outlined(d, fill, 0.035f);
 }
 
 vec4 shieldDecal(vec2 p) {

@@ -504,6 +504,7 @@ void CamGarage::SelectCustumView(int step) {
     if (step == StepView || step < kViewCar || step > kViewPaint) return;
     click();
     play(audioViewMove);
+    const int from = StepView;
     StepView = step;
     for (auto* c : {&CanvasCAR, &CanvasTIRE, &CanvasSMOKE, &CanvasBUY, &CanvasPAINT}) show(*c, false);
     show(guiColorPick, false);
@@ -517,6 +518,8 @@ void CamGarage::SelectCustumView(int step) {
     ChangeSmokeColor(Config.COLORSMOKE);
     ChangeTire(Config.TIRE);
 
+    // Unsaved strokes leave with the paint view whichever way it is left.
+    if (from == kViewPaint && step != kViewCar) SetMainTexture();
     switch (step) {
         case kViewCar:
             m_rotateView = m_lastrotateView;

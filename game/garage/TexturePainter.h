@@ -52,7 +52,7 @@ public:
     engine::render::TexturePtr brushSprite, repaintSprite;  // the paint and repaint stamps
     // Canvas units covered by each stamp at scale 1.
     float brushSpriteSize = 0.1f;
-    float decalSpriteSize = 8.0f;    // decals are scaled by the slider value x 0.1
+    float decalSpriteSize = 4.0f;    // decals are scaled by the slider value x 0.1
     float repaintSpriteSize = 0.4f;  // at scale 5 it covers the canvas from any point
     float maxRayDistance = 200.0f;   // m
 

@@ -334,24 +334,30 @@ TEST(PaintShop, ReflectionStyleIsStoredForThePaintedCarOnly) {
 }
 
 TEST(PaintShop, BackByButtonAndKeyDropsUnsavedStrokesAndGivesTheButtonsBack) {
-    for (const char* way : {"button", "key"}) {
+    for (const std::string way : {"button", "key", "coins"}) {
         GarageRun r;
         openPaint(r);
         const std::vector<glm::vec2> on = pointsOnCar(r);
         r.drag(on.front(), on.back(), 5);
         ASSERT_FALSE(painter(r).allBrushes.empty()) << way;
-        if (std::string(way) == "button") {
+        if (way == "button") {
             ASSERT_TRUE(r.tap("返回")) << way;
-        } else {
+        } else if (way == "key") {
             r.press(engine::Key::Escape);
+        } else {
+            ASSERT_TRUE(r.tap("+")) << way;
         }
         r.run(1.0);
-        EXPECT_EQ(r.g().StepView, CamGarage::kViewCar) << way;
+        EXPECT_EQ(r.g().StepView, way == "coins" ? CamGarage::kViewBuy : CamGarage::kViewCar) << way;
         EXPECT_EQ(r.sceneName(), "Garage") << way;
         EXPECT_EQ(body(r).texture->name, "stock body") << way << ": unsaved strokes are not shown";
         EXPECT_FALSE(painter(r).object().activeInHierarchy()) << way;
-        EXPECT_TRUE(r.g().viewMovePaintBT && r.g().viewMoveSmokeBT && r.g().viewMoveTireBT) << way;
         EXPECT_FALSE(std::filesystem::exists(r.dir / "car1.Png")) << way;
+        if (way == "coins") {
+            ASSERT_TRUE(r.tap("返回")) << way;
+            r.run(1.0);
+        }
+        EXPECT_TRUE(r.g().viewMovePaintBT && r.g().viewMoveSmokeBT && r.g().viewMoveTireBT) << way;
         openPaint(r);
         EXPECT_TRUE(painter(r).allBrushes.empty()) << way << ": dropped at the next visit";
     }
