@@ -2,6 +2,7 @@
 // registers the game, runs it and prints the run's summary.
 #include "app/AutoplayRun.h"
 #include "app/CommandLine.h"
+#include "game/core/SettingsKeys.h"
 #include "app/MinimapTool.h"
 #include "app/PilotLab.h"
 #include "content/Content.h"
@@ -81,6 +82,13 @@ int main(int argc, char** argv) {
         win.width = o.width;
         win.height = o.height;
         win.fullscreen = o.fullscreen;
+        // The player's window from the options screen, unless the command line says otherwise.
+        if (!o.resolutionGiven && !autoplay.active()) {
+            win.width = SettingsKeys::windowWidth.read(eng.store());
+            win.height = SettingsKeys::windowHeight.read(eng.store());
+        }
+        if (!o.fullscreen && !autoplay.active() && !o.resolutionGiven) win.fullscreen = SettingsKeys::fullscreen.read(eng.store()) != 0;
+        win.vsync = SettingsKeys::vsync.read(eng.store()) != 0;
         auto platform = std::make_unique<engine::SdlPlatform>(eng, win);
         if (!platform->ok()) {
             return fail("cannot open a window (" + platform->error() + "); try --headless");

@@ -9,15 +9,45 @@ namespace engine {
 namespace {
 constexpr float kAxisSensitivity = 3.0f;   // units/s towards a held key's target
 constexpr float kAxisGravity = 3.0f;       // units/s back to rest
-constexpr float kStickDeadZone = 0.15f;    // sticks rest a little off centre
 constexpr float kTiltStandInMax = 0.5f;    // g of sideways tilt at full key hold, ~30 degrees
 constexpr float kTiltStandInSpeed = 2.0f;  // g/s
 
-float deadZoned(float v) {
-    if (std::fabs(v) < kStickDeadZone) return 0.0f;
-    return (v - mathf::sign(v) * kStickDeadZone) / (1.0f - kStickDeadZone);
+bool anyHeld(const std::vector<Key>& keys, const std::array<bool, static_cast<size_t>(Key::Count)>& down) {
+    for (Key k : keys) {
+        if (down[static_cast<size_t>(k)]) return true;
+    }
+    return false;
 }
 }  // namespace
+
+float Input::deadZoned(float v) const {
+    if (std::fabs(v) < m_deadZone) return 0.0f;
+    return (v - mathf::sign(v) * m_deadZone) / (1.0f - m_deadZone);
+}
+
+void Input::setStickDeadZone(float d) {
+    if (std::isfinite(d)) m_deadZone = mathf::clamp(d, 0.0f, 0.9f);
+}
+
+const Input::KeyAxis* Input::keyAxisOf(std::string_view name) const {
+    if (name == "Horizontal") return &m_horizontal;
+    if (name == "Vertical") return &m_vertical;
+    return nullptr;
+}
+
+void Input::setAxisKeys(std::string_view name, std::vector<Key> negative, std::vector<Key> positive) {
+    KeyAxis* a = const_cast<KeyAxis*>(keyAxisOf(name));
+    if (!a) return;
+    std::erase_if(negative, [](Key k) { return k == Key::Unknown || k >= Key::Count; });
+    std::erase_if(positive, [](Key k) { return k == Key::Unknown || k >= Key::Count; });
+    a->negative = std::move(negative);
+    a->positive = std::move(positive);
+}
+
+float Input::keyAxis(std::string_view name) const {
+    const KeyAxis* a = keyAxisOf(name);
+    return a ? a->value : 0.0f;
+}
 
 Input::Input() = default;
 
@@ -26,22 +56,18 @@ bool Input::anyKeyDown() const {
 }
 
 float Input::keyAxisTarget(std::string_view name) const {
-    if (name == "Horizontal") {
-        return (key(Key::Right) || key(Key::D) ? 1.0f : 0.0f) - (key(Key::Left) || key(Key::A) ? 1.0f : 0.0f);
-    }
-    if (name == "Vertical") {
-        return (key(Key::Up) || key(Key::W) ? 1.0f : 0.0f) - (key(Key::Down) || key(Key::S) ? 1.0f : 0.0f);
-    }
-    return 0.0f;
+    const KeyAxis* a = keyAxisOf(name);
+    if (!a) return 0.0f;
+    return (anyHeld(a->positive, m_keys) ? 1.0f : 0.0f) - (anyHeld(a->negative, m_keys) ? 1.0f : 0.0f);
 }
 
 float Input::axis(std::string_view name) const {
     float keys = 0.0f, stick = 0.0f;
     if (name == "Horizontal") {
-        keys = m_horizontal;
+        keys = m_horizontal.value;
         stick = deadZoned(padAxis(PadAxis::LeftX));
     } else if (name == "Vertical") {
-        keys = m_vertical;
+        keys = m_vertical.value;
         stick = deadZoned(padAxis(PadAxis::LeftY));
     } else {
         return 0.0f;
@@ -64,6 +90,8 @@ void Input::beginFrame() {
     m_mouseDown.fill(false);
     m_mouseUp.fill(false);
     m_padDown.fill(false);
+    m_triggerDown.fill(false);
+    m_padChanged = false;
     m_wheel = 0.0f;
     std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : m_touches) {
@@ -85,8 +113,8 @@ void Input::endFeeding(float dt) {
         }
         return mathf::moveTowards(value, 0.0f, kAxisGravity * dt);
     };
-    m_horizontal = integrate(m_horizontal, keyAxisTarget("Horizontal"));
-    m_vertical = integrate(m_vertical, keyAxisTarget("Vertical"));
+    m_horizontal.value = integrate(m_horizontal.value, keyAxisTarget("Horizontal"));
+    m_vertical.value = integrate(m_vertical.value, keyAxisTarget("Vertical"));
     if (!m_hasSensor) {
         float target = (key(m_tiltRight) ? kTiltStandInMax : 0.0f) - (key(m_tiltLeft) ? kTiltStandInMax : 0.0f);
         m_tiltStandIn = mathf::moveTowards(m_tiltStandIn, target, kTiltStandInSpeed * dt);
@@ -139,6 +167,7 @@ Touch* Input::findTouch(int finger) {
 }
 
 void Input::touchDown(int finger, float x, float y) {
+    if (!(m_mouseAsTouch && finger == 0 && m_mouseButtons[0])) m_touchSeen = true;
     // A second "down" for a live finger means we missed its end: end the old one first.
     if (Touch* t = findTouch(finger)) t->phase = TouchPhase::Canceled;
     m_touches.push_back(Touch{finger, flip(x, y), glm::vec2(0.0f), TouchPhase::Began});
@@ -193,6 +222,7 @@ void Input::setAcceleration(const glm::vec3& g, bool fromSensor) {
 }
 
 void Input::setGamepadConnected(bool on) {
+    if (on != m_padConnected) m_padChanged = true;
     m_padConnected = on;
     if (!on) {
         m_padAxes.fill(0.0f);
@@ -203,7 +233,10 @@ void Input::setGamepadConnected(bool on) {
 void Input::padAxisEvent(PadAxis a, float value) {
     if (!std::isfinite(value)) return;
     bool trigger = a == PadAxis::TriggerLeft || a == PadAxis::TriggerRight;
-    m_padAxes[static_cast<size_t>(a)] = mathf::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    float& v = m_padAxes[static_cast<size_t>(a)];
+    const float next = mathf::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    if (trigger && v < 0.5f && next >= 0.5f) m_triggerDown[a == PadAxis::TriggerLeft ? 0 : 1] = true;
+    v = next;
 }
 
 void Input::padButtonEvent(PadButton b, bool down) {

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,14 @@ public:
     float axis(std::string_view name) const;
     // -1, 0 or 1 from the keys alone (the stick's sign when it is past the dead zone).
     float axisRaw(std::string_view name) const;
+    // The keys' smoothed part of an axis alone (no stick).
+    float keyAxis(std::string_view name) const;
+    // Which keys drive "Horizontal" or "Vertical" (remapped controls); other names are ignored.
+    void setAxisKeys(std::string_view name, std::vector<Key> negative, std::vector<Key> positive);
+    // Stick travel ignored around the centre, 0..0.9 (default 0.15); the rest is rescaled to 0..1.
+    void setStickDeadZone(float deadZone);
+    float stickDeadZone() const { return m_deadZone; }
+    float deadZoned(float stickValue) const;
     // Escape or the phone's Back went down this frame.
     bool backPressed() const { return keyDown(Key::Escape) || keyDown(Key::AppBack); }
 
@@ -97,6 +106,26 @@ public:
     float padAxis(PadAxis a) const { return m_padAxes[static_cast<size_t>(a)]; }
     bool padButton(PadButton b) const { return m_padButtons[static_cast<size_t>(b)]; }
     bool padButtonDown(PadButton b) const { return m_padDown[static_cast<size_t>(b)]; }
+    // A trigger pulled past half way this frame (triggers bound like buttons).
+    bool padTriggerDown(PadAxis trigger) const {
+        return trigger == PadAxis::TriggerLeft ? m_triggerDown[0] : trigger == PadAxis::TriggerRight && m_triggerDown[1];
+    }
+    // Whether the pad was connected or disconnected this frame.
+    bool gamepadChanged() const { return m_padChanged; }
+    // Rumble requests for the platform (strength 0..1, seconds); taken once per frame.
+    void rumble(float strength, float seconds) {
+        m_rumbleStrength = std::max(m_rumbleStrength, strength);
+        m_rumbleSeconds = std::max(m_rumbleSeconds, seconds);
+    }
+    bool takeRumble(float& strength, float& seconds) {
+        if (m_rumbleSeconds <= 0.0f) return false;
+        strength = m_rumbleStrength;
+        seconds = m_rumbleSeconds;
+        m_rumbleStrength = m_rumbleSeconds = 0.0f;
+        return true;
+    }
+    // A real finger has touched the screen since the start (the mouse acting as one does not count).
+    bool touchSeen() const { return m_touchSeen; }
 
     // Screen size used to flip platform (top-left) coordinates; set by the platform.
     void setScreenSize(int w, int h) {
@@ -130,13 +159,19 @@ private:
     glm::vec2 flip(float x, float y) const { return {x, static_cast<float>(m_screenH) - y}; }
     Touch* findTouch(int finger);
     float keyAxisTarget(std::string_view name) const;
+    struct KeyAxis {
+        std::vector<Key> negative, positive;
+        float value = 0.0f;
+    };
+    const KeyAxis* keyAxisOf(std::string_view name) const;
 
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> m_keys{};
     std::array<bool, kKeys> m_pressed{};
     std::array<bool, kKeys> m_released{};
-    float m_horizontal = 0.0f;
-    float m_vertical = 0.0f;
+    KeyAxis m_horizontal{{Key::Left, Key::A}, {Key::Right, Key::D}};
+    KeyAxis m_vertical{{Key::Down, Key::S}, {Key::Up, Key::W}};
+    float m_deadZone = 0.15f;
 
     glm::vec2 m_mouse{0.0f};
     std::array<bool, 3> m_mouseButtons{}, m_mouseDown{}, m_mouseUp{};
@@ -155,6 +190,10 @@ private:
     bool m_padConnected = false;
     std::array<float, static_cast<size_t>(PadAxis::Count)> m_padAxes{};
     std::array<bool, static_cast<size_t>(PadButton::Count)> m_padButtons{}, m_padDown{};
+    std::array<bool, 2> m_triggerDown{};
+    bool m_padChanged = false;
+    float m_rumbleStrength = 0.0f, m_rumbleSeconds = 0.0f;
+    bool m_touchSeen = false;
 
     int m_screenW = 1280;
     int m_screenH = 720;

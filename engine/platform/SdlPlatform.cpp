@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -117,6 +119,7 @@ SdlPlatform::SdlPlatform(Engine& engine, const WindowDef& def) {
     }
     m_gl = gl;
     SDL_GL_SetSwapInterval(def.vsync ? 1 : 0);
+    m_vsync = def.vsync;
     int dw = def.width, dh = def.height;
     SDL_GL_GetDrawableSize(w, &dw, &dh);
     float ddpi = 0.0f;
@@ -159,6 +162,27 @@ void SdlPlatform::setFullscreen(bool on) {
     if (!m_window || on == m_fullscreen) return;
     SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_fullscreen = on;
+}
+
+void SdlPlatform::setVsync(bool on) {
+    if (!m_gl || on == m_vsync) return;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) logf(LogLevel::Info, "window: vsync {} refused ({})", on, SDL_GetError());
+    m_vsync = on;
+}
+
+void SdlPlatform::setWindowSize(int w, int h) {
+    if (!m_window || m_fullscreen || w <= 0 || h <= 0) return;
+    auto* win = static_cast<SDL_Window*>(m_window);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(win), &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        w = std::min(w, usable.w);
+        h = std::min(h, usable.h);
+    }
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(win, &cw, &ch);
+    if (cw == w && ch == h) return;
+    SDL_SetWindowSize(win, w, h);
+    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlPlatform::drawableSize(int& w, int& h) const {

@@ -34,6 +34,11 @@ public:
     void swapWindow();
     void setFullscreen(bool on);
     bool fullscreen() const { return m_fullscreen; }
+    // Swap with the display's refresh (on) or as fast as frames come (off).
+    void setVsync(bool on);
+    bool vsync() const { return m_vsync; }
+    // The window's size in points when not fullscreen; clamped to the desktop it is on.
+    void setWindowSize(int width, int height);
     // Drawable size in pixels (differs from the window size on high-DPI screens).
     void drawableSize(int& w, int& h) const;
 
@@ -46,6 +51,7 @@ private:
 
     bool m_ok = false;
     bool m_fullscreen = false;
+    bool m_vsync = true;
     bool m_screenSleep = true;  // as last applied
     std::string m_error;
     void* m_window = nullptr;  // SDL_Window*

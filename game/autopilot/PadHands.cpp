@@ -1,14 +1,27 @@
 #include "game/autopilot/PadHands.h"
 
+#include "game/core/InputBindings.h"
+#include "game/core/PlayerOptions.h"
+
 #include "engine/input/Input.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// The stick's dead zone as the input layer cuts it: small deflections are pushed past it so that
-// fine steering survives.
-constexpr float kDeadZone = 0.15f;
+
+// Presses what the player bound to the action (the game's default when nothing is).
+void press(engine::Input& input, InputAction a, bool on) {
+    PadControl c = InputBindings::pad(a);
+    if (c == PadControl::None) c = InputBindings::DefaultPad(a);
+    if (c == PadControl::TriggerLeft || c == PadControl::TriggerRight) {
+        input.padAxisEvent(c == PadControl::TriggerLeft ? engine::PadAxis::TriggerLeft : engine::PadAxis::TriggerRight,
+                           on ? 1.0f : 0.0f);
+    } else {
+        input.padButtonEvent(static_cast<engine::PadButton>(static_cast<int>(c) - 1), on);
+    }
+}
+
 }  // namespace
 
 void PadHands::feed(engine::Input& input, const PilotCommand& cmd) {
@@ -16,12 +29,15 @@ void PadHands::feed(engine::Input& input, const PilotCommand& cmd) {
         input.setGamepadConnected(true);
         m_connected = true;
     }
-    const float s = std::clamp(cmd.steer, -1.0f, 1.0f);
+    // The stick as the player's settings read it: small deflections pushed past the dead zone so
+    // that fine steering survives, the sensitivity divided out.
+    const float kDeadZone = input.stickDeadZone();
+    const float s = std::clamp(cmd.steer / std::max(PlayerOptions::stickSensitivity, 0.1f), -1.0f, 1.0f);
     const float stick = std::fabs(s) < 1e-3f ? 0.0f : std::copysign(kDeadZone + (1.0f - kDeadZone) * std::fabs(s), s);
     input.padAxisEvent(engine::PadAxis::LeftX, stick);
-    input.padAxisEvent(engine::PadAxis::TriggerRight, cmd.throttle > 0.0f ? 1.0f : 0.0f);
-    input.padAxisEvent(engine::PadAxis::TriggerLeft, cmd.throttle < 0.0f ? 1.0f : 0.0f);
-    input.padButtonEvent(engine::PadButton::A, cmd.handbrake);
+    press(input, InputAction::Throttle, cmd.throttle > 0.0f);
+    press(input, InputAction::Brake, cmd.throttle < 0.0f);
+    press(input, InputAction::Handbrake, cmd.handbrake);
 }
 
 void PadHands::release(engine::Input& input) {

@@ -6,6 +6,7 @@
 #include "game/car/PlayerMove.h"
 #include "game/core/BackKeyRoute.h"
 #include "game/core/Config.h"
+#include "game/core/InputBindings.h"
 #include "game/core/StartUp.h"
 #include "game/car/CarHud.h"
 #include "game/ui/ControlLayout.h"
@@ -61,7 +62,24 @@ void MyPlayerManager::onUpdate() {
             inClavier->UpdateMe(*playerMove);
         }
     }
-    if (!engine().input().backPressed()) return;
+    const engine::Input& in = engine().input();
+    const bool driving = Config.Step == ConfigState::stepRotation || Config.Step == ConfigState::stepInGame ||
+        Config.Step == ConfigState::stepInGameButNotReady || Config.Step == ConfigState::stepIntroCam;
+    // A pad pulled out mid-drive must not leave the car running with nobody at the wheel.
+    if (in.gamepadChanged() && !in.gamepadConnected() && driving && pauseMenu) {
+        pauseMenu->askForPause();
+        return;
+    }
+    // The pause key (Start on the pad) only pauses and resumes; it never aborts or leaves.
+    if (InputBindings::Pressed(in, InputAction::Pause) &&
+        (driving || Config.Step == ConfigState::stepPause) && pauseMenu) {
+        pauseMenu->askForPause();
+        return;
+    }
+    // The pad's B leaves a dialog the way Escape does; while driving it is the player's to bind.
+    const bool back = in.backPressed() || in.padButtonDown(engine::PadButton::Back) ||
+        (!driving && in.padButtonDown(engine::PadButton::B));
+    if (!back) return;
     auto call = [](const std::function<void()>& f) {
         if (f) f();
     };

@@ -48,6 +48,33 @@ struct SettingsKeys {
     static inline const IntKey checklowfps{"checklowfps", 0, 0, INT_MAX};
     static inline const IntKey noads{"noads", 0, kAnyLo, kAnyHi};  // 1: advertisements off
 
+    // The options screen's settings (PlayerOptions): controls, camera, display, sound.
+    static inline const FloatKey stickSensitivity{"stick-sensitivity", 1.0f, 0.5f, 2.0f};
+    static inline const FloatKey stickDeadzone{"stick-deadzone", 0.15f, 0.0f, 0.5f};
+    static inline const IntKey mouseSteer{"mousesteer", 0, 0, 1};
+    static inline const FloatKey camDistance{"cam-distance", 9.0f, 5.0f, 16.0f};
+    static inline const FloatKey camHeight{"cam-height", 3.0f, 1.5f, 6.0f};
+    static inline const FloatKey camFov{"cam-fov", 60.0f, 45.0f, 90.0f};
+    static inline const IntKey camSpringBack{"cam-springback", 1, 0, 1};
+    static inline const IntKey fullscreen{"fullscreen", 0, 0, 1};
+    static inline const IntKey windowWidth{"window-width", 1280, 640, 7680};
+    static inline const IntKey windowHeight{"window-height", 720, 360, 4320};
+    static inline const IntKey vsync{"vsync", 1, 0, 1};
+    static inline const IntKey fpsCap{"fpscap", 45, 0, 240};  // 0: unlimited; one of the offered caps
+    static inline const IntKey fpsCounter{"fpscounter", 0, 0, 1};
+    static inline const IntKey uiScale{"uiscale", 0, 0, 200};            // percent; 0: from the window
+    static inline const IntKey touchControls{"touchcontrols", 0, 0, 2};  // 0 on a touch, 1 always, 2 never
+    static inline const IntKey volumeMaster{"volume-master", 100, 0, 100};
+    static inline const IntKey volumeMusic{"volume-music", 100, 0, 100};
+    static inline const IntKey volumeEffects{"volume-effects", 100, 0, 100};
+    static inline const IntKey keysHint{"keyshint", 0, 0, INT_MAX};  // free rides that showed the keys
+
+    // The player's controls (options screen): a key name per slot ("" = none), a pad control name.
+    static StringKey bindKey(std::string_view action, int slot) {
+        return {"bind-" + std::string(action) + "-key" + std::to_string(slot + 1), "(default)", {}, {}};
+    }
+    static StringKey bindPad(std::string_view action) { return {"bind-" + std::string(action) + "-pad", "(default)", {}, {}}; }
+
     // Missions, stars, achievements.
     static inline const IntKey tutorial{"tutorial", 0, 0, INT_MAX};
     static inline const IntKey findstars{"findstars", 0, 0, 10};

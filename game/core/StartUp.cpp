@@ -1,5 +1,8 @@
 #include "game/core/StartUp.h"
 
+#include "game/core/InputBindings.h"
+#include "game/core/PlayerOptions.h"
+
 #include "engine/audio/AudioMixer.h"
 
 #include "game/core/AdvertisingService.h"
@@ -70,6 +73,10 @@ void StartUp::InitOnce(engine::Engine& eng) {
     const bool soundOff = SettingsLoader::LoadSound(store);
     PauseAllAudio(eng, soundOff);
     SettingsLoader::LoadPub(store);
+    InputBindings::Load(store);
+    InputBindings::ApplyAxes(eng.input());
+    PlayerOptions::Load(store);
+    PlayerOptions::ApplyAll(eng);
 
     LoadSkin(eng);
     CosSinFast::InitTab();

@@ -1,6 +1,8 @@
 #include "tests/game/car/CarSceneFixture.h"
 
 #include "game/car/GyroManage.h"
+#include "game/core/InputBindings.h"
+#include "game/core/PlayerOptions.h"
 
 #include <functional>
 #include <string>
@@ -73,6 +75,63 @@ TEST(InputClavier, LightsAndViewFromPadAndKeys) {
     s.feeder->feed = [](engine::Input& in, int) { in.padAxisEvent(PadAxis::RightX, 0.0f); };
     s.run(6.0);
     EXPECT_EQ(s.camera->rotateView, glm::vec3(0.0f)) << "springs back once let go";
+}
+
+// The player's remapping is what the car answers: a script holding the new key drives, brakes,
+// steers or pulls the handbrake; the same script on the old key does nothing any more.
+TEST(InputClavier, RemappedKeysDriveTheCarAndTheOldOnesNoLonger) {
+    struct Case {
+        const char* name;
+        InputAction action;
+        Key newKey;
+        const char* newName;
+        const char* oldName;
+        std::function<float(const engine::vehicle::WheeledVehicle&)> value;
+    };
+    const Case cases[] = {
+        {"throttle", InputAction::Throttle, Key::I, "I", "Up", [](const auto& v) { return v.throttle(); }},
+        {"brake", InputAction::Brake, Key::K, "K", "Down", [](const auto& v) { return v.brake(); }},
+        {"steer left", InputAction::SteerLeft, Key::J, "J", "Left", [](const auto& v) { return -v.steer(); }},
+        {"handbrake", InputAction::Handbrake, Key::H, "H", "Space", [](const auto& v) { return v.handbrake(); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool useNew : {true, false}) {
+            CarScene s(std::string("0.0 key ") + (useNew ? c.newName : c.oldName) + " down\n");
+            Config.Step = ConfigState::stepInGame;
+            s.physics->InputBreak(0.0f);
+            ASSERT_EQ(InputBindings::SetKey(s.eng.store(), c.action, 0, c.newKey).outcome, InputBindings::Outcome::Ok);
+            InputBindings::SetKey(s.eng.store(), c.action, 1, Key::Unknown);  // the letter alternative
+            InputBindings::ApplyAxes(s.eng.input());
+            s.run(1.0);
+            if (useNew)
+                EXPECT_GT(c.value(*s.vehicle), 0.5f) << c.name << " on " << c.newName;
+            else
+                EXPECT_EQ(c.value(*s.vehicle), 0.0f) << c.name << " still on " << c.oldName;
+            InputBindings::RestoreDefaults(s.eng.store());
+            InputBindings::ApplyAxes(s.eng.input());
+        }
+    }
+}
+
+// Stick sensitivity scales the stick's steering, and the dead zone swallows small deflections.
+TEST(InputClavier, StickSensitivityAndDeadZoneShapeTheSteering) {
+    struct Case {
+        float sensitivity, deadZone, stick, steer;  // steer: as the car gets it (0.7 of lock in pad mode 1)
+    };
+    const Case cases[] = {{1.0f, 0.15f, 0.575f, 0.35f}, {2.0f, 0.15f, 0.575f, 0.7f}, {1.0f, 0.3f, 0.25f, 0.0f}, {1.0f, 0.0f, 0.25f, 0.175f}};
+    for (const Case& c : cases) {
+        CarScene s;
+        s.eng.input().setGamepadConnected(true);
+        Config.Step = ConfigState::stepInGame;
+        PlayerOptions::stickSensitivity = c.sensitivity;
+        PlayerOptions::stickDeadzone = c.deadZone;
+        PlayerOptions::ApplyStick(s.eng);
+        s.feeder->feed = [&](engine::Input& in, int) { in.padAxisEvent(PadAxis::LeftX, c.stick); };
+        s.run(0.5);
+        EXPECT_NEAR(s.vehicle->steer(), c.steer, 1e-3f) << c.sensitivity << " " << c.deadZone << " " << c.stick;
+        engine::SettingsStore none;
+        PlayerOptions::Load(none);
+    }
 }
 
 }  // namespace
