@@ -33,10 +33,10 @@ constexpr ActionDef kDefs[InputBindings::kActions] = {
     {"pause", "暂停", Key::P, Key::Unknown, PadControl::Start},
 };
 
-constexpr const char* kPadNames[] = {"none", "a",  "b",  "x",    "y",    "back", "start", "lb", "rb",
-                                     "ls",   "rs", "up", "down", "left", "right", "lt",   "rt"};
-constexpr const char* kPadLabels[] = {"—",  "A",  "B",    "X",     "Y",      "Back",    "Start", "LB", "RB",
-                                      "LS", "RS", "D-Up", "D-Down", "D-Left", "D-Right", "LT",    "RT"};
+constexpr const char* kPadNames[] = {"none", "a", "b", "x", "y", "back", "start", "lb", "rb",
+                                     "ls", "rs", "up", "down", "left", "right", "lt", "rt"};
+constexpr const char* kPadLabels[] = {"—", "A", "B", "X", "Y", "Back", "Start", "LB", "RB",
+                                      "LS", "RS", "D-Up", "D-Down", "D-Left", "D-Right", "LT", "RT"};
 static_assert(std::size(kPadNames) == static_cast<size_t>(PadControl::Count));
 static_assert(std::size(kPadLabels) == static_cast<size_t>(PadControl::Count));
 

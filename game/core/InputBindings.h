@@ -53,8 +53,8 @@ public:
     static constexpr int kSlots = 2;  // two keys per action (arrows and letters)
 
     enum class Outcome { Ok,
-                         Conflict,   // another action already uses it; `other` says which
-                         Reserved }; // Escape, F11, Back: the game's own
+                         Conflict,    // another action already uses it; `other` says which
+                         Reserved };  // Escape, F11, Back: the game's own
     struct Change {
         Outcome outcome = Outcome::Ok;
         InputAction other = InputAction::Count;
@@ -63,7 +63,7 @@ public:
     // The settings-key part ("throttle") and the label the player reads ("油门").
     static std::string_view Id(InputAction a);
     static std::string_view Label(InputAction a);
-    static std::string_view PadName(PadControl c);  // as stored and as input scripts spell it
+    static std::string_view PadName(PadControl c);   // as stored and as input scripts spell it
     static std::string_view PadLabel(PadControl c);  // as shown ("RT", "A")
     static std::optional<PadControl> PadFromName(std::string_view name);
 

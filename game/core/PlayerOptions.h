@@ -10,7 +10,7 @@ class SettingsStore;
 }  // namespace engine
 
 struct PlayerOptions {
-    static constexpr int kFpsCaps[] = {30, 45, 60, 120, 0};  // 0: unlimited
+    static constexpr int kFpsCaps[] = {30, 45, 60, 120, 0};          // 0: unlimited
     static constexpr int kUiScales[] = {0, 75, 100, 125, 150, 200};  // percent; 0: from the window
     struct Size {
         int w, h;
@@ -22,9 +22,9 @@ struct PlayerOptions {
     static inline float stickDeadzone = 0.15f;    // 0..0.5 of the stick's travel
     static inline bool mouseSteer = false;        // the mouse's x across the screen steers
     // Camera.
-    static inline float camDistance = 9.0f;  // m, 5..16
-    static inline float camHeight = 3.0f;    // m above the car the camera looks at, 1.5..6
-    static inline float camFov = 60.0f;      // degrees, 45..90
+    static inline float camDistance = 9.0f;   // m, 5..16
+    static inline float camHeight = 3.0f;     // m above the car the camera looks at, 1.5..6
+    static inline float camFov = 60.0f;       // degrees, 45..90
     static inline bool camSpringBack = true;  // the swung view returns behind the car
     // Display.
     static inline bool fullscreen = false;
