@@ -67,13 +67,13 @@ void MyPlayerManager::onUpdate() {
         Config.Step == ConfigState::stepInGameButNotReady || Config.Step == ConfigState::stepIntroCam;
     // A pad pulled out mid-drive must not leave the car running with nobody at the wheel.
     if (in.gamepadChanged() && !in.gamepadConnected() && driving && pauseMenu) {
-        pauseMenu->askForPause();
+        pauseMenu->RequestPause();
         return;
     }
     // The pause key (Start on the pad) only pauses and resumes; it never aborts or leaves.
     if (InputBindings::Pressed(in, InputAction::Pause) &&
         (driving || Config.Step == ConfigState::stepPause) && pauseMenu) {
-        pauseMenu->askForPause();
+        pauseMenu->RequestPause();
         return;
     }
     // The pad's B leaves a dialog the way Escape does; while driving it is the player's to bind.
