@@ -9,6 +9,8 @@
 
 #include <imgui.h>
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -95,7 +97,130 @@ void Gui::readPointer(Engine& engine) {
         p.released = in.mouseButtonUp(0) || (m_pointer.down && !p.down);
         p.isMouse = !in.mouseAsTouch();
     }
+    if (p.pressed || (p.isMouse && glm::distance(p.position, m_pointer.position) > 4.0f)) m_focusShown = false;
     m_pointer = p;
+}
+
+void Gui::readNavigation(Engine& engine) {
+    const Input& in = engine.input();
+    int dir = 0;
+    if (in.keyDown(Key::Up) || in.padButtonDown(PadButton::DpadUp)) dir = 1;
+    else if (in.keyDown(Key::Down) || in.padButtonDown(PadButton::DpadDown)) dir = 2;
+    else if (in.keyDown(Key::Left) || in.padButtonDown(PadButton::DpadLeft)) dir = 3;
+    else if (in.keyDown(Key::Right) || in.padButtonDown(PadButton::DpadRight)) dir = 4;
+    // The stick (and a held arrow) repeats: once at once, then every 0.15 s after 0.4 s.
+    int held = 0;
+    const float sx = in.gamepadConnected() ? in.padAxis(PadAxis::LeftX) : 0.0f;
+    const float sy = in.gamepadConnected() ? in.padAxis(PadAxis::LeftY) : 0.0f;
+    if (std::abs(sy) > 0.6f && std::abs(sy) >= std::abs(sx)) held = sy > 0 ? 1 : 2;
+    else if (std::abs(sx) > 0.6f) held = sx < 0 ? 3 : 4;
+    else if (in.key(Key::Up)) held = 1;
+    else if (in.key(Key::Down)) held = 2;
+    else if (in.key(Key::Left)) held = 3;
+    else if (in.key(Key::Right)) held = 4;
+    const float dt = std::max(engine.time().unscaledDeltaTime(), 0.0f);
+    if (held == 0) {
+        m_stickDir = 0;
+    } else if (dir == 0) {
+        if (held != m_stickDir) {
+            dir = held;
+            m_stickRepeat = 0.4f;
+        } else if ((m_stickRepeat -= dt) <= 0.0f) {
+            dir = held;
+            m_stickRepeat = 0.15f;
+        }
+        m_stickDir = held;
+    } else {
+        m_stickDir = held;
+        m_stickRepeat = 0.4f;
+    }
+    m_navX = dir == 3 ? -1 : dir == 4 ? 1 : 0;
+    m_navY = dir == 1 ? -1 : dir == 2 ? 1 : 0;
+    m_navAccept = in.keyDown(Key::Return) || in.keyDown(Key::KeypadEnter) || in.keyDown(Key::Space) ||
+        in.padButtonDown(PadButton::A);
+    m_sideways = 0;
+    if (m_lastFocusables.empty()) {
+        m_navX = m_navY = 0;
+        m_navAccept = false;
+        return;
+    }
+    if (dir != 0 || m_navAccept) {
+        // The first key only shows where the focus is.
+        if (!m_focusShown) {
+            m_focusShown = true;
+            m_navX = m_navY = 0;
+            m_navAccept = false;
+        }
+    }
+    moveFocus();
+}
+
+void Gui::moveFocus() {
+    // Only the topmost layer is reachable: a dialog's buttons, not the menu under it.
+    int top = m_lastFocusables.front().depth;
+    for (const Focusable& f : m_lastFocusables) top = std::min(top, f.depth);
+    const Focusable* cur = nullptr;
+    for (const Focusable& f : m_lastFocusables)
+        if (f.depth == top && f.id == m_focusId) cur = &f;
+    if (!cur) {
+        // Lost (a relabelled or moved control, a new screen): the nearest to where it was, or the
+        // screen's preferred one, or the first.
+        const Focusable* best = nullptr;
+        float bestD = 1e30f;
+        for (const Focusable& f : m_lastFocusables) {
+            if (f.depth != top) continue;
+            if (m_preferredId != 0 && f.id == m_preferredId) {
+                best = &f;
+                break;
+            }
+            const float d = m_focusId == 0 ? static_cast<float>(&f - m_lastFocusables.data())
+                                           : glm::distance(f.rect.center(), m_focusRectLast.center());
+            if (d < bestD) {
+                bestD = d;
+                best = &f;
+            }
+        }
+        cur = best;
+        if (!cur) return;
+        m_focusId = cur->id;
+    }
+    m_focusRectLast = cur->rect;
+    if (cur->sideways && m_navX != 0) {
+        m_sideways = m_navX;
+        m_navX = 0;
+    }
+    if (m_navX == 0 && m_navY == 0) return;
+    const glm::vec2 d(static_cast<float>(m_navX), static_cast<float>(m_navY));
+    const glm::vec2 c = cur->rect.center();
+    const Focusable* best = nullptr;
+    float bestScore = 1e30f;
+    for (const Focusable& f : m_lastFocusables) {
+        if (f.depth != top || f.id == cur->id) continue;
+        const glm::vec2 o = f.rect.center() - c;
+        const float along = glm::dot(o, d);
+        if (along <= 1.0f) continue;
+        const float across = std::abs(d.x != 0.0f ? o.y : o.x);
+        // Straight ahead first: sideways offset weighs more than distance.
+        const float score = along + across * 2.5f;
+        if (score < bestScore) {
+            bestScore = score;
+            best = &f;
+        }
+    }
+    if (best) {
+        m_focusId = best->id;
+        m_focusRectLast = best->rect;
+    }
+}
+
+bool Gui::focusRect(Rect& out) const {
+    for (const Focusable& f : m_lastFocusables) {
+        if (f.id == m_focusId) {
+            out = f.rect;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Gui::beginLists() {
@@ -134,6 +259,11 @@ void Gui::beginGui(Engine& engine) {
     ImGui::NewFrame();
     m_inFrame = true;
     readPointer(engine);
+    readNavigation(engine);
+    m_focusables.clear();
+    m_preferredId = 0;
+    m_nextSideways = m_preferNext = false;
+    navigable = false;
     matrix = glm::mat4(1.0f);
     color = contentColor = backgroundColor = glm::vec4(1.0f);
     enabled = true;
@@ -164,6 +294,20 @@ void Gui::endGui(Engine& engine) {
     if (!m_inFrame) return;
     ImGui::SetCurrentContext(static_cast<ImGuiContext*>(m_context));
     if (m_clickNext && !m_pointer.pressed) m_clickNext = 0;
+    if (m_focusShown && !m_focusables.empty()) {
+        // The highlight, over the focused control in its own layer.
+        Rect r;
+        for (const Focusable& f : m_focusables) {
+            if (f.id != m_focusId) continue;
+            const int saved = depth;
+            depth = f.depth;
+            const float w = std::max(2.0f, std::round(m_screen.y / 240.0f));
+            list().AddRect(ImVec2(f.rect.x - w, f.rect.y - w), ImVec2(f.rect.x + f.rect.width + w, f.rect.y + f.rect.height + w),
+                           packColor(glm::vec4(1.0f, 0.86f, 0.2f, 1.0f)), w * 2.0f, 0, w);
+            depth = saved;
+        }
+    }
+    m_lastFocusables.swap(m_focusables);
     if (!m_candidates.empty()) {
         // Lowest depth wins; among equals the one drawn last (on top).
         auto best = std::min_element(m_candidates.begin(), m_candidates.end(), [](const Candidate& a, const Candidate& b) {
@@ -263,7 +407,24 @@ std::uint64_t Gui::controlId(std::string_view kind, std::string_view text, std::
 std::pair<bool, bool> Gui::interact(std::uint64_t id, const Rect& screen) {
     m_takenNow.push_back(screen);
     ++m_order;
+    m_lastFocused = false;
+    const bool sideways = m_nextSideways;
+    m_nextSideways = false;
+    if (m_preferNext) {
+        if (navigable && enabled) m_preferredId = id;
+        m_preferNext = false;
+    }
     if (!enabled) return {false, false};
+    if (navigable) {
+        m_focusables.push_back({id, screen, depth, sideways});
+        if (id == m_focusId) {
+            m_lastFocused = true;
+            if (m_navAccept) {
+                m_navAccept = false;
+                return {false, true};
+            }
+        }
+    }
     bool inside = screen.contains(m_pointer.position);
     if (m_pointer.pressed && inside) m_candidates.push_back({id, depth, m_order});
     if (m_clickNext == id) return {false, true};

@@ -62,6 +62,10 @@ public:
     glm::vec4 backgroundColor{1.0f};  // tints backgrounds
     bool enabled = true;              // disabled controls are dimmed and ignore the pointer
     int depth = 0;                    // lower depth draws on top and gets the pointer first
+    // The next controls take part in keyboard and pad focus (arrows, d-pad, stick move it; Enter,
+    // Space or the pad's A press the focused one). Off by default: a HUD button must not steal the
+    // arrows that steer the car. Only the controls of the topmost depth that has any are reachable.
+    bool navigable = false;
 
     // --- controls (call from onGui) ---
     void label(const Rect& r, std::string_view text, std::string_view style = "label");
@@ -86,6 +90,22 @@ public:
     bool pointerHeld() const { return m_activeId != 0; }
     // A canvas element blocks the pointer over this screen rectangle for the next frame.
     void addPointerBlocker(const Rect& screen);
+
+    // --- focus ---
+    // Whether the keyboard or pad moved or pressed the focus lately (the highlight shows; the mouse
+    // hides it again).
+    bool focusShown() const { return m_focusShown; }
+    // The focused control's screen rectangle in the last pass, if any.
+    bool focusRect(Rect& out) const;
+    // The last control drawn has the focus (screens draw their own marks, or move values with
+    // left and right while it is held by a slider row).
+    bool lastFocused() const { return m_lastFocused; }
+    // Left/right this frame (-1, 0, 1) when the focused control takes them as its own (a value row
+    // asked for it with wantsSideways before it was drawn): they do not move the focus then.
+    int sideways() const { return m_sideways; }
+    void wantsSideways() { m_nextSideways = true; }
+    // Puts the focus on the next control drawn when nothing has it (a screen's default button).
+    void preferFocus() { m_preferNext = true; }
 
     // --- text ---
     // Registers a text the game shows, so its glyphs are baked before it is first drawn.
@@ -131,6 +151,8 @@ private:
     std::uint64_t controlId(std::string_view kind, std::string_view text, std::string_view style, const Rect& r);
     // Shared behaviour of the clickable controls; returns (held now, clicked now).
     std::pair<bool, bool> interact(std::uint64_t id, const Rect& screen);
+    void readNavigation(Engine& engine);
+    void moveFocus();
     void drawControl(const Rect& screen, const GuiStyle& style, const GuiStyleState& state, std::string_view text);
     const GuiStyle& styleOf(std::string_view name) const;
     void readPointer(Engine& engine);
@@ -156,6 +178,26 @@ private:
     std::vector<Rect> m_takenNow, m_takenLast;
     std::unordered_map<void*, render::TexturePtr> m_frameTextures;
     render::DrawList2D m_output;
+
+    struct Focusable {
+        std::uint64_t id;
+        Rect rect;
+        int depth;
+        bool sideways;
+    };
+    std::vector<Focusable> m_focusables, m_lastFocusables;
+    std::uint64_t m_focusId = 0;
+    Rect m_focusRectLast{};
+    bool m_focusShown = false;
+    bool m_lastFocused = false;
+    bool m_nextSideways = false;
+    bool m_preferNext = false;
+    std::uint64_t m_preferredId = 0;
+    int m_navX = 0, m_navY = 0;  // a move asked for this frame
+    bool m_navAccept = false;
+    int m_sideways = 0;
+    float m_stickRepeat = 0.0f;  // s until a held stick or key moves again
+    int m_stickDir = 0;          // 1 up, 2 down, 3 left, 4 right as held last frame
 };
 
 }  // namespace engine::ui

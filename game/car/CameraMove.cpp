@@ -1,6 +1,7 @@
 #include "game/car/CameraMove.h"
 
 #include "game/core/Config.h"
+#include "game/core/PlayerOptions.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"
@@ -76,6 +77,10 @@ void CameraMove::onFixedUpdate() {
         if (distDecroching < 25.0f) decrochePos += decrocheDir * dt * 0.5f;
         place(decrochePos, decrocheView);
     } else if (ModeAngle == 0 && target) {
+        // The player's chase view (options screen), taken live.
+        distance = PlayerOptions::camDistance;
+        UpDefault = PlayerOptions::camHeight;
+        if (auto* cam = object().getComponent<engine::render::Camera>()) cam->fieldOfView = PlayerOptions::camFov;
         cameraClassic(dt);
         cameraClassicRotate();
     } else if (ModeAngle == 1) {

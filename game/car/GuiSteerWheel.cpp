@@ -1,5 +1,7 @@
 #include "game/car/GuiSteerWheel.h"
 
+#include "game/core/PlayerOptions.h"
+
 #include "game/core/Config.h"
 
 #include "engine/app/Engine.h"
@@ -64,7 +66,7 @@ void GuiSteerWheel::onUpdate() { Return(engine().time().deltaTime()); }
 
 void GuiSteerWheel::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || wheelPosition.width <= 0.0f) return;
+    if (!gui || wheelPosition.width <= 0.0f || !PlayerOptions::TouchControlsShown(engine())) return;
     static const engine::render::TexturePtr kKnob = engine::render::Texture::solid({1.0f, 1.0f, 1.0f, 1.0f});
     static const engine::render::TexturePtr kRing = engine::render::Texture::solid({0.5f, 0.5f, 0.5f, 1.0f});
     const glm::vec4 saved = gui->color;

@@ -7,6 +7,7 @@
 #include "game/core/BackKeyRoute.h"
 #include "game/core/Config.h"
 #include "game/core/InputBindings.h"
+#include "game/core/PlayerOptions.h"
 #include "game/core/StartUp.h"
 #include "game/car/CarHud.h"
 #include "game/ui/ControlLayout.h"
@@ -56,7 +57,12 @@ void MyPlayerManager::onStart() {
 
 void MyPlayerManager::onUpdate() {
     if (playerMove) {
-        if (inTactil) {
+        // A desktop with a touch screen: the pads answer while a finger is on the glass.
+        if (inClavier && !inTactil && engine().input().touchSeen() && PlayerOptions::TouchControlsShown(engine())) {
+            inTactil = object().getComponent<InputTactil>();
+            if (inTactil) inTactil->StartMe();
+        }
+        if (inTactil && (touchPath() || !inClavier || engine().input().touchCount() > 0)) {
             inTactil->UpdateMe(*playerMove);
         } else if (inClavier) {
             inClavier->UpdateMe(*playerMove);

@@ -1,5 +1,8 @@
 #include "game/drive/ManageGUI.h"
 
+#include "game/core/PlayerOptions.h"
+#include "game/core/SettingsKeys.h"
+
 #include "game/car/GyroManage.h"
 #include "game/core/Config.h"
 #include "game/drive/MissionScreens.h"
@@ -10,9 +13,12 @@
 #include "game/drive/UIActive.h"
 
 #include "engine/app/Engine.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <optional>
@@ -89,6 +95,7 @@ void ManageGUI::SaveProgress() {
 
 void ManageGUI::onCreate() {
     Config.AllControl = object().handle();
+    if (auto* gui = engine().module<engine::ui::Gui>()) gui->registerText(PauseGui::KeysLine(false) + " 摇杆");
     SetControlRect();
 }
 
@@ -125,6 +132,28 @@ void ManageGUI::onApplicationPause(bool paused) {
     if (paused) SaveProgress();
 }
 
+void ManageGUI::DrawKeysHint(engine::ui::Gui& gui) {
+    // The first free ride shows the driving keys (or the pad's) for a few seconds, once.
+    const bool driving = Config.Step == ConfigState::stepInGame || Config.Step == ConfigState::stepInGameButNotReady;
+    if (m_hintUntil < 0.0 && driving && Config.MissionStep == ConfigState::mstepNone && !engine().def().touch) {
+        engine::SettingsStore& store = engine().store();
+        if (SettingsKeys::keysHint.read(store) == 0) {
+            m_hintUntil = engine().time().unscaledTime() + kKeysHintS;
+            SettingsKeys::keysHint.write(store, 1);
+            store.save();
+        } else {
+            m_hintUntil = 0.0;
+        }
+    }
+    if (!driving || engine().time().unscaledTime() >= m_hintUntil) return;
+    HudPainter::Begin(gui, HudPainter::kButtonDepth);
+    const glm::vec2 v = ScreenPainter::VirtualSize();
+    const std::string line = PauseGui::KeysLine(engine().input().gamepadConnected());
+    const engine::ui::Rect box{v.x * 0.5f - 330.0f, 96.0f, 660.0f, 40.0f};
+    ScreenPainter::Frame(gui, box, "ToastBox", 12.0f);
+    ScreenPainter::Label(gui, ScreenPainter::Inset(box, 10, 0), line, "DialogSmall");
+}
+
 void ManageGUI::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
     if (!gui) return;
@@ -136,8 +165,10 @@ void ManageGUI::onGui() {
         engine::Object* o = object().findDescendant(name);
         return o && o->activeInHierarchy();
     };
+    // On a desktop they wait for a real finger (or --touch, or the setting); the HUD's buttons stay.
+    const bool touchShown = PlayerOptions::TouchControlsShown(engine());
     for (const ControlLayout::Placed& c : layout.Controls()) {
-        if (!c.shown || !shownChild(c.name)) continue;
+        if (!touchShown || !c.shown || !shownChild(c.name)) continue;
         const R r = HudPainter::FromPixels(c.gui);
         gui->color = kPadTint;
         if (c.name == ControlLayout::kLeftPad) {
@@ -163,5 +194,12 @@ void ManageGUI::onGui() {
     }
     if (GarageButtonShown() && layout.rectCam.width > 0.0f) {
         if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectCam), ControlLayout::kGarage)) onClickGarage();
+    }
+    DrawKeysHint(*gui);
+    if (PlayerOptions::fpsCounter) {
+        const float raw = engine().time().unscaledDeltaTime();
+        if (raw > 0.0f) m_fps = m_fps <= 0.0f ? 1.0f / raw : m_fps + (1.0f / raw - m_fps) * 0.05f;
+        const glm::vec2 v = ScreenPainter::VirtualSize();
+        gui->label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", m_fps), "DialogSmall");
     }
 }

@@ -13,6 +13,10 @@
 
 class UIActive;
 
+namespace engine::ui {
+class Gui;
+}
+
 class ManageGUI : public CarHud {
 public:
     using CarHud::kObjectName;
@@ -71,4 +75,8 @@ public:
 
 private:
     engine::Handle<UIActive> m_uiActive;
+    void DrawKeysHint(engine::ui::Gui& gui);
+    static constexpr double kKeysHintS = 6.0;
+    double m_hintUntil = -1.0;  // -1: not decided yet this scene
+    float m_fps = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "game/drive/PauseGui.h"
 
 #include "game/core/Config.h"
+#include "game/core/InputBindings.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 #include "game/drive/ScreenBoxes.h"
@@ -31,6 +32,11 @@ const char* qualityText(int quality) {
 }  // namespace
 
 void PauseGui::askForPause() {
+    if (Config.Step == ConfigState::stepPause && options.isOpen()) {
+        // A key being bound takes every key, the pause key too; Escape ends the capture itself.
+        if (!options.Capturing()) options.Back();
+        return;
+    }
     switch (Config.Step) {
         case ConfigState::stepFin:
         case ConfigState::stepFinFailed:
@@ -93,6 +99,42 @@ void PauseGui::InitPauseDiag() {
     optLefthand = Config.leftHand;
     optSound = Config.muteAll;
     optMusic = !Config.muteMusic;
+}
+
+void PauseGui::onClick_Options() {
+    options.hooks.setQuality = [this](int q) { onClick_Quality(q < 0 ? 0.0f : q > 0 ? 1.0f : 0.5f); };
+    options.hooks.setPadMode = [this](int mode) { setPad(mode); };
+    options.hooks.setLeftHand = [this](bool left) { onClickOptionLefthand(left); };
+    options.hooks.setSound = [this](bool on) { onClickOptionSound(on); };
+    options.hooks.setMusic = [this](bool on) { onClickOptionMusic(on); };
+    options.Open(engine());
+}
+
+std::string PauseGui::KeysLine(bool pad) {
+    struct Item {
+        const char* label;
+        InputAction a, b;
+    };
+    static constexpr Item kItems[] = {{"油门", InputAction::Throttle, InputAction::Count},
+                                      {"刹车", InputAction::Brake, InputAction::Count},
+                                      {"转向", InputAction::SteerLeft, InputAction::SteerRight},
+                                      {"手刹", InputAction::Handbrake, InputAction::Count},
+                                      {"警灯", InputAction::Lights, InputAction::Count},
+                                      {"地图", InputAction::Map, InputAction::Count},
+                                      {"暂停", InputAction::Pause, InputAction::Count}};
+    std::string line;
+    for (const Item& it : kItems) {
+        std::string keys;
+        for (InputAction a : {it.a, it.b}) {
+            if (a == InputAction::Count) continue;
+            const std::string k = pad ? std::string(InputBindings::PadLabel(InputBindings::pad(a)))
+                                      : std::string(engine::keyName(InputBindings::key(a, 0)));
+            keys += (keys.empty() ? "" : "/") + k;
+        }
+        if (pad && it.a == InputAction::SteerLeft) keys = "摇杆";
+        line += (line.empty() ? "" : "   ") + std::string(it.label) + " " + keys;
+    }
+    return line;
 }
 
 void PauseGui::onClick_RetryingMission() {
@@ -223,6 +265,7 @@ void PauseGui::onGui() {
     if (v > 0.0f) ScreenPainter::Frame(*gui, {track.x + 2, track.y + 2, (track.width - 4) * v, track.height - 4}, "SliderFill", 8);
     gui->box({track.x + track.width * v - 16, track.y - 6, 32, 32}, {}, "SliderThumb");
     gui->color = glm::vec4(1, 1, 1, 0);
+    gui->navigable = false;
     const R touch{track.x - 16, track.y - 14, track.width + 32, track.height + 28};
     ScreenPainter::Remember("quality slider", touch);
     if (gui->repeatButton(touch, {}, "DialogBackdrop")) {
@@ -234,6 +277,7 @@ void PauseGui::onGui() {
         if (snapped != sliderQuality) onClick_Quality(snapped);
     }
     gui->color = glm::vec4(1.0f);
+    gui->navigable = true;
 
     // Sound, music and the left-handed layout, each on or off.
     const R opts{c.x + 24, c.y + 190, c.width - 48, 76};
@@ -270,5 +314,14 @@ void PauseGui::onGui() {
         }
         x -= 68;
     }
-    if (btRetryingMission && ScreenPainter::IconButton(*gui, {x, y + 1, 58, 58}, "IconRetry")) onClick_RetryingMission();
+    if (btRetryingMission && ScreenPainter::IconButton(*gui, {x, y + 1, 58, 58}, "IconRetry")) {
+        onClick_RetryingMission();
+        return;
+    }
+    if (ScreenPainter::Button(*gui, {c.x + 408, y + 4, 78, 52}, "选项", "ButtonGray")) onClick_Options();
+
+    // The keys in use, under the card, so nobody has to guess them.
+    const bool pad = engine().input().gamepadConnected();
+    ScreenPainter::Label(*gui, {c.x - 60, c.y + c.height + 8, c.width + 120, 24}, KeysLine(pad), "DialogSmall");
+    options.Draw(*gui, engine(), 0);
 }

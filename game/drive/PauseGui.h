@@ -6,6 +6,8 @@
 
 #include "game/drive/ScreenLinks.h"
 
+#include "game/ui/OptionsScreen.h"
+
 #include "engine/scene/Component.h"
 
 #include <string>
@@ -13,6 +15,8 @@
 class PauseGui : public engine::Component {
 public:
     ScreenLinks links;
+    // The full options, over the panel ("选项"); Back closes it before it resumes the game.
+    OptionsScreen options;
 
     // What the panel shows.
     bool panelShown = false;
@@ -41,6 +45,9 @@ public:
     void onClickOptionLefthand(bool leftHand);
     void onClickOptionSound(bool on);
     void onClickOptionMusic(bool on);
+    void onClick_Options();
+    // What the keys and pad do, one line for the foot of the panel.
+    static std::string KeysLine(bool pad);
 
     // The application went to the background (or came back), or the window lost (or got) focus.
     void onApplicationPause(bool paused) override { applicationAway(paused, true); }

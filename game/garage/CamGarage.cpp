@@ -4,6 +4,7 @@
 #include "game/core/AdvertisingService.h"
 #include "game/core/AnalyticsService.h"
 #include "game/core/Config.h"
+#include "game/core/PlayerOptions.h"
 #include "game/core/Wallet.h"
 #include "game/core/CrossPromotionService.h"
 #include "game/core/PackagedAssets.h"
@@ -87,7 +88,7 @@ glm::quat lookFrom(const glm::vec3& from, const glm::vec3& to) { return engine::
 // --- life ---
 
 void CamGarage::onCreate() {
-    show(FPS, Config.DEBUG);
+    show(FPS, PlayerOptions::fpsCounter);
     show(CanvasCAR, true);
     for (auto* c : {&CanvasTIRE, &CanvasSMOKE, &CanvasBUY, &CanvasPAINT}) show(*c, false);
     allCars.resize(kCarCount);
@@ -640,7 +641,8 @@ void CamGarage::onUpdate() {
     const float dt = engine().time().deltaTime();
     const float raw = engine().time().unscaledDeltaTime();
     if (raw > 0.0f) m_fps = m_fps <= 0.0f ? 1.0f / raw : m_fps + (1.0f / raw - m_fps) * 0.05f;
-    if (engine().input().backPressed()) {
+    const engine::Input& in = engine().input();
+    if (in.backPressed() || in.padButtonDown(engine::PadButton::B) || in.padButtonDown(engine::PadButton::Back)) {
         clickBack();
         return;
     }

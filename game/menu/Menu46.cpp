@@ -3,6 +3,7 @@
 #include "game/core/AdvertisingService.h"
 #include "game/core/AnalyticsService.h"
 #include "game/core/Config.h"
+#include "game/core/PlayerOptions.h"
 #include "game/core/Wallet.h"
 #include "game/core/CrossPromotionService.h"
 #include "game/core/SettingsKeys.h"
@@ -234,7 +235,12 @@ void Menu46::onUpdate() {
     const float raw = engine().time().unscaledDeltaTime();
     if (raw > 0.0f) m_fps = m_fps <= 0.0f ? 1.0f / raw : m_fps + (1.0f / raw - m_fps) * 0.05f;
 
-    if (engine().input().backPressed()) {
+    const engine::Input& in = engine().input();
+    const bool back = in.backPressed() || in.padButtonDown(engine::PadButton::B) || in.padButtonDown(engine::PadButton::Back);
+    if (back && options.isOpen()) {
+        // Escape ends a key capture on the screen itself; the rest goes back one step.
+        if (!options.Capturing()) options.Back();
+    } else if (back) {
         if (StepDraw == "Menu" || StepDraw == "Ads") {
             click();
             SelectUi("Quit");
@@ -491,11 +497,13 @@ void Menu46::onGui() {
     if (up(uiLoading)) drawLoading(*gui);
     if (up(uiPub)) drawPage(*gui, "更多游戏", "更多精彩游戏即将推出!");
     if (up(uiStoryMode)) drawPage(*gui, "故事模式", "在故事模式中继续你的警察生涯。");
+    FPS = PlayerOptions::fpsCounter;
     if (FPS) {
         ScreenPainter::Begin(*gui, kPanelDepth);
         gui->label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", m_fps), "DialogSmall");
     }
     if (StepDraw == "Quit") drawQuit(*gui);
+    if (options.isOpen() && StepDraw == "Option") options.Draw(*gui, engine(), kQuitDepth);
 }
 
 void Menu46::drawMain(Gui& gui) {
@@ -564,7 +572,19 @@ void Menu46::drawOption(Gui& gui) {
             (this->*row.apply)();
         }
     }
-    if (ScreenPainter::Button(gui, {c.x + (c.width - 190) * 0.5f, c.y + c.height - 74, 190, 54}, "返回", "ButtonBlue")) {
+    if (ScreenPainter::Button(gui, {c.x + 40, c.y + c.height - 74, 190, 54}, "更多设置", "ButtonGreen")) {
+        click();
+        options.hooks.setSound = [this](bool on) {
+            optSound = on;
+            onClickOptionSound();
+        };
+        options.hooks.setLeftHand = [this](bool left) {
+            optLefthand = left;
+            onClickOptionLefthand();
+        };
+        options.Open(engine());
+    }
+    if (ScreenPainter::Button(gui, {c.x + c.width - 230, c.y + c.height - 74, 190, 54}, "返回", "ButtonBlue")) {
         onClickBack();
     }
 }

@@ -4,6 +4,8 @@
 // the virtual GUI space; panel objects and pictures are scene data.
 #pragma once
 
+#include "game/ui/OptionsScreen.h"
+
 #include "engine/scene/Sequence.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -41,6 +43,8 @@ public:
     engine::Handle<engine::audio::AudioSource> music;         // the menu music, shared with the garage
     std::string storyModeAppId;                               // the store page of the story-mode game
 
+    // Every setting, over the options panel ("更多设置").
+    OptionsScreen options;
     // Toggles and texts as shown.
     bool optSound = true;
     bool optLefthand = true;

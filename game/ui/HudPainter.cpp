@@ -68,7 +68,11 @@ engine::render::TexturePtr paintArrow(float clockwiseDeg) {
 
 }  // namespace
 
-void HudPainter::Begin(engine::ui::Gui& gui, int depth) { ScreenPainter::Begin(gui, depth); }
+void HudPainter::Begin(engine::ui::Gui& gui, int depth) {
+    ScreenPainter::Begin(gui, depth);
+    // The arrows steer the car: the HUD's buttons are for the mouse and the finger.
+    gui.navigable = false;
+}
 
 engine::ui::Rect HudPainter::FromPixels(const ScreenRect& px) {
     const float kx = std::max(Config.WidthRatio, 1e-4f), ky = std::max(Config.HeightRatio, 1e-4f);

@@ -67,6 +67,8 @@ glm::vec2 ScreenPainter::Begin(Gui& gui, int depth) {
     gui.depth = depth;
     gui.color = gui.contentColor = gui.backgroundColor = glm::vec4(1.0f);
     gui.enabled = true;
+    // Dialogs and menus answer the arrows, the d-pad and the stick.
+    gui.navigable = true;
     return VirtualSize();
 }
 
@@ -79,7 +81,10 @@ void ScreenPainter::Backdrop(Gui& gui, float alpha) {
     // An invisible control under everything the dialog draws next: a tap beside the card goes
     // nowhere, not to the driving controls or the dashboard below.
     gui.color = glm::vec4(1, 1, 1, 0);
+    const bool nav = gui.navigable;
+    gui.navigable = false;
     gui.button(all, {}, "DialogBackdrop");
+    gui.navigable = nav;
     gui.color = glm::vec4(1.0f);
 }
 

@@ -1,5 +1,9 @@
 #include "tests/game/car/CarSceneFixture.h"
 
+#include "game/core/PlayerOptions.h"
+#include "engine/render/Camera.h"
+#include "engine/store/SettingsStore.h"
+
 #include "game/car/CarBodySmoothing.h"
 
 #include "engine/base/Mathf.h"
@@ -118,6 +122,31 @@ TEST(CameraMove, OutlivesItsCar) {
     for (int i = 0; i < 30; ++i) eng.frame(1.0 / 60.0);
     EXPECT_EQ(move->target, nullptr);
     EXPECT_TRUE(engine::mathf::isFinite(move->transform().position()));
+}
+
+// The player's chase view moves the camera while driving: farther back, higher up and wider as
+// set, each within a few steps and without a restart.
+TEST(CameraMove, ThePlayersDistanceHeightAndFieldOfViewMoveTheCamera) {
+    struct Case {
+        float distance, height, fov;
+    };
+    const Case cases[] = {{9.0f, 3.0f, 60.0f}, {14.0f, 3.0f, 60.0f}, {6.0f, 5.0f, 80.0f}};
+    for (const Case& k : cases) {
+        CarScene s;
+        s.run(4.0);  // past the opening sweep
+        PlayerOptions::camDistance = k.distance;
+        PlayerOptions::camHeight = k.height;
+        PlayerOptions::camFov = k.fov;
+        s.run(3.0);
+        CameraMove& c = *s.camera;
+        const glm::vec3 car = s.car->transform().position();
+        EXPECT_NEAR(glm::distance(c.stepPosition(), c.targetPosition), k.distance, 0.05f) << k.distance;
+        EXPECT_NEAR(c.targetPosition.y - car.y, k.height, 0.05f) << k.height;
+        EXPECT_GT(c.stepPosition().y - car.y, k.height) << "the camera stays above where it looks";
+        EXPECT_FLOAT_EQ(c.object().getComponent<engine::render::Camera>()->fieldOfView, k.fov);
+        engine::SettingsStore none;
+        PlayerOptions::Load(none);
+    }
 }
 
 }  // namespace
