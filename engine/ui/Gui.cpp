@@ -104,20 +104,30 @@ void Gui::readPointer(Engine& engine) {
 void Gui::readNavigation(Engine& engine) {
     const Input& in = engine.input();
     int dir = 0;
-    if (in.keyDown(Key::Up) || in.padButtonDown(PadButton::DpadUp)) dir = 1;
-    else if (in.keyDown(Key::Down) || in.padButtonDown(PadButton::DpadDown)) dir = 2;
-    else if (in.keyDown(Key::Left) || in.padButtonDown(PadButton::DpadLeft)) dir = 3;
-    else if (in.keyDown(Key::Right) || in.padButtonDown(PadButton::DpadRight)) dir = 4;
+    if (in.keyDown(Key::Up) || in.padButtonDown(PadButton::DpadUp))
+        dir = 1;
+    else if (in.keyDown(Key::Down) || in.padButtonDown(PadButton::DpadDown))
+        dir = 2;
+    else if (in.keyDown(Key::Left) || in.padButtonDown(PadButton::DpadLeft))
+        dir = 3;
+    else if (in.keyDown(Key::Right) || in.padButtonDown(PadButton::DpadRight))
+        dir = 4;
     // The stick (and a held arrow) repeats: once at once, then every 0.15 s after 0.4 s.
     int held = 0;
     const float sx = in.gamepadConnected() ? in.padAxis(PadAxis::LeftX) : 0.0f;
     const float sy = in.gamepadConnected() ? in.padAxis(PadAxis::LeftY) : 0.0f;
-    if (std::abs(sy) > 0.6f && std::abs(sy) >= std::abs(sx)) held = sy > 0 ? 1 : 2;
-    else if (std::abs(sx) > 0.6f) held = sx < 0 ? 3 : 4;
-    else if (in.key(Key::Up)) held = 1;
-    else if (in.key(Key::Down)) held = 2;
-    else if (in.key(Key::Left)) held = 3;
-    else if (in.key(Key::Right)) held = 4;
+    if (std::abs(sy) > 0.6f && std::abs(sy) >= std::abs(sx))
+        held = sy > 0 ? 1 : 2;
+    else if (std::abs(sx) > 0.6f)
+        held = sx < 0 ? 3 : 4;
+    else if (in.key(Key::Up))
+        held = 1;
+    else if (in.key(Key::Down))
+        held = 2;
+    else if (in.key(Key::Left))
+        held = 3;
+    else if (in.key(Key::Right))
+        held = 4;
     const float dt = std::max(engine.time().unscaledDeltaTime(), 0.0f);
     if (held == 0) {
         m_stickDir = 0;
@@ -134,8 +144,10 @@ void Gui::readNavigation(Engine& engine) {
         m_stickDir = held;
         m_stickRepeat = 0.4f;
     }
-    m_navX = dir == 3 ? -1 : dir == 4 ? 1 : 0;
-    m_navY = dir == 1 ? -1 : dir == 2 ? 1 : 0;
+    m_navX = dir == 3 ? -1 : dir == 4 ? 1
+                                      : 0;
+    m_navY = dir == 1 ? -1 : dir == 2 ? 1
+                                      : 0;
     m_navAccept = in.keyDown(Key::Return) || in.keyDown(Key::KeypadEnter) || in.keyDown(Key::Space) ||
         in.padButtonDown(PadButton::A);
     m_sideways = 0;

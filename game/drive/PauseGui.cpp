@@ -102,7 +102,8 @@ void PauseGui::InitPauseDiag() {
 }
 
 void PauseGui::onClick_Options() {
-    options.hooks.setQuality = [this](int q) { onClick_Quality(q < 0 ? 0.0f : q > 0 ? 1.0f : 0.5f); };
+    options.hooks.setQuality = [this](int q) { onClick_Quality(q < 0 ? 0.0f : q > 0 ? 1.0f
+                                                                                    : 0.5f); };
     options.hooks.setPadMode = [this](int mode) { setPad(mode); };
     options.hooks.setLeftHand = [this](bool left) { onClickOptionLefthand(left); };
     options.hooks.setSound = [this](bool on) { onClickOptionSound(on); };

@@ -238,7 +238,8 @@ void OptionsScreen::change(engine::Engine& eng, int row, int step) {
                 return;
             }
             {
-                int& v = row == 2 ? P::volumeMaster : row == 3 ? P::volumeMusic : P::volumeEffects;
+                int& v = row == 2 ? P::volumeMaster : row == 3 ? P::volumeMusic
+                                                               : P::volumeEffects;
                 v = static_cast<int>(stepValue(static_cast<float>(v), 0.0f, 100.0f, 10.0f, s, wrap));
             }
             P::ApplySound(eng);
@@ -364,8 +365,10 @@ void OptionsScreen::drawKeys(Gui& gui, engine::Engine& eng, const R& area) {
         say("已恢复默认按键");
     }
     std::string line;
-    if (m_capture >= 0) line = m_capture % 3 == 2 ? "按下手柄按键... (Back 取消)" : "按下新按键... (Esc 取消, Backspace 清除)";
-    else if (m_now < m_messageUntil) line = m_message;
+    if (m_capture >= 0)
+        line = m_capture % 3 == 2 ? "按下手柄按键... (Back 取消)" : "按下新按键... (Esc 取消, Backspace 清除)";
+    else if (m_now < m_messageUntil)
+        line = m_message;
     if (!line.empty()) ScreenPainter::Label(gui, {x0 + 186, by, area.width - 210, 32}, line, "DialogText");
 }
 
