@@ -178,13 +178,11 @@ void Gui::moveFocus() {
         // Lost (a relabelled or moved control, a new screen): the nearest to where it was, or the
         // screen's preferred one, or the first.
         const Focusable* best = nullptr;
+        const Focusable* preferred = nullptr;
         float bestD = 1e30f;
         for (const Focusable& f : m_lastFocusables) {
             if (f.depth != top) continue;
-            if (m_preferredId != 0 && f.id == m_preferredId) {
-                best = &f;
-                break;
-            }
+            if (m_preferredId != 0 && f.id == m_preferredId) preferred = &f;
             const float d = m_focusId == 0 ? static_cast<float>(&f - m_lastFocusables.data())
                                            : glm::distance(f.rect.center(), m_focusRectLast.center());
             if (d < bestD) {
@@ -192,6 +190,8 @@ void Gui::moveFocus() {
                 best = &f;
             }
         }
+        // A control relabelled where it stood keeps the focus; a new screen starts on its choice.
+        if (preferred && (m_focusId == 0 || bestD > 24.0f)) best = preferred;
         cur = best;
         if (!cur) return;
         m_focusId = cur->id;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using engine::ui::Rect;
 
 namespace {
@@ -275,4 +279,93 @@ TEST(Gui, AControlThatIsGoneNoLongerTakesTouches) {
     EXPECT_TRUE(f.gui->takesTouch(t));
     t.position = {50, 50};
     EXPECT_FALSE(f.gui->takesTouch(t));
+}
+
+namespace {
+
+// Presses a key (or pad button) for one frame, as the platform would, then lets it go.
+void tap(test::GuiFixture& f, std::function<void(engine::Input&, bool)> key) {
+    f.feeder->pending.push_back([key](engine::Input& in) { key(in, true); });
+    f.frame();
+    f.feeder->pending.push_back([key](engine::Input& in) { key(in, false); });
+    f.frame();
+}
+
+auto keyTap(engine::Key k) {
+    return [k](engine::Input& in, bool down) { in.keyEvent(k, down); };
+}
+
+auto padTap(engine::PadButton b) {
+    return [b](engine::Input& in, bool down) { in.padButtonEvent(b, down); };
+}
+
+}  // namespace
+
+// Without a mouse: the first arrow shows the focus where it is, the next ones move it to the
+// control in that direction, Enter or the pad's A presses it. Controls that are not navigable (a
+// HUD's) are never reached, and only the topmost layer of navigable controls is (a dialog over a menu).
+TEST(Gui, ArrowsAndThePadMoveTheFocusAndPressTheFocusedControl) {
+    test::GuiFixture f;
+    std::vector<std::string> clicked;
+    bool dialog = false;
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        g.navigable = false;
+        if (g.button({700, 0, 100, 40}, "hud")) clicked.push_back("hud");
+        g.navigable = true;
+        g.depth = 2;
+        for (const char* name : {"top", "middle", "bottom"}) {
+            const float y = name[0] == 't' ? 100.0f : name[0] == 'm' ? 200.0f
+                                                                     : 300.0f;
+            if (g.button({100, y, 200, 60}, name)) clicked.push_back(name);
+        }
+        if (g.button({400, 200, 200, 60}, "right")) clicked.push_back("right");
+        if (dialog) {
+            g.depth = 0;
+            if (g.button({300, 400, 100, 40}, "ok")) clicked.push_back("ok");
+        }
+    };
+    f.frame();
+    EXPECT_FALSE(f.gui->focusShown());
+    tap(f, keyTap(engine::Key::Down));  // shows the focus on the first control, moves nothing
+    EXPECT_TRUE(f.gui->focusShown());
+    tap(f, keyTap(engine::Key::Return));
+    ASSERT_EQ(clicked, std::vector<std::string>{"top"});
+    tap(f, keyTap(engine::Key::Down));
+    tap(f, padTap(engine::PadButton::DpadRight));
+    tap(f, padTap(engine::PadButton::A));
+    tap(f, keyTap(engine::Key::Left));
+    tap(f, keyTap(engine::Key::Down));
+    tap(f, keyTap(engine::Key::Down));  // nothing below the bottom: stays
+    tap(f, keyTap(engine::Key::Space));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"top", "right", "bottom"}));
+    dialog = true;
+    f.frame();
+    tap(f, keyTap(engine::Key::Up));
+    tap(f, keyTap(engine::Key::Return));
+    EXPECT_EQ(clicked.back(), "ok") << "only the dialog's layer is reachable";
+    // A mouse click hides the highlight again.
+    f.down(10, 470);
+    f.up(10, 470);
+    EXPECT_FALSE(f.gui->focusShown());
+}
+
+// A value row that asks for left and right gets them instead of the focus moving sideways.
+TEST(Gui, AValueRowTakesLeftAndRight) {
+    test::GuiFixture f;
+    int value = 0, sideways = 0;
+    f.pass->fn = [&](engine::ui::Gui& g) {
+        g.navigable = true;
+        g.wantsSideways();
+        g.button({100, 100, 200, 40}, "value");
+        if (g.lastFocused()) sideways += g.sideways();
+        value += g.button({400, 100, 100, 40}, "beside");
+    };
+    f.frame();
+    tap(f, keyTap(engine::Key::Right));  // shows the focus
+    tap(f, keyTap(engine::Key::Right));
+    tap(f, keyTap(engine::Key::Right));
+    tap(f, keyTap(engine::Key::Left));
+    tap(f, keyTap(engine::Key::Return));
+    EXPECT_EQ(sideways, 1);
+    EXPECT_EQ(value, 0) << "the focus stayed on the row";
 }
