@@ -18,8 +18,11 @@ constexpr float kWorldSize = 3400.0f;
 constexpr float kHalfWorld = kWorldSize * 0.5f;
 // Height of the sea, the harbour and the river surface.
 constexpr float kWaterLevel = 0.0f;
+// Where the car is first put lies this far inside the square past which the boundary wall shows
+// (±1250 m), so the wall never stands across the view of a car just placed.
+constexpr float kPlaceHalfWorld = 1240.0f;
 // The car's saved start position when nothing is stored yet; a road passes exactly here.
-constexpr glm::vec3 kDefaultStart{-1257.0f, 41.0f, -1095.0f};
+constexpr glm::vec3 kDefaultStart{-1229.75f, 41.0f, -1136.54f};
 
 // Terrain splat layers, in the order the car's terrain probe numbers them.
 enum class SplatLayer : std::uint8_t { Asphalt = 0,

@@ -190,7 +190,8 @@ std::vector<CourseShapes::Shape> makeShapes() {
         s.line = t.closedLine();
         centreOn(s.line, CityGround::kHomeCentre + glm::vec2(-20.0f, -25.0f));
         int at = 0;
-        passThrough(s.line, {kDefaultStart.x, kDefaultStart.z}, &at);
+        // Where the crescent's runs begin: west of the free-ride start, on the same road.
+        passThrough(s.line, {-1257.0f, -1095.0f}, &at);
         if (at == static_cast<int>(s.line.size()) - 1) at = 0;
         startAt(s.line, at);
         s.junctions = {0, nearestIndex(s.line, {-960.0f, -950.0f}), nearestIndex(s.line, {-1160.0f, -760.0f})};

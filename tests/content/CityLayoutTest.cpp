@@ -5,6 +5,8 @@
 #include "content/city/CourseBuilder.h"
 #include "content/city/CourseShapes.h"
 #include "content/city/PathShape.h"
+#include "game/core/SettingsKeys.h"
+#include "game/world/ManageLimit.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -123,6 +125,17 @@ TEST_F(CityLayoutTest, EveryPlaceTheCarIsPutOrSentIsOverDrivableGround) {
         EXPECT_TRUE(drivable(pl.p, &why)) << pl.name << " at " << pl.p.x << ", " << pl.p.y << ", " << pl.p.z << " " << why;
         EXPECT_FALSE(city->insideBuilding(pl.p.x, pl.p.z, 1.0f)) << pl.name;
     }
+}
+
+// Past the square the boundary wall shows; a first start out there puts the red wall across the
+// view of a car that has just been placed.
+TEST_F(CityLayoutTest, TheFirstStartIsInsideTheSquareWithoutTheWall) {
+    EXPECT_LE(kPlaceHalfWorld, ManageLimit::kInside - 10.0f);
+    // A first run starts where the settings' defaults put the car.
+    EXPECT_EQ(glm::vec3(SettingsKeys::lastposX.def, SettingsKeys::lastposY.def, SettingsKeys::lastposZ.def),
+              kDefaultStart);
+    // A car a few metres from where it is put must not see the wall come up either.
+    EXPECT_LT(std::max(std::fabs(kDefaultStart.x), std::fabs(kDefaultStart.z)), kPlaceHalfWorld);
 }
 
 TEST_F(CityLayoutTest, SpotsStarsAndCoursesAreCompleteAndUnique) {

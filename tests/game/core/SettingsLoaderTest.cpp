@@ -157,9 +157,9 @@ TEST_F(SettingsLoaderTest, KeysOutsideTheStartUpBlock) {
     }
     s.setFloat("lastposX", kNaN);
     s.setFloat("lastposZ", -1e9f);
-    EXPECT_EQ(SettingsKeys::lastposX.read(s), -1257.0f);
+    EXPECT_EQ(SettingsKeys::lastposX.read(s), -1229.75f);
     EXPECT_EQ(SettingsKeys::lastposY.read(s), 41.0f);
-    EXPECT_EQ(SettingsKeys::lastposZ.read(s), -1095.0f);
+    EXPECT_EQ(SettingsKeys::lastposZ.read(s), -1136.54f);
 
     s.setInt("mission_12", 3);
     s.setInt("mission_13", 4);

@@ -210,7 +210,7 @@ TEST_F(StartUpTest, PlayerCarAtTheSavedPosition) {
         ASSERT_NE(player, nullptr);
         ASSERT_NE(player->getComponent<CarMark>(), nullptr);
         EXPECT_EQ(player->getComponent<CarMark>()->number, c.builtFrom);
-        const glm::vec3 want = c.stored ? glm::vec3(10.5f, 2.0f, -30.0f) : glm::vec3(-1257.0f, 41.0f, -1095.0f);
+        const glm::vec3 want = c.stored ? glm::vec3(10.5f, 2.0f, -30.0f) : glm::vec3(-1229.75f, 41.0f, -1136.54f);
         EXPECT_EQ(player->transform().position(), want);
         EXPECT_EQ(eng.scene()->findObjectOfType<StartUp>()->player(), player);
     }
