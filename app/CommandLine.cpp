@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace app {
 namespace {
@@ -117,6 +118,15 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
             return out;
         }
         o.resolutionGiven = true;
+    }
+    // A NaN passes every range check and then never compares: --seconds nan would never end.
+    for (const auto& [flag, value] : {std::pair<const char*, double>{"--seconds", o.seconds}, {"--dt", o.dt},
+                                      {"--dpi", static_cast<double>(o.dpi)}}) {
+        if (!std::isfinite(value)) {
+            out.exitCode = 2;
+            out.output = std::string("vantorra: ") + flag + " wants a finite number";
+            return out;
+        }
     }
     if (o.frames >= 0 && o.seconds >= 0) {
         out.exitCode = 2;

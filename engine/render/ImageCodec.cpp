@@ -1,6 +1,7 @@
 #include "engine/render/ImageCodec.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,19 +47,15 @@ Result<TexturePtr> ImageCodec::tryDecode(const std::vector<std::uint8_t>& bytes,
 }
 
 Result<TexturePtr> ImageCodec::tryLoad(const std::string& path, const ImageLimits& limits) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return Error{5, "cannot open"};
-    if (!std::filesystem::is_regular_file(status)) return Error{6, "not a regular file"};
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return Error{5, "cannot open"};
-    auto size = static_cast<std::size_t>(in.tellg());
-    if (size > limits.maxFileBytes) return Error{1, fmt::format("{} bytes, over the limit", size)};
-    in.seekg(0);
-    std::vector<std::uint8_t> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (!in) return Error{7, "read failed"};
-    Result<TexturePtr> t = tryDecode(bytes, limits);
+    // Opened without blocking and checked on the open file: a pipe put in its place cannot hang us.
+    auto bytes = RegularFile::read(path, limits.maxFileBytes);
+    if (!bytes) {
+        const int err = bytes.error().code;
+        if (err == EINVAL) return Error{6, "not a regular file"};
+        if (err == EFBIG) return Error{1, "over the size limit"};
+        return Error{5, "cannot open"};
+    }
+    Result<TexturePtr> t = tryDecode(bytes.value(), limits);
     if (t) t.value()->name = path;
     return t;
 }

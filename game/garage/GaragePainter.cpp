@@ -87,7 +87,9 @@ bool GaragePainter::drawViewButtons(Gui& gui) {
         gui.enabled = *btns[i].on && !garage().viewMoving();
         if (ScreenPainter::Button(gui, {16 + i * 112.0f, v.y - 70, 104, 54}, btns[i].text, "ButtonGray")) {
             gui.enabled = was;
-            (garage().*btns[i].press)();
+            // Through a local: GCC's UBSan build miscompiles the call through the array element.
+            void (CamGarage::*press)() = btns[i].press;
+            (garage().*press)();
             return true;
         }
     }

@@ -71,6 +71,10 @@ TEST_F(Cli, BadCommandLinesExitWithCodeTwoAndOneMessage) {
         {"--headless --input-script " + script("bad.txt", "0 key Up down\n1.5 key Up sideways\n"), "line 2"},
         {"--no-such-flag", "no-such-flag"},
         {"--headless --quality ultra", "--quality"},
+        {"--headless --seconds nan", "--seconds wants a finite number"},
+        {"--headless --seconds inf", "--seconds"},
+        {"--headless --dt nan", "--dt"},
+        {"--headless --dpi nan", "--dpi"},
     };
     for (const Case& c : cases) {
         e2e::GameRun r = run(c.args + " " + data());

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include "engine/LogCapture.h"
+#include "engine/NamedPipe.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -260,6 +261,77 @@ TEST(AudioMixer, WavFilesInTheSoundFolderOverrideSynthesisedSounds) {
     EXPECT_EQ(coins->samples(), SoundSynth::make("coins")->samples());
     EXPECT_FALSE(logs.lines.empty());
     EXPECT_EQ(f.mixer->clip("click"), click);  // cached
+    std::filesystem::remove_all(dir);
+}
+
+// The header of a PCM WAV that declares `rate`, `channels` and `bits`, then `dataBytes` of silence.
+std::vector<std::uint8_t> wavBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t dataBytes) {
+    std::vector<std::uint8_t> b;
+    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    const std::uint16_t align = static_cast<std::uint16_t>(channels * bits / 8);
+    tag("RIFF");
+    u32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(rate * align);
+    u16(align);
+    u16(bits);
+    tag("data");
+    u32(dataBytes);
+    b.resize(b.size() + dataBytes, bits == 8 ? 0x80 : 0);
+    return b;
+}
+
+// Files that once crashed the start inside the format conversion (a 1 Hz file asks for a minute of
+// output per input sample) are refused before converting; the limits are the clip's, not SDL's.
+TEST(AudioMixer, WavFilesOverTheLimitsAreRefusedBeforeConverting) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        WavLimits limits;
+        bool loads;
+    };
+    const WavLimits small{.maxFileBytes = 50000, .maxSeconds = 0.5};
+    const Case cases[] = {
+        {"1 Hz, 20 KB", wavBytes(1, 1, 16, 20000), {}, false},
+        {"1 Hz, 100 KB", wavBytes(1, 2, 8, 100000), {}, false},
+        {"3 kHz", wavBytes(3000, 1, 16, 2000), {}, false},
+        {"400 kHz", wavBytes(400000, 1, 16, 2000), {}, false},
+        {"over the byte limit", wavBytes(48000, 1, 16, 60000), small, false},
+        {"over the length limit", wavBytes(48000, 1, 16, 48000 * 2), {.maxFileBytes = 1u << 20, .maxSeconds = 0.5}, false},
+        {"8-bit 8 kHz stereo within the limits", wavBytes(8000, 2, 8, 8000), small, true},
+        {"just inside the limits", wavBytes(48000, 1, 16, 48000 - 2), small, true},
+    };
+    for (const Case& c : cases) {
+        test::LogCapture logs;
+        AudioClipPtr clip = AudioClip::fromWavBytes(c.name, c.bytes, 48000, c.limits);
+        EXPECT_EQ(clip != nullptr, c.loads) << c.name;
+        EXPECT_EQ(logs.lines.size(), c.loads ? 0u : 1u) << c.name;
+    }
+}
+
+TEST(AudioMixer, ABadOrBlockingSoundFileFallsBackToTheSynthesisedSound) {
+    auto dir = std::filesystem::temp_directory_path() / ("vantorra_sounds_bad_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::vector<std::uint8_t> slow = wavBytes(1, 1, 16, 20000);
+    std::ofstream(dir / "music.wav", std::ios::binary).write(reinterpret_cast<const char*>(slow.data()), static_cast<std::streamsize>(slow.size()));
+    const std::string pipe = (dir / "click.wav").string();
+    ASSERT_TRUE(test::makeNamedPipe(pipe));
+    MixFixture f({.sampleRate = 48000, .openDevice = false, .soundDir = dir.string()});
+    for (const char* name : {"music", "click"}) {
+        test::LogCapture logs;
+        AudioClipPtr clip;
+        EXPECT_TRUE(test::returnsPromptly(pipe, [&] { clip = f.mixer->clip(name); })) << name;
+        ASSERT_TRUE(clip) << name;
+        EXPECT_EQ(clip->samples(), SoundSynth::make(name)->samples()) << name;
+        EXPECT_EQ(logs.lines.size(), 1u) << name;
+    }
     std::filesystem::remove_all(dir);
 }
 

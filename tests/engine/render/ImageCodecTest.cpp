@@ -1,6 +1,7 @@
 #include "engine/render/ImageCodec.h"
 
 #include "engine/LogCapture.h"
+#include "engine/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,19 @@ TEST(ImageCodec, BadImagesAreRefusedWithALogLine) {
     test::LogCapture logs;
     EXPECT_EQ(ImageCodec::load(tempPath("does-not-exist.png")), nullptr);
     EXPECT_EQ(logs.lines.size(), 1u);
+}
+
+// A painted body replaced by a named pipe must not hold up the start.
+TEST(ImageCodec, LoadsOnlyRegularFiles) {
+    const std::string pipe = tempPath("pipe.png");
+    ASSERT_TRUE(test::makeNamedPipe(pipe));
+    test::LogCapture logs;
+    TexturePtr got = gradient(2, 2);
+    EXPECT_TRUE(test::returnsPromptly(pipe, [&] { got = ImageCodec::load(pipe); }));
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(logs.lines.size(), 1u);
+    std::filesystem::remove(pipe);
+    EXPECT_EQ(ImageCodec::load(std::filesystem::temp_directory_path().string()), nullptr) << "a folder";
 }
 
 TEST(Texture, PixelAccessClampsReadsAndIgnoresWritesOutside) {

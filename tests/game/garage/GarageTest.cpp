@@ -289,6 +289,21 @@ TEST(Garage, ViewsFlyToTheirStopsAndGiveBackTheButtons) {
     EXPECT_TRUE(r.g().viewMoveTireBT);
 }
 
+// The three view buttons are pressed through the screen, as a player does (the sanitizer build
+// once crashed on exactly this call).
+TEST(Garage, ViewButtonsOpenTheirViews) {
+    const struct {
+        const char* button;
+        int view;
+    } cases[] = {{"轮胎", CamGarage::kViewTire}, {"烟雾", CamGarage::kViewSmoke}, {"喷漆", CamGarage::kViewPaint}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        GarageRun r;
+        ASSERT_TRUE(r.tap(c.button));
+        EXPECT_EQ(r.g().StepView, c.view);
+    }
+}
+
 TEST(Garage, SmokeViewSpinsTheRearWheelsAndLeavingDropsPreviews) {
     GarageRun r;
     CarInfo* info = r.g().shownCarInfo();
