@@ -9,6 +9,7 @@
 #include "game/world/ManageQuality.h"
 
 #include "engine/app/Engine.h"
+#include "engine/app/StopSignal.h"
 #include "engine/base/Log.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/app/InputScriptPlayer.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     }
     const app::Options& o = *parsed.options;
     engine::setLogLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+    engine::StopSignal::install();
 
     if (o.headless) {
         // No device may be opened: dummy audio, no video driver.

@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/app/StopSignal.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -123,6 +124,10 @@ int Engine::run(const RunLimits& limits) {
     auto last = Clock::now();
     std::int64_t frames = 0;
     while (!m_quit) {
+        if (const int sig = StopSignal::pending()) {
+            quit(128 + sig);
+            break;
+        }
         if (limits.frames >= 0 && frames >= limits.frames) break;
         // Unscaled: a paused game (time scale 0) must still end its run.
         if (limits.seconds >= 0.0 && m_time.unscaledTime() >= limits.seconds - 1e-9) break;
@@ -141,6 +146,8 @@ int Engine::run(const RunLimits& limits) {
             }
         }
     }
+    // Whatever the end, nothing earned stays behind in memory.
+    if (!m_store->save()) logf(LogLevel::Warning, "settings: the last changes could not be saved at the end of the run");
     return m_exitCode;
 }
 

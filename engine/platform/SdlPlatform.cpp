@@ -93,6 +93,8 @@ bool toPadButton(Uint8 b, PadButton& out) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(Engine& engine, const WindowDef& def) {
+    // SIGINT and SIGTERM are the engine's (StopSignal): SDL would turn them into a quit with code 0.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
         m_error = SDL_GetError();
         return;
