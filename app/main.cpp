@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/store/DataDirLock.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Scene.h"
@@ -73,6 +74,12 @@ int main(int argc, char** argv) {
     def.touch = o.touch;
     if (o.writeMinimap) return app::writeMinimap(def.dataDir);
     if (!o.pilotLab.empty()) return app::runPilotLab(o.pilotLab, o.pilotTune);
+    // One copy of the game per data folder: a second one would overwrite the first one's coins.
+    auto lock = engine::DataDirLock::acquire(def.dataDir);
+    if (!lock && lock.error().code == engine::DataDirLock::kHeldElsewhere) {
+        return fail(lock.error().message + "; close it first, or give another --data-dir");
+    }
+    if (!lock) engine::logf(engine::LogLevel::Warning, "data folder: {}", lock.error().message);
     engine::Engine eng(def);
     eng.events().setPrint(o.json);
     eng.stats().setEnabled(o.bench);

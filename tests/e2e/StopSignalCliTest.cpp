@@ -1,87 +1,64 @@
-// SIGTERM and SIGINT end a run of the game cleanly, in a window and headless: the summary is
-// printed and the exit code says which signal it was.
+// Runs of the game seen from outside while they run: SIGTERM and SIGINT end a run cleanly in a
+// window and headless, and a second copy of the game never writes the first one's data folder.
+#include "e2e/GameProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-struct Stopped {
-    int code = -1;
-    std::string out;
+namespace fs = std::filesystem;
+
+struct LiveRun : testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("vantorra-live-" + std::to_string(getpid()));
+    void TearDown() override { fs::remove_all(dir); }
+    std::string data() const { return " --data-dir " + dir.string(); }
 };
 
-// Starts the game with no frame limit, waits for its first scene, sends `sig`, and collects
-// what it printed and how it ended. A run that ignores the signal is killed after 60 s.
-Stopped stopWith(const std::string& args, int sig) {
-    Stopped r;
-    int fds[2];
-    if (pipe(fds) != 0) return r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl("/bin/sh", "sh", "-c", ("exec " + std::string(VANTORRA_BINARY) + " " + args + " 2>/dev/null").c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    bool signalled = false;
-    std::atomic<bool> ended{false};
-    std::thread watchdog([pid, &ended] {
-        for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!ended) kill(pid, SIGKILL);
-    });
-    char line[4096];
-    while (fgets(line, sizeof line, in)) {
-        r.out += line;
-        if (!signalled && r.out.find("\"event\":\"scene\"") != std::string::npos) {
-            kill(pid, sig);
-            signalled = true;
-        }
-    }
-    fclose(in);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ended = true;
-    watchdog.join();
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return r;
-}
-
-TEST(StopSignal, TermAndIntEndTheRunWithItsSummary) {
-    const std::string data =
-        " --data-dir " + (std::filesystem::temp_directory_path() / ("vantorra-stop-" + std::to_string(getpid()))).string();
+TEST_F(LiveRun, TermAndIntEndTheRunWithItsSummary) {
     const struct {
         const char* name;
         std::string args;
         int sig;
         int code;
     } cases[] = {
-        {"headless, SIGTERM", "--headless --scene Sandbox --json" + data, SIGTERM, 143},
-        {"headless, SIGINT", "--headless --scene Sandbox --json" + data, SIGINT, 130},
-        {"headless autopilot, SIGTERM", "--headless --autoplay free --json" + data, SIGTERM, 143},
-        {"window, SIGINT", "--scene Sandbox --json" + data, SIGINT, 130},
+        {"headless, SIGTERM", "--headless --scene Sandbox --json" + data(), SIGTERM, 143},
+        {"headless, SIGINT", "--headless --scene Sandbox --json" + data(), SIGINT, 130},
+        {"headless autopilot, SIGTERM", "--headless --autoplay free --json" + data(), SIGTERM, 143},
+        {"window, SIGINT", "--scene Sandbox --json" + data(), SIGINT, 130},
     };
     for (const auto& c : cases) {
-        const Stopped r = stopWith(c.args, c.sig);
-        EXPECT_EQ(r.code, c.code) << c.name << "\n"
-                                  << r.out;
-        EXPECT_NE(r.out.find("\"event\":\"summary\""), std::string::npos) << c.name;
-        EXPECT_NE(r.out.find("\"exit_code\":" + std::to_string(c.code)), std::string::npos) << c.name;
+        e2e::RunningGame game(c.args);
+        ASSERT_TRUE(game.waitFor("\"event\":\"scene\"")) << c.name << "\n"
+                                                         << game.out;
+        game.signal(c.sig);
+        EXPECT_EQ(game.finish(), c.code) << c.name << "\n"
+                                         << game.out;
+        EXPECT_NE(game.out.find("\"event\":\"summary\""), std::string::npos) << c.name;
+        EXPECT_NE(game.out.find("\"exit_code\":" + std::to_string(c.code)), std::string::npos) << c.name;
     }
-    std::filesystem::remove_all(data.substr(12));
+}
+
+// Two copies on one folder once lost a third of the coins (each overwrote the other's balance).
+TEST_F(LiveRun, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    {
+        e2e::RunningGame first("--headless --scene Sandbox --json" + data());
+        ASSERT_TRUE(first.waitFor("\"event\":\"scene\""));
+        const e2e::GameRun second = e2e::runGame("--headless --scene Sandbox --frames 5" + data(), true);
+        EXPECT_EQ(second.code, 2) << second.out;
+        EXPECT_NE(second.out.find("another copy of the game is using"), std::string::npos) << second.out;
+        // Another folder is another player: that copy runs.
+        EXPECT_EQ(e2e::runGame("--headless --scene Sandbox --frames 5 --data-dir " + (dir / "other").string()).code, 0);
+        // A killed game leaves no lock behind.
+        first.signal(SIGKILL);
+        EXPECT_EQ(first.finish(), -SIGKILL);
+    }
+    const e2e::GameRun after = e2e::runGame("--headless --scene Sandbox --frames 5" + data(), true);
+    EXPECT_EQ(after.code, 0) << after.out;
 }
 
 }  // namespace
