@@ -21,6 +21,10 @@ Engine::Engine(EngineDef def) : m_def(std::move(def)) {
     m_input.setScreenSize(m_screen.width, m_screen.height);
     m_input.setMouseAsTouch(m_def.touch);
     m_store = m_def.dataDir.empty() ? std::make_unique<SettingsStore>() : SettingsStore::open(m_def.dataDir);
+    m_store->setFailureHandler([this] {
+        emit("save_failed");
+        if (m_saveFailed) m_saveFailed();
+    });
     m_scenes = std::make_unique<SceneManager>(*this);
     setLogClock([this] { return m_time.time(); });
 }
@@ -116,6 +120,7 @@ void Engine::frame(double unscaledDt) {
     for (auto& m : m_modules) m->endFrame(*this);
     if (Scene* cur = scene()) cur->flushDestroyed();
     m_scenes->endOfFrame();
+    m_store->retry(m_time.unscaledTime());
     m_stats.record(FramePhase::Total, msSince(frameStart));
     m_stats.endFrame();
 }

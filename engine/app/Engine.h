@@ -111,6 +111,9 @@ public:
     void applicationPause(bool paused);
     void applicationFocus(bool focused);
 
+    // Called when a save fails (the game tells the player); the store retries on later frames.
+    void setSaveFailedHandler(std::function<void()> fn) { m_saveFailed = std::move(fn); }
+
     // Reports an event on the run's JSON output (and to tests through events()).
     void emit(std::string_view event, const JsonLine& fields = {});
 
@@ -137,6 +140,7 @@ private:
     bool m_quit = false;
     int m_exitCode = 0;
     bool m_screenSleep = true;
+    std::function<void()> m_saveFailed;
 };
 
 }  // namespace engine

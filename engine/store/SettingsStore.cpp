@@ -4,11 +4,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -91,7 +93,7 @@ void SettingsStore::loadReadOnly(const std::string& path) {
     closeDb();
 }
 
-bool SettingsStore::openFile(const std::string& path) {
+bool SettingsStore::openFile(const std::string& path, bool load) {
     closeDb();
     m_corrupt = false;
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -101,7 +103,8 @@ bool SettingsStore::openFile(const std::string& path) {
         closeDb();
         return false;
     }
-    sqlite3_busy_timeout(m_db, 2000);
+    // Short: a frame must not wait on another process; a failed save is retried later.
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // FULL: a save that returned survives a power cut too, not only a killed process.
     if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=FULL")) {
         int err = sqlite3_extended_errcode(m_db) & 0xff;
@@ -126,7 +129,7 @@ bool SettingsStore::openFile(const std::string& path) {
         closeDb();
         return false;
     }
-    if (!loadAll()) {
+    if (load && !loadAll()) {
         m_corrupt = true;  // a table we cannot read is as good as corrupt
         closeDb();
         return false;
@@ -248,14 +251,59 @@ void SettingsStore::deleteAll() {
     m_clearAll = true;
 }
 
+bool SettingsStore::reopenForWrite() {
+    // Memory holds what was read at start plus this run's changes: all of it is written over the
+    // file; keys only the file has stay.
+    if (!openFile(m_path, false)) return false;
+    logf(LogLevel::Info, "settings: '{}' can be written again", m_path);
+    for (const auto& [key, value] : m_values) m_dirty.insert(key);
+    return true;
+}
+
 bool SettingsStore::save() {
-    if (!m_db) {
+    if (m_path.empty()) {
         m_dirty.clear();
         m_clearAll = false;
+        for (auto& fn : std::exchange(m_whenSaved, {})) fn();
         return true;
     }
-    if (m_dirty.empty() && !m_clearAll) return true;
-    if (!exec(m_db, "BEGIN IMMEDIATE")) return false;
+    if (!pending()) return true;
+    const bool ok = (m_db || reopenForWrite()) && write();
+    if (!ok) {
+        if (m_failures++ == 0) {
+            logf(LogLevel::Warning, "settings: save failed ({}); changes kept and saved again later",
+                 m_db ? sqlite3_errmsg(m_db) : "the folder cannot be written");
+        }
+        m_nextRetryS = m_nowS + std::min(30.0, static_cast<double>(1 << std::min(m_failures - 1, 5)));
+        if (m_onFailure) m_onFailure();
+        return false;
+    }
+    if (m_failures > 0) logf(LogLevel::Info, "settings: saved again after {} failed attempts", m_failures);
+    m_failures = 0;
+    for (auto& fn : std::exchange(m_whenSaved, {})) fn();
+    return true;
+}
+
+void SettingsStore::whenSaved(std::function<void()> fn) {
+    if (!pending()) {
+        fn();
+        return;
+    }
+    m_whenSaved.push_back(std::move(fn));
+}
+
+void SettingsStore::retry(double nowS) {
+    m_nowS = nowS;
+    if (m_failures > 0 && pending() && nowS >= m_nextRetryS) save();
+}
+
+bool SettingsStore::write() {
+    // The lock is asked for without waiting long (kBusyTimeoutMs); busy: fail, retry later.
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
+        sqlite3_free(err);
+        return false;
+    }
     bool ok = true;
     if (m_clearAll) ok = exec(m_db, "DELETE FROM settings");
     Statement put(m_db, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)");
@@ -283,10 +331,9 @@ bool SettingsStore::save() {
         }
         ok = sqlite3_step(s) == SQLITE_DONE;
     }
-    if (ok) ok = exec(m_db, "COMMIT");
+    if (ok) ok = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        logf(LogLevel::Warning, "settings: save failed ({}); changes kept for the next save", sqlite3_errmsg(m_db));
-        exec(m_db, "ROLLBACK");
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
     m_dirty.clear();

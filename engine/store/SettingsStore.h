@@ -1,16 +1,20 @@
 // The key-value settings store: ints, floats and strings with defaults, kept in memory and written
 // to one SQLite file (WAL, one transaction per save, full sync) in the data folder. A save that
 // returned true is on disk. A corrupt file is moved aside and the game starts on defaults; a folder
-// that cannot be written leaves the store in memory. Owned by Engine.
+// that cannot be written leaves the store in memory, and its saves fail until it can be written.
+// A save never waits long for another process's lock: it fails at once, keeps its changes pending
+// and retry() writes them on a later frame. Owned by Engine.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -45,9 +49,22 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
 
-    // Writes every change since the last save in one transaction. False (and a log line) when it
-    // could not: the changes stay pending for the next save. In memory mode: true, nothing written.
+    // Writes every change since the last save in one transaction. False when it could not: the
+    // changes stay pending for the next save or retry(). A store made without a folder: true.
     bool save();
+    // Runs fn once every change made so far is on disk: at once when nothing is pending, else right
+    // after the commit that stores them. For reports that say a value was saved.
+    void whenSaved(std::function<void()> fn);
+    // Called after each failed save (the first failure logs; later ones are quiet).
+    void setFailureHandler(std::function<void()> fn) { m_onFailure = std::move(fn); }
+    // Called by the frame loop: when a save failed, tries again, waiting longer after each failure
+    // (from 1 s up to 30 s) so a lasting fault costs almost nothing.
+    void retry(double nowS);
+    bool pending() const { return !m_dirty.empty() || m_clearAll; }
+    bool failing() const { return m_failures > 0; }
+
+    // How long a save waits for another process's write lock before it fails (and is retried).
+    static constexpr int kBusyTimeoutMs = 3;
 
     bool persistent() const { return m_db != nullptr; }
     const std::string& path() const { return m_path; }
@@ -56,7 +73,9 @@ public:
 
 private:
     using Value = std::variant<std::int64_t, double, std::string>;
-    bool openFile(const std::string& path);
+    bool openFile(const std::string& path, bool load = true);
+    bool write();
+    bool reopenForWrite();
     bool loadAll();
     void loadReadOnly(const std::string& path);
     void closeDb();
@@ -70,6 +89,11 @@ private:
     std::set<std::string, std::less<>> m_dirty;  // set or deleted since the last save
     bool m_clearAll = false;
     bool m_corrupt = false;  // the last open failed because the file is damaged
+    int m_failures = 0;      // saves failed in a row
+    double m_nextRetryS = 0.0;
+    double m_nowS = 0.0;
+    std::vector<std::function<void()>> m_whenSaved;
+    std::function<void()> m_onFailure;
 };
 
 }  // namespace engine

@@ -81,7 +81,12 @@ void DriftManager::UpdatePointFreeFlight(int point) {
     const int gain = Wallet::Earn(engine().store(), Wallet::FreeRideGain(point)).amount;
     setCoinsText(std::floor(static_cast<double>(m_lastCoins)), fmt::format("+{}", gain));
     m_stepDrawCoins = 1;
-    engine().emit("coins", engine::JsonLine().add("points", point).add("gain", gain).add("total", Config.COINS));
+    // The report says the total is stored: it waits for the commit (a failed save is retried).
+    engine::Engine& eng = engine();
+    const int total = Config.COINS;
+    eng.store().whenSaved([&eng, point, gain, total] {
+        eng.emit("coins", engine::JsonLine().add("points", point).add("gain", gain).add("total", total));
+    });
 }
 
 void DriftManager::onUpdate() {

@@ -11,6 +11,10 @@
 
 void Toast::onCreate() {
     Config.myToast = handle<Toast>();
+    // Whatever scene is up, the player learns that progress is not on disk yet (it is retried).
+    engine().setSaveFailedHandler([toast = handle<Toast>()] {
+        if (Toast* t = toast.get()) t->showToast(kSaveFailed);
+    });
     count = 0.0f;
     object().setActive(false);
 }

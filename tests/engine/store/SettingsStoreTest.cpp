@@ -1,7 +1,12 @@
 #include "engine/store/SettingsStore.h"
 
+#include "engine/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -110,7 +115,9 @@ TEST(SettingsStore, UnwritableFolderRunsInMemory) {
     auto s = SettingsStore::open((dir.path / "afile" / "data").string());
     EXPECT_FALSE(s->persistent());
     s->setInt("coins", 9);
-    EXPECT_TRUE(s->save());
+    EXPECT_FALSE(s->save()) << "nothing was written: the save must not say it was";
+    EXPECT_TRUE(s->failing());
+    EXPECT_TRUE(s->pending());
     EXPECT_EQ(s->getInt("coins", 0), 9);
 
     if (geteuid() != 0) {
@@ -126,6 +133,48 @@ TEST(SettingsStore, UnwritableFolderRunsInMemory) {
         EXPECT_EQ(r->getInt("coins", 0), 77);
         fs::permissions(dir.path, fs::perms::owner_all);
     }
+}
+
+// Another process (a second game, a backup tool) holding the write lock once stalled every save
+// for 2 s. A save now fails at once, keeps its changes, says so, and is retried on a later frame;
+// a report that waits for the commit comes only then.
+TEST(SettingsStore, ALockHeldElsewhereFailsASaveAtOnceAndARetryWritesIt) {
+    TempDir dir("locked");
+    auto s = SettingsStore::open(dir.path.string());
+    ASSERT_TRUE(s->persistent());
+    int failures = 0, reported = 0;
+    s->setFailureHandler([&] { ++failures; });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    test::LogCapture logs;
+    for (int i = 1; i <= 3; ++i) {
+        s->setInt("coins", 100 * i);
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(s->save());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(ms, 50.0) << "save " << i << " waited for the lock";
+    }
+    s->whenSaved([&] { ++reported; });
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(logs.lines.size(), 1u) << "one line for a lasting fault, not one per save";
+    EXPECT_EQ(reported, 0);
+    s->retry(0.5);  // too soon after the last failure: no attempt
+    EXPECT_EQ(failures, 3);
+    s->retry(10.0);  // due, still locked
+    EXPECT_EQ(failures, 4);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    s->retry(10.5);
+    EXPECT_EQ(failures, 4) << "retries back off";
+    s->retry(60.0);
+    EXPECT_FALSE(s->failing());
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(SettingsStore::open(dir.path.string())->getInt("coins", 0), 300);
+    s->whenSaved([&] { ++reported; });
+    EXPECT_EQ(reported, 2) << "nothing pending: at once";
 }
 
 // The child saves in a loop and reports each save that returned on a pipe; the parent waits for a

@@ -6,17 +6,23 @@
 #include "game/car/TerrainTexture.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/Utils.h"
+#include "game/ui/Toast.h"
+#include "game/car/DriftManager.h"
 
 #include "engine/render/ImageCodec.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiText.h"
 #include "tests/engine/LogCapture.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include <unistd.h>
 
@@ -217,6 +223,62 @@ TEST(DriftRule, TerrainProbeClampsToTheEdgeCells) {
     for (const Case& c : cases) EXPECT_EQ(probe.GetTextureID({c.xz.x, 0.0f, c.xz.y}), c.layer) << c.xz.x << "," << c.xz.y;
     EXPECT_EQ(probe.GetTextureID({NAN, 0.0f, 0.0f}), 0);
     EXPECT_EQ(TerrainTexture(nullptr).GetTextureID({1, 2, 3}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A bank the store cannot save (another process holds its lock): the frame is not held up, the
+// player is told, the "coins" report (which says the total is stored) waits, and a later frame
+// saves it.
+TEST(DriftRule, ABankThatCannotBeSavedYetIsToldAndSavedOnALaterFrame) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantorra-bank-locked-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    engine::EngineDef def;
+    def.dataDir = dir.string();
+    Config = ConfigState{};
+    {
+        engine::Engine eng(def);
+        DriftManager* hud = nullptr;
+        eng.scenes().add("Bank", [&](engine::Scene& scene) {
+            scene.createObject("Toast").addComponent<Toast>();
+            hud = &scene.createObject("Hud").addComponent<DriftManager>();
+        });
+        eng.scenes().load("Bank");
+        eng.frame(1.0 / 60.0);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        auto reported = [&](const char* event) {
+            int n = 0;
+            for (const std::string& e : eng.events().recent()) n += e.find(event) != std::string::npos;
+            return n;
+        };
+
+        test::LogCapture logs;
+        Config.COINS = 500;
+        const auto t0 = std::chrono::steady_clock::now();
+        hud->UpdatePointFreeFlight(1234);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.05);
+        eng.frame(1.0 / 60.0);
+        EXPECT_EQ(Config.COINS, 623);
+        EXPECT_EQ(reported("\"event\":\"coins\""), 0);
+        EXPECT_EQ(reported("\"event\":\"save_failed\""), 1);
+        ASSERT_TRUE(Config.myToast.get());
+        EXPECT_TRUE(Config.myToast->shown());
+        EXPECT_EQ(Config.myToast->toastText, "保存失败");
+
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        for (int i = 0; i < 90; ++i) eng.frame(1.0 / 60.0);
+        EXPECT_EQ(reported("\"event\":\"coins\",\"t\""), 1);
+        EXPECT_NE(eng.events().recent().back().find("\"total\":623"), std::string::npos);
+        EXPECT_EQ(SettingsKeys::coins.read(*engine::SettingsStore::open(dir.string())), 623);
+    }
+    Config = ConfigState{};
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
