@@ -120,8 +120,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
         o.resolutionGiven = true;
     }
     // A NaN passes every range check and then never compares: --seconds nan would never end.
-    for (const auto& [flag, value] : {std::pair<const char*, double>{"--seconds", o.seconds}, {"--dt", o.dt},
-                                      {"--dpi", static_cast<double>(o.dpi)}}) {
+    for (const auto& [flag, value] : {std::pair<const char*, double>{"--seconds", o.seconds}, {"--dt", o.dt}, {"--dpi", static_cast<double>(o.dpi)}}) {
         if (!std::isfinite(value)) {
             out.exitCode = 2;
             out.output = std::string("vantorra: ") + flag + " wants a finite number";

@@ -37,9 +37,9 @@ public:
     std::string json() const;
 
 private:
-    static constexpr double kMinMs = 1e-3;     // below: the first bucket
-    static constexpr double kGrowth = 1.01;    // bucket width, relative
-    static constexpr size_t kBuckets = 1852;   // log(1e8) / log(1.01): up to 100 s
+    static constexpr double kMinMs = 1e-3;    // below: the first bucket
+    static constexpr double kGrowth = 1.01;   // bucket width, relative
+    static constexpr size_t kBuckets = 1852;  // log(1e8) / log(1.01): up to 100 s
     static size_t bucketOf(double ms);
     static double bucketValue(size_t bucket);
 

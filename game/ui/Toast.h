@@ -12,7 +12,7 @@
 class Toast : public engine::Component {
 public:
     static constexpr float kShowS = 4.0f;
-    static constexpr size_t kMaxWaiting = 4;  // older notices than this are not worth a queue
+    static constexpr size_t kMaxWaiting = 4;                // older notices than this are not worth a queue
     static constexpr const char* kSaveFailed = "保存失败";  // shown when the settings store cannot save
 
     float count = 0.0f;     // seconds left on screen
