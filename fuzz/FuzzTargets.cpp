@@ -116,7 +116,9 @@ std::vector<Target> allTargets(const std::string& workDir) {
                      (void)s->save();
                  }});
     t.push_back({"visit-reply",
-                 {text("3\n2\n"), text("\xEF\xBB\xBF" "1\r\n4\r\n"), text("12\n"), text("-1\n99999\n")},
+                 {text("3\n2\n"), text("\xEF\xBB\xBF"
+                                       "1\r\n4\r\n"),
+                  text("12\n"), text("-1\n99999\n")},
                  [](const Bytes& b) {
                      (void)Menu46::ParseStatReply(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
                  }});

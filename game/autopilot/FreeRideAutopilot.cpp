@@ -92,6 +92,14 @@ void FreeRideAutopilot::beginFrame(engine::Engine& e) {
     engine::Object* car = mm->car();
     if (!car) return;
     const double dt = e.time().deltaTime();
+    // Where the car is, now and then: a long drive (a soak) must never leave it at a NaN.
+    m_poseS += e.time().unscaledDeltaTime();
+    if (m_poseS >= kPoseEveryS) {
+        m_poseS = 0.0;
+        const glm::vec3 p = car->transform().position();
+        const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        e.emit("pose", engine::JsonLine().add("x", p.x).add("y", p.y).add("z", p.z).add("finite", finite));
+    }
 
     // The tank ran dry: wait out the refuel break and press its button.
     if (Config.Step == ConfigState::stepRefuel) {

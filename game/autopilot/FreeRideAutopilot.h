@@ -48,6 +48,7 @@ public:
     void addTo(engine::JsonLine& line) const;
 
     DriftPilot pilot;
+    static constexpr double kPoseEveryS = 10.0;  // s of game time between "pose" reports
 
 private:
     bool route(engine::Object& car);
@@ -59,6 +60,7 @@ private:
     int m_starsAtStart = -1;
     bool m_started = false;
     double m_waitS = 0.0;
+    double m_poseS = 0.0;
     double m_slowS = 0.0;
     double m_backS = 0.0;
     float m_backSteer = 0.0f;
