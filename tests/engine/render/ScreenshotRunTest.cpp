@@ -16,7 +16,8 @@ TEST(ScreenshotRun, HeadlessRunWritesThePicture) {
     std::filesystem::remove(path);
     // No DISPLAY: the offscreen path must not need one.
     std::string cmd = std::string("env -u DISPLAY ") + VANTORRA_BINARY +
-        " --headless --scene RenderTest --frames 5 --resolution 320x180 --screenshot " + path + " > /dev/null";
+        " --headless --scene RenderTest --frames 5 --resolution 320x180 --data-dir " + path + ".data --screenshot " + path +
+        " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto shot = ImageCodec::load(path);
     ASSERT_TRUE(shot);

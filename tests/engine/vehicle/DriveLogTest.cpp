@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 TEST(DriveLog, KeyboardHandbrakeFlickScriptHoldsADriftAndLogsEveryStep) {
     std::string cmd = std::string(VANTORRA_BINARY) + " --headless --scene DriveTest --input-script " +
-        VANTORRA_SOURCE_DIR + "/docs/drift-drive.txt --json --seconds 16";
+        VANTORRA_SOURCE_DIR + "/docs/drift-drive.txt --json --seconds 16" +
+        // A folder of its own: another run holding the default one would refuse this one.
+        " --data-dir /tmp/vantorra-drivelog-" + std::to_string(getpid());
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     int lines = 0, run = 0, longest = 0;
