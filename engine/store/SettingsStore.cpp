@@ -338,6 +338,7 @@ bool SettingsStore::write() {
     }
     m_dirty.clear();
     m_clearAll = false;
+    if (m_commitObserver) m_commitObserver();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     // How long a save waits for another process's write lock before it fails (and is retried).
     static constexpr int kBusyTimeoutMs = 3;
 
+    // Called right after each save that committed changes to the file (tests stop a process at
+    // each save in turn there); empty: nothing is called.
+    void setCommitObserver(std::function<void()> observer) { m_commitObserver = std::move(observer); }
+
     bool persistent() const { return m_db != nullptr; }
     const std::string& path() const { return m_path; }
     // Where a corrupt file was moved, if it was.
@@ -94,6 +99,7 @@ private:
     double m_nowS = 0.0;
     std::vector<std::function<void()>> m_whenSaved;
     std::function<void()> m_onFailure;
+    std::function<void()> m_commitObserver;
 };
 
 }  // namespace engine
