@@ -42,12 +42,23 @@ bool GuiSteerWheel::angleOf(const glm::vec2& p, float& angle) const {
 
 void GuiSteerWheel::onLanded(const engine::Touch& t) {
     float a;
-    if (angleOf(t.position, a)) wheelTempAngle = a;
+    m_hasTempAngle = angleOf(t.position, a);
+    if (m_hasTempAngle) wheelTempAngle = a;
 }
 
 void GuiSteerWheel::onHeld(const engine::Touch& t) {
     float a;
-    if (!angleOf(t.position, a)) return;
+    if (!angleOf(t.position, a)) {
+        // At the centre the finger has no direction: the next one it takes is a fresh start, not
+        // a twist from wherever an earlier finger left off.
+        m_hasTempAngle = false;
+        return;
+    }
+    if (!m_hasTempAngle) {
+        wheelTempAngle = a;
+        m_hasTempAngle = true;
+        return;
+    }
     if (glm::length(t.position - guiCenter) > 0.1f * touchZone.width) {
         const float delta = a - wheelTempAngle;
         wheelAngle += t.position.x > guiCenter.x ? delta : -delta;

@@ -1,6 +1,7 @@
 // The on-screen steering wheel "SteerPad" (pad mode 2): twisting the finger around the centre turns
 // the wheel by the same angle, clockwise positive, up to +-200 degrees; released, it spins back at
-// 800 degrees per second. A finger at the very centre keeps the last angle.
+// 800 degrees per second. A finger at the very centre keeps the last angle, and turns nothing as
+// it leaves the centre again until it twists.
 #pragma once
 
 #include "game/car/GuiTouchControl.h"
@@ -38,4 +39,7 @@ protected:
     void onLanded(const engine::Touch& t) override;
     void onHeld(const engine::Touch& t) override;
     void afterTouch() override { position = wheelAngle / maximumAngle; }
+
+private:
+    bool m_hasTempAngle = false;  // wheelTempAngle belongs to this finger
 };

@@ -106,7 +106,8 @@ TEST(TouchControls, PadsMapTouchesToThrottleAndSteering) {
 
 // The steering wheel: a twist from 12 to 3 o'clock is 90 degrees (0.45 of the wheel's range),
 // beyond 200 degrees it stops, a finger in the dead zone does not turn it, and a finger exactly
-// on the centre keeps the last angle with nothing undefined reaching the car.
+// on the centre keeps the last angle with nothing undefined reaching the car; a finger that leaves
+// the centre turns the wheel only by its twist from where it came out.
 TEST(TouchControls, SteeringWheelFollowsTheTwist) {
     struct Case {
         std::string name;
@@ -118,6 +119,9 @@ TEST(TouchControls, SteeringWheelFollowsTheTwist) {
         {"12 to 9 o'clock", {{0, 1}, {-0.7f, 0.7f}, {-1, 0}}, -0.45f},
         {"past 200 degrees stops there", {{0, 1}, {1, 0}, {0.1f, -1}, {-1, -0.1f}, {-0.7f, 0.7f}}, 1.0f},
         {"onto the exact centre keeps the angle", {{0, 1}, {1, 0}, {0, 0}, {0, 0}}, 0.45f},
+        {"down on the centre, then out: no turn", {{0, 0}, {1, 0}}, 0.0f},
+        {"down on the centre, out, then a twist", {{0, 0}, {1, 0}, {0.7f, -0.7f}}, 0.225f},
+        {"through the centre starts afresh", {{0, 1}, {1, 0}, {0, 0}, {-1, 0}, {-0.7f, -0.7f}}, 0.225f},
         {"inside the dead zone nothing turns", {{0, 0.05f}, {0.05f, 0}, {0, -0.05f}}, 0.0f},
     };
     for (const Case& c : cases) {
