@@ -266,6 +266,9 @@ void ManageMission::SpawnCar(StartMission* spawn) {
     Config.refreshObjectQualityTime = 999.0f;
     Config.Step = ConfigState::stepInGameButNotReady;
     Config.MissionStep = ConfigState::mstepNone;
+    // Free ride with nothing over it: a restart from the pause dialog opened over the mission list
+    // would otherwise leave the list up, dead, under the live driving controls.
+    if (MissionsGui* list = myMissions.get(); list && list->panelShown) list->showMissions(false);
     ActiveAllMissions(true);
     if (PlayerMove* m = playerMove()) m->Reset(false);
     showControls(true);

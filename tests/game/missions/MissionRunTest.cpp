@@ -7,6 +7,8 @@
 #include "game/core/SettingsKeys.h"
 #include "game/drive/LoadingMissionGui.h"
 #include "game/drive/LostGui.h"
+#include "game/drive/ManageDialog.h"
+#include "game/drive/MissionsGui.h"
 #include "game/drive/PauseGui.h"
 #include "game/missions/TrackNode.h"
 
@@ -428,6 +430,132 @@ TEST(MissionRun, AForcedPlaceOfOneWinDoesNotMoveTheNextAndLateDriftsChangeNothin
     EXPECT_EQ(Config.ForcePositionCopter, glm::vec3(0.0f));
     EXPECT_NE(g.car->transform().position(), at);  // back at the spot
     EXPECT_FLOAT_EQ(glm::length(g.body->velocity()), 0.0f);
+}
+
+// Pausing over the mission list and restarting (重来) from there is a respawn into free ride: no
+// panel of another phase may stay on screen under the live controls.
+TEST(MissionRun, ARestartFromThePauseOverTheListLeavesNoPanelUp) {
+    RunGround g;
+    g.run(0.5);
+    auto* pause = g.eng->scene()->findIncludingInactive("PauseBox")->getComponent<PauseGui>();
+    auto* list = g.eng->scene()->findIncludingInactive("MissionsBox")->getComponent<MissionsGui>();
+    ManageDialog* dialogs = ManageDialog::Of(*g.eng->scene());
+    ASSERT_NE(dialogs, nullptr);
+    g.manager->onClickMissionsShow();
+    g.run(0.2);
+    ASSERT_TRUE(dialogs->isShown(ManageDialog::kMissions));
+    pause->askForPause();
+    ASSERT_EQ(Config.Step, Step::stepPause);
+    pause->onClick_Retry();
+    g.run(0.2);
+    EXPECT_EQ(Config.Step, Step::stepInGameButNotReady);
+    EXPECT_EQ(Config.MissionStep, Step::mstepNone);
+    EXPECT_FALSE(list->panelShown);
+    EXPECT_EQ(dialogs->shownPanel(), ManageDialog::kPanelCount) << "panel " << dialogs->shownPanel() << " stayed up";
+    ASSERT_NE(Config.AllControl.get(), nullptr);
+    EXPECT_TRUE(Config.AllControl->activeSelf());
+    EXPECT_TRUE(Config.showGUI);
+}
+
+// A loss cancels whatever the manager had scheduled: the briefing of a mission just picked, or the
+// refuel screen of an empty tank, never comes up over the lost screen.
+TEST(MissionRun, ALossCancelsTheScreensStillToCome) {
+    struct Case {
+        const char* name;
+        std::function<void(RunGround&)> start;
+    };
+    const Case cases[] = {
+        {"briefing", [](RunGround& g) { g.manager->PreLaunchMission(nullptr, 1); }},
+        {"refuel", [](RunGround& g) { g.manager->LoadingRefuel(); }},
+    };
+    for (const Case& c : cases) {
+        RunGround g;
+        g.run(0.5);
+        auto* screen = g.eng->scene()->findIncludingInactive("LoadingMissionBox")->getComponent<LoadingMissionGui>();
+        c.start(g);
+        g.run(0.3);
+        g.manager->LostMission();
+        g.run(4.0);
+        EXPECT_EQ(Config.Step, Step::stepFinFailed) << c.name;
+        EXPECT_FALSE(screen->panelShown) << c.name;
+        EXPECT_EQ(g.events("briefing"), 0) << c.name;
+    }
+}
+
+// A forced place belongs to the win that set it: win at a course with one, retry from the win
+// screen, leave the briefing, then win at a course without one: the car stays at that finish.
+TEST(MissionRun, AForcedPlaceIsClearedByARetryAndAnAbortBeforeTheNextWin) {
+    RunGround g;
+    g.forceRespawn = true;
+    g.launch(1);
+    g.bank(1500);
+    driveToFinish(g);
+    g.run(2.0);
+    ASSERT_TRUE(g.manager->won());
+    ASSERT_NE(Config.ForcePositionCopter, glm::vec3(0.0f));
+    g.manager->onClickRetryMission();
+    EXPECT_EQ(Config.Step, Step::stepLoadingMission);
+    EXPECT_EQ(Config.ForcePositionCopter, glm::vec3(0.0f));
+    g.manager->onClickAbortMission();
+    EXPECT_EQ(Config.ForcePositionCopter, glm::vec3(0.0f));
+
+    g.forceRespawn = false;
+    g.launch(1);
+    g.bank(1500);
+    driveToFinish(g);
+    g.run(2.0);
+    ASSERT_TRUE(g.manager->won());
+    const glm::vec3 finish = g.car->transform().position();
+    g.manager->onClickWinEndMission();
+    EXPECT_LT(glm::length(g.car->transform().position() - finish), 0.5f) << "moved to the first win's place";
+    EXPECT_EQ(Config.ForcePositionCopter, glm::vec3(0.0f));
+    EXPECT_EQ(Config.ForceRotationCopter, engine::quat::identity());
+}
+
+// A scene with no mission spot at all: the car stays where it was, a pick finds no spot, the
+// launch fails once (no course to make) and free ride goes on.
+TEST(MissionRun, NoMissionSpotsStillLeaveAWorkingFreeRide) {
+    Config = ConfigState{};
+    Config.NOADS = true;
+    InitMissions::setAllMissions();
+    const engine::LogSink previous = engine::setLogSink([](engine::LogLevel, double, std::string_view) {});
+    {
+        engine::Engine eng;
+        engine::physics::installPhysics(eng);
+        content::registerPoliceCars(eng);
+        content::DialogScene::RegisterAssets(eng);
+        eng.scenes().add("NoSpots", [](engine::Scene& scene) {
+            engine::Object& ground = scene.createObject("Ground");
+            ground.transform().setPosition({0.0f, -1.0f, 0.0f});
+            ground.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({200.0f, 2.0f, 200.0f}));
+            content::buildDriftHud(scene);
+            content::DialogScene::Build(scene);
+            scene.createObject(ManageMission::kObjectName).addComponent<ManageMission>();
+            content::buildPoliceCar(scene, 1, {5.0f, 0.05f, 7.0f}).setName(CameraMove::kTargetName);
+        });
+        eng.scenes().load("NoSpots");
+        for (int i = 0; i < 30; ++i) eng.frame(RunGround::kFrame);
+        ManageMission* m = ManageMission::Current();
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->allMission.empty());
+        EXPECT_EQ(m->GetStartMissionFromSpotId(3), nullptr);
+        EXPECT_EQ(Config.Step, Step::stepInGameButNotReady);
+        engine::Object* car = eng.scene()->find(CameraMove::kTargetName);
+        EXPECT_NEAR(car->transform().position().x, 5.0f, 0.1f);
+        m->onClickMissionsShow();
+        m->PreLaunchMission(nullptr, 1);
+        for (int i = 0; i < 70; ++i) eng.frame(RunGround::kFrame);
+        m->onClickLaunchMission();
+        eng.frame(RunGround::kFrame);
+        EXPECT_EQ(Config.Step, Step::stepInGameButNotReady);
+        EXPECT_EQ(Config.MissionStep, Step::mstepNone);
+        EXPECT_FALSE(m->missionSetUp());
+        m->onClickAbortMission();
+        EXPECT_EQ(Config.Step, Step::stepInGameButNotReady);
+        EXPECT_TRUE(std::isfinite(car->transform().position().x));
+    }
+    engine::setLogSink(previous);
+    Config = ConfigState{};
 }
 
 TEST(MissionRun, FiftyRunsLeaveNothingBehind) {
