@@ -185,13 +185,18 @@ engine::ui::GuiSkinPtr MainGuiSkin::Build() {
                           const float h = (c.y - p.y) / 0.34f;  // 0 at the disc's centre, 1 at the tip
                           return h >= 0.0f && h <= 1.0f && std::abs(p.x - c.x) < r * (1.0f - h) ? 1.0f : 0.0f;
                       })));
-    // The police lights button: a beacon dome on its base.
-    skin->add(picture("HudLights", SkinPainter::RoundIcon(96, {0.10f, 0.14f, 0.24f, 0.75f}, [](glm::vec2 p) {
-                          const glm::vec2 d = p - glm::vec2(0.5f, 0.58f);
-                          const float dome = d.y < 0.0f && glm::length(d) < 0.2f ? 1.0f : 0.0f;
-                          const float base = std::abs(p.x - 0.5f) < 0.27f && p.y > 0.61f && p.y < 0.69f ? 1.0f : 0.0f;
-                          return std::max(dome, base);
-                      })));
+    // The police lights button, named as the controls layer asks for it: a beacon dome on its
+    // base, on a dark face while the lights are off ("img/break0"), on a red one while they flash.
+    {
+        const auto beacon = [](glm::vec2 p) {
+            const glm::vec2 d = p - glm::vec2(0.5f, 0.58f);
+            const float dome = d.y < 0.0f && glm::length(d) < 0.2f ? 1.0f : 0.0f;
+            const float base = std::abs(p.x - 0.5f) < 0.27f && p.y > 0.61f && p.y < 0.69f ? 1.0f : 0.0f;
+            return std::max(dome, base);
+        };
+        skin->add(picture("img/break0", SkinPainter::RoundIcon(96, {0.16f, 0.17f, 0.20f, 0.75f}, beacon)));
+        skin->add(picture("img/break1", SkinPainter::RoundIcon(96, {0.88f, 0.14f, 0.12f, 0.92f}, beacon)));
+    }
     // The touch pads' arrows.
     skin->add(picture("HudArrowUp", SkinPainter::Icon(48, {1, 1, 1, 0.85f}, [](glm::vec2 p) {
                           return p.y > 0.3f && p.y < 0.7f && std::abs(p.x - 0.5f) < (p.y - 0.3f) ? 1.0f : 0.0f;

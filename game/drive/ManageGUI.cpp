@@ -3,6 +3,7 @@
 #include "game/core/PlayerOptions.h"
 #include "game/core/SettingsKeys.h"
 
+#include "game/car/GuiTouchControl.h"
 #include "game/car/GyroManage.h"
 #include "game/core/Config.h"
 #include "game/drive/MissionScreens.h"
@@ -10,6 +11,7 @@
 #include "game/ui/ScreenPainter.h"
 #include "game/ui/HudPainter.h"
 #include "game/drive/MapGui.h"
+#include "game/drive/PauseButton.h"
 #include "game/drive/UIActive.h"
 
 #include "engine/app/Engine.h"
@@ -31,7 +33,19 @@ void ManageGUI::SetControlRect() {
     size_Pad = layout.sizes.size_Pad;
     size_OneBTX = layout.sizes.size_OneBTX;
     pad_32 = layout.sizes.pad_32;
+    // The controls take their zones at once: a new hand or steering mode works from this frame,
+    // not from the next load of the scene.
+    for (const ControlLayout::Placed& c : layout.Controls()) {
+        engine::Object* o = object().findDescendant(c.name);
+        if (auto* control = o ? o->getComponent<GuiTouchControl>() : nullptr) control->StartMe(c.touch);
+    }
     if (applyLayout) applyLayout(layout);
+}
+
+void ManageGUI::SetSteeringControls(bool steerWheel, bool rightPad) {
+    if (engine::Object* wheel = object().findDescendant(ControlLayout::kSteerPad)) wheel->setActive(steerWheel);
+    if (engine::Object* pad = object().findDescendant(ControlLayout::kRightPad)) pad->setActive(rightPad);
+    SetControlRect();
 }
 
 void ManageGUI::RefreshBreakTexture(bool onoff) { breakTexture = onoff ? kBreak0 : kBreak1; }
@@ -52,15 +66,7 @@ void ManageGUI::RequestPause() {
     if (PauseGui* pause = box ? box->getComponent<PauseGui>() : nullptr) pause->askForPause();
 }
 
-bool ManageGUI::PauseButtonShown() {
-    switch (Config.Step) {
-        case ConfigState::stepRotation:
-        case ConfigState::stepInGame:
-        case ConfigState::stepPause:
-        case ConfigState::stepInGameButNotReady: return true;
-        default: return false;
-    }
-}
+bool ManageGUI::PauseButtonShown() { return PauseButton::Shown(); }
 
 bool ManageGUI::GarageButtonShown() {
     return PauseButtonShown() && Config.Step != ConfigState::stepPause &&
@@ -97,6 +103,15 @@ void ManageGUI::onCreate() {
     Config.AllControl = object().handle();
     if (auto* gui = engine().module<engine::ui::Gui>()) gui->registerText(PauseGui::KeysLine(false) + " 摇杆");
     SetControlRect();
+    auto& button = scene().createObject(std::string(PauseButton::kObjectName)).addComponent<PauseButton>();
+    engine::Handle<ManageGUI> self = handle<ManageGUI>();
+    button.rect = [self] {
+        const ManageGUI* g = self.get();
+        return g ? g->layout.rectPause : ScreenRect{};
+    };
+    button.onClick = [self] {
+        if (ManageGUI* g = self.get()) g->onClickPause();
+    };
 }
 
 void ManageGUI::onStart() {
@@ -104,15 +119,26 @@ void ManageGUI::onStart() {
     // already set it, so ask the lights rather than assume them on.
     const GyroManage* lights = scene().findObjectOfType<GyroManage>(true);
     RefreshBreakTexture(lights ? !lights->isActive : false);
-    // The pause button asks the scene's pause dialog unless something else was hooked up.
-    if (!askForPause) {
-        if (engine::Object* box = scene().findIncludingInactive(MissionScreens::kPauseBox)) {
-            if (auto* pause = box->getComponent<PauseGui>()) {
-                engine::Handle<PauseGui> dialog = pause->handle<PauseGui>();
-                askForPause = [dialog] {
-                    if (PauseGui* p = dialog.get()) p->askForPause();
-                };
-            }
+    // The pause button asks the scene's pause dialog unless something else was hooked up; the
+    // dialog's steering and hand options act on this layer at once.
+    engine::Object* box = scene().findIncludingInactive(MissionScreens::kPauseBox);
+    if (auto* pause = box ? box->getComponent<PauseGui>() : nullptr) {
+        engine::Handle<PauseGui> dialog = pause->handle<PauseGui>();
+        if (!askForPause) {
+            askForPause = [dialog] {
+                if (PauseGui* p = dialog.get()) p->askForPause();
+            };
+        }
+        engine::Handle<ManageGUI> self = handle<ManageGUI>();
+        if (!pause->links.setSteeringControls) {
+            pause->links.setSteeringControls = [self](bool steerWheel, bool rightPad) {
+                if (ManageGUI* g = self.get()) g->SetSteeringControls(steerWheel, rightPad);
+            };
+        }
+        if (!pause->links.UpdateLeftMode) {
+            pause->links.UpdateLeftMode = [self] {
+                if (ManageGUI* g = self.get()) g->UpdateLeftMode();
+            };
         }
     }
     if (engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName)) {
@@ -180,18 +206,16 @@ void ManageGUI::onGui() {
             gui->box({r.x, r.y, r.height, r.height}, {}, "HudArrowLeft");
             gui->box({r.x + r.width - r.height, r.y, r.height, r.height}, {}, "HudArrowRight");
         } else if (c.name == ControlLayout::kBreakButton) {
-            // Lit while the lights are on (break0), grey when they are off.
-            gui->color = breakTexture == kBreak0 ? glm::vec4(1.0f) : glm::vec4(0.6f, 0.6f, 0.6f, 0.7f);
-            gui->box(r, {}, "HudLights");
+            // The skin names its two pictures as the packaged ones: off (break0) and on (break1).
+            gui->color = glm::vec4(1.0f);
+            gui->box(r, {}, breakTexture);
         }
         gui->color = glm::vec4(1.0f);
     }
 
-    // The pause and garage buttons over everything, so pause stays usable over the pause dialog.
+    // The garage button over everything; the pause button draws from its own object (PauseButton),
+    // so it stays up while the pause dialog hides this layer.
     HudPainter::Begin(*gui, HudPainter::kButtonDepth);
-    if (PauseButtonShown() && layout.rectPause.width > 0.0f) {
-        if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectPause), ControlLayout::kPause)) onClickPause();
-    }
     if (GarageButtonShown() && layout.rectCam.width > 0.0f) {
         if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectCam), ControlLayout::kGarage)) onClickGarage();
     }

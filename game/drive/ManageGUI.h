@@ -47,6 +47,8 @@ public:
     void SetControlRect();
     // The left-hand option changed.
     void UpdateLeftMode() { SetControlRect(); }
+    // Shows the wheel or the slider pad (or neither, for tilt) and places the controls again.
+    void SetSteeringControls(bool steerWheel, bool rightPad);
     // The lights button shows break0 when onoff, else break1.
     void RefreshBreakTexture(bool onoff) override;
     void ShowWholeMap(bool show) override;

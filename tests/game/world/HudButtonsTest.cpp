@@ -12,6 +12,8 @@
 #include "game/drive/ManageDialog.h"
 #include "game/drive/ManageGUI.h"
 #include "game/drive/MapGui.h"
+#include "game/drive/PauseGui.h"
+#include "game/car/GuiTouchControl.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -176,6 +179,80 @@ TEST(HudButtons, PauseButtonOpensTheScenesPauseDialogAndHidesTheHud) {
     f.tap({missions.x + missions.width * 0.5f, missions.y + missions.height * 0.5f});
     EXPECT_FALSE(shown);
     EXPECT_EQ(Config.Step, ConfigState::stepPause);
+    // The pause button itself stays over the dialog, and a second press resumes.
+    f.tap(centre);
+    EXPECT_EQ(Config.Step, ConfigState::stepInGame);
+    EXPECT_TRUE(Config.AllControl->activeInHierarchy());
+    EXPECT_EQ(f.eng->time().timeScale(), 1.0f);
+}
+
+// The pause dialog's options act before the game resumes: the wheel or tilt replaces the slider
+// pad, and the left-hand switch mirrors the throttle pad, on screen and in the touch zones alike.
+TEST(HudButtons, PauseOptionsChangeTheControlsAtOnce) {
+    HudScene f(1280, 720, false);
+    auto& gui = f.part<ManageGUI>(ManageGUI::kObjectName);
+    auto& pause = f.part<PauseGui>("PauseBox");
+    engine::Object* wheel = f.eng->scene()->findIncludingInactive(ControlLayout::kSteerPad);
+    engine::Object* pad = f.eng->scene()->findIncludingInactive(ControlLayout::kRightPad);
+    auto* throttle = f.eng->scene()->findIncludingInactive(ControlLayout::kLeftPad)->getComponent<GuiTouchControl>();
+    ASSERT_TRUE(wheel && pad && throttle);
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+        bool wheelUp, padUp;
+    };
+    const Case cases[] = {
+        {"wheel", [&] { pause.onClick_ControlWheel(); }, true, false},
+        {"tilt", [&] { pause.onClick_ControlGyro(); }, false, false},
+        {"buttons", [&] { pause.onClick_ControlButton(); }, false, true},
+    };
+    for (const Case& c : cases) {
+        pause.askForPause();
+        c.choose();
+        pause.askForPause();
+        f.frame();
+        ASSERT_EQ(Config.Step, ConfigState::stepInGame) << c.name;
+        EXPECT_EQ(wheel->activeInHierarchy(), c.wheelUp) << c.name;
+        EXPECT_EQ(pad->activeInHierarchy(), c.padUp) << c.name;
+        bool wheelListed = false, padListed = false;
+        for (const ControlLayout::Placed& p : gui.layout.Controls()) {
+            if (p.name == ControlLayout::kSteerPad) wheelListed = p.shown;
+            if (p.name == ControlLayout::kRightPad) padListed = p.shown;
+        }
+        EXPECT_EQ(wheelListed, c.wheelUp) << c.name << ": drawn";
+        EXPECT_EQ(padListed, c.padUp) << c.name << ": drawn";
+    }
+    auto* wheelControl = wheel->getComponent<GuiTouchControl>();
+    EXPECT_EQ(wheelControl->touchZone.x, gui.layout.SteerPad.x);
+
+    const float rightHanded = throttle->touchZone.x;
+    pause.askForPause();
+    pause.onClickOptionLefthand(true);
+    pause.askForPause();
+    f.frame();
+    EXPECT_NEAR(throttle->touchZone.x, gui.layout.LeftPad.x, 1e-3f);
+    EXPECT_NEAR(throttle->touchZone.x, 1280.0f - rightHanded - throttle->touchZone.width, 1e-2f) << "mirrored";
+    EXPECT_NEAR(wheelControl->touchZone.x, gui.layout.SteerPad.x, 1e-3f);
+}
+
+// The lights button shows one picture while the lights are off and another while they flash.
+TEST(HudButtons, LightsButtonSwapsItsPicture) {
+    HudScene f(1280, 720, false);
+    auto& gui = f.part<ManageGUI>(ManageGUI::kObjectName);
+    auto drawn = [&](std::string_view style) {
+        const engine::render::TexturePtr& t = Config.guiskin->style(style).normal.background;
+        if (!t) return false;
+        for (const auto& cmd : f.gui->drawList().commands) {
+            if (cmd.texture == t) return true;
+        }
+        return false;
+    };
+    for (bool lightsOff : {true, false, true}) {
+        gui.RefreshBreakTexture(lightsOff);
+        f.frame();
+        EXPECT_EQ(drawn(ManageGUI::kBreak0), lightsOff) << lightsOff;
+        EXPECT_EQ(drawn(ManageGUI::kBreak1), !lightsOff) << lightsOff;
+    }
 }
 
 // The map as the scene hands it over: both spots known, the one off the picture left out of the
