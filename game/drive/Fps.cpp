@@ -2,6 +2,7 @@
 
 #include "game/car/MyPlayerManager.h"
 #include "game/core/Config.h"
+#include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 #include "game/ui/ScreenPainter.h"
 #include "game/drive/ManageDialog.h"
@@ -25,13 +26,52 @@ void Fps::onStart() {
     if (auto* q = object().getComponent<ManageQuality>()) myQuality = q->handle<ManageQuality>();
     countLowFps = 0;
     nbFPS = 0;
-    lastTime = static_cast<float>(engine().time().time());
+    lastTime = static_cast<float>(engine().time().unscaledTime());
+}
+
+bool Fps::measuring() const {
+    if (m_asked || !Config.checkLowFps || Config.Quality == -1) return false;
+    if (engine().headless() && !checkInHeadless) return false;
+    // Driving in free ride: the list, a run, a dialog or the pause say nothing of the city's rate.
+    return Config.Step == ConfigState::stepInGame && Config.MissionStep == ConfigState::mstepNone;
+}
+
+void Fps::onUpdate() {
+    const float now = static_cast<float>(engine().time().unscaledTime());
+    if (!measuring()) {
+        // Only an unbroken stretch of driving counts.
+        lastTime = now;
+        nbFPS = 0;
+        countLowFps = 0;
+        return;
+    }
+    ++nbFPS;
+    const float elapsed = now - lastTime;
+    if (elapsed < 1.0f) return;
+    currentFPS = static_cast<float>(nbFPS) / elapsed;
+    nbFPS = 0;
+    lastTime = now;
+    countLowFps = currentFPS < static_cast<float>(Config.constLowFps) ? countLowFps + 1 : 0;
+    if (countLowFps < kLowSeconds) return;
+    countLowFps = 0;
+    m_asked = true;
+    engine::SettingsStore& store = engine().store();
+    const int runs = SettingsKeys::checklowfps.read(store) + 1;
+    SettingsKeys::checklowfps.write(store, runs);
+    store.save();
+    Config.checkLowFps = runs < kRunsAsked;
+    engine().emit("low_fps", engine::JsonLine().add("fps", currentFPS));
+    ShowCheckFpsDialog();
 }
 
 void Fps::ShowCheckFpsDialog() {
+    if (Config.Step == ConfigState::stepPauseLowFps) return;
+    m_stepBefore = Config.Step;
+    engine::Object* controls = Config.AllControl.get();
+    m_controlsBefore = controls ? controls->activeSelf() : Config.showGUI;
     if (ManageDialog* d = dialogs(scene())) d->showPauseLowFps(true);
     Config.Step = ConfigState::stepPauseLowFps;
-    if (engine::Object* c = Config.AllControl.get()) c->setActive(false);
+    if (controls) controls->setActive(false);
     Config.showGUI = false;
     // The Back key closes the dialog as "no".
     if (MyPlayerManager* p = Config.MyPlayer.get()) {
@@ -45,10 +85,12 @@ void Fps::ShowCheckFpsDialog() {
 }
 
 void Fps::HideCheckFpsDialog() {
+    if (Config.Step != ConfigState::stepPauseLowFps) return;
     if (ManageDialog* d = dialogs(scene())) d->showPauseLowFps(false);
-    Config.Step = ConfigState::stepInGameButNotReady;
-    if (engine::Object* c = Config.AllControl.get()) c->setActive(true);
-    Config.showGUI = true;
+    // Back to what was showing: the drive goes on where it was, not from a waiting car.
+    Config.Step = m_stepBefore;
+    if (engine::Object* c = Config.AllControl.get()) c->setActive(m_controlsBefore);
+    Config.showGUI = m_controlsBefore;
     if (Config.muteAll) StartUp::PauseAllAudio(engine(), false);
     engine().time().setTimeScale(1.0f);
 }

@@ -314,7 +314,7 @@ TEST_F(QualityTest, CarGlassAndInteriorFollowTheLevel) {
 }
 
 // The dialog's performance button drops to low for this run and leaves the stored level alone;
-// either way out returns to step 5 with the controls and time back.
+// either way out returns to the step that was showing, with the controls and time back.
 TEST_F(QualityTest, LowFrameRateDialogDropsToLowForThisRunOnly) {
     for (bool perf : {true, false}) {
         build([](engine::Scene& s) { s.createObject("GuiControl"); });
@@ -335,7 +335,7 @@ TEST_F(QualityTest, LowFrameRateDialogDropsToLowForThisRunOnly) {
         else
             fps->onClick_FpsNo();
         EXPECT_FALSE(dialogs->isShown(ManageDialog::kPauseLowFps)) << perf;
-        EXPECT_EQ(Config.Step, ConfigState::stepInGameButNotReady) << perf;
+        EXPECT_EQ(Config.Step, ConfigState::stepInGame) << perf;
         EXPECT_TRUE(Config.AllControl.get()->activeSelf()) << perf;
         EXPECT_TRUE(Config.showGUI) << perf;
         EXPECT_EQ(eng.time().timeScale(), 1.0f) << perf;
@@ -358,6 +358,7 @@ TEST_F(QualityTest, BackKeyClosesTheLowFrameRateDialog) {
     build();
     eng.frame(kDt);
     Config.Quality = 1;
+    Config.Step = ConfigState::stepInGameButNotReady;
     auto* fps = scene->find("Fps")->getComponent<Fps>();
     fps->ShowCheckFpsDialog();
     back.press = true;
@@ -367,6 +368,57 @@ TEST_F(QualityTest, BackKeyClosesTheLowFrameRateDialog) {
     EXPECT_FALSE(scene->find(ManageDialog::kObjectName)->getComponent<ManageDialog>()->isShown(ManageDialog::kPauseLowFps));
     EXPECT_EQ(eng.time().timeScale(), 1.0f);
     EXPECT_EQ(Config.Quality, 1);
+}
+
+// The frame rate is counted while the car drives in free ride: five slow seconds in a row open the
+// dialog, once a run; a fast run, a mission run, the low level, a device asked on two runs already
+// and a headless run left alone never see it.
+TEST_F(QualityTest, SlowFramesWhileDrivingOpenTheDialogOnce) {
+    struct Case {
+        const char* name;
+        double dt;
+        int missionStep;
+        int quality;
+        int askedRuns;  // "checklowfps" before
+        bool headlessCheck;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"20 fps in free ride", 0.05, 0, 1, 0, true, true},
+        {"20 fps, asked once before", 0.05, 0, 0, 1, true, true},
+        {"24 fps", 1.0 / 24.0, 0, 1, 0, true, true},
+        {"30 fps", 1.0 / 30.0, 0, 1, 0, true, false},
+        {"20 fps in a mission run", 0.05, 2, 1, 0, true, false},
+        {"20 fps at the low level already", 0.05, 0, -1, 0, true, false},
+        {"asked on two runs already", 0.05, 0, 1, 2, true, false},
+        {"a headless run", 0.05, 0, 1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        build([](engine::Scene& s) { s.createObject("GuiControl"); });
+        Config.AllControl = scene->find("GuiControl")->handle();
+        SettingsKeys::checklowfps.write(eng.store(), c.askedRuns);
+        Config.checkLowFps = c.askedRuns < Fps::kRunsAsked;  // as start-up reads it
+        Config.Quality = c.quality;
+        auto* fps = scene->find("Fps")->getComponent<Fps>();
+        auto* dialogs = scene->find(ManageDialog::kObjectName)->getComponent<ManageDialog>();
+        fps->checkInHeadless = c.headlessCheck;
+        Config.Step = ConfigState::stepInGame;
+        Config.MissionStep = c.missionStep;
+        int frames = 0;
+        while (frames * c.dt < Fps::kLowSeconds + 1.5 && !dialogs->isShown(ManageDialog::kPauseLowFps)) {
+            eng.frame(c.dt);
+            ++frames;
+        }
+        EXPECT_EQ(dialogs->isShown(ManageDialog::kPauseLowFps), c.opens) << c.name;
+        if (!c.opens) continue;
+        EXPECT_GE(frames * c.dt, Fps::kLowSeconds - 0.01) << c.name << ": five whole slow seconds first";
+        EXPECT_EQ(Config.Step, ConfigState::stepPauseLowFps) << c.name;
+        EXPECT_EQ(SettingsKeys::checklowfps.read(eng.store()), c.askedRuns + 1) << c.name;
+        fps->onClick_FpsNo();
+        EXPECT_EQ(Config.Step, ConfigState::stepInGame) << c.name << ": the drive goes on";
+        for (int i = 0; i < 200; ++i) eng.frame(c.dt);
+        EXPECT_FALSE(dialogs->isShown(ManageDialog::kPauseLowFps)) << c.name << ": once a run";
+    }
 }
 
 // The plain culling table, and whichever of the two tables comes last wins.
