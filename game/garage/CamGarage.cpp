@@ -38,6 +38,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <filesystem>
 
@@ -101,12 +102,13 @@ void CamGarage::onCreate() {
 
     // The waiting periods count from the first opening of the garage on this device.
     engine::SettingsStore& store = engine().store();
-    const std::string first = SettingsKeys::secfirstlaunch.read(store);
-    m_timeFirstLaunch = std::strtod(first.c_str(), nullptr);
-    if (!std::isfinite(m_timeFirstLaunch)) m_timeFirstLaunch = 0.0;
-    if (m_timeFirstLaunch == 0.0) {
-        const std::string text = fmt::format("{:.3f}", GarageRules::SecondsNow());
-        m_timeFirstLaunch = std::strtod(text.c_str(), nullptr);  // as later openings will read it
+    const std::optional<double> first = GarageRules::ParseFirstLaunch(SettingsKeys::secfirstlaunch.read(store));
+    if (first) {
+        m_timeFirstLaunch = *first;
+    } else {
+        // Unset, or text that is no time: this opening is the first.
+        const std::string text = GarageRules::FormatFirstLaunch(GarageRules::SecondsNow());
+        m_timeFirstLaunch = GarageRules::ParseFirstLaunch(text).value_or(0.0);  // as later openings will read it
         SettingsKeys::secfirstlaunch.write(store, text);
         store.save();
     }
@@ -367,8 +369,32 @@ void CamGarage::retourPurchaseOK(std::string_view sku) {
 
 void CamGarage::videoCallBack() {
     click();
-    // The stand-in never finishes a video, so no car is granted here.
-    if (auto* ads = service<AdvertisingService>(scene(), StartUp::kAdmob)) ads->showRewardedVideo("garage car");
+    CarInfo* info = shownCarInfo();
+    if (!info || !info->isCanShowVideoWithCar || m_videoPending) return;
+    auto* ads = service<AdvertisingService>(scene(), StartUp::kAdmob);
+    if (!ads) return;
+    // The answer may come after the player browsed on: it is for the car asked for.
+    m_videoPending = true;
+    engine::Handle<CamGarage> self = handle<CamGarage>();
+    ads->showRewardedVideo("garage car", [self, slot = m_currentCar, id = info->ID](bool watched) {
+        if (CamGarage* g = self.get()) g->videoWatched(slot, id, watched);
+    });
+}
+
+void CamGarage::videoWatched(int slot, const std::string& id, bool watched) {
+    m_videoPending = false;
+    if (!watched || slot < 0 || slot >= static_cast<int>(allCars.size())) return;
+    engine::Object* car = allCars[static_cast<size_t>(slot)].get();
+    CarInfo* info = car ? car->getComponent<CarInfo>() : nullptr;
+    engine::SettingsStore& store = engine().store();
+    // Once, and only for a car that offers this unlock.
+    if (!info || info->ID != id || !info->isCanShowVideoWithCar || SettingsKeys::iap(id).read(store) != 0) return;
+    Config.CAR = slot + 1;
+    SettingsKeys::car.write(store, Config.CAR);
+    SettingsKeys::iap(id).write(store, 1);
+    saveStore();
+    if (slot == m_currentCar) updateCarInfo();
+    toast("车辆解锁 !");
 }
 
 void CamGarage::RefreshCoinUI() { CoinsUI = Utils::FormatSpaceNumber(Config.COINS); }
@@ -419,10 +445,15 @@ void CamGarage::SetMainTexture() {
             body->material->texture = info->MainTexture ? info->MainTexture->texture : nullptr;
         }
     }
-    Config.RENDERER = SettingsKeys::rendererOf(info->ID).read(store);
-    SettingsKeys::renderer.write(store, Config.RENDERER);
-    saveStore();
-    engine::Object* holder = engine().assets().instantiate(scene(), PackagedAssets::cubeRenderer(Config.RENDERER));
+    const int style = SettingsKeys::rendererOf(info->ID).read(store);
+    // Only the car the player drives hands its finish to the city; a car merely on show (locked,
+    // waiting) shows its own on the garage model alone.
+    if (Config.CAR == m_currentCar + 1) {
+        Config.RENDERER = style;
+        SettingsKeys::renderer.write(store, style);
+        saveStore();
+    }
+    engine::Object* holder = engine().assets().instantiate(scene(), PackagedAssets::cubeRenderer(style));
     if (!holder) return;
     auto* cube = holder->getComponent<ReflectionCube>();
     if (cube && body && body->material) {

@@ -76,6 +76,8 @@ public:
     void NextCar();
     void clickUnlockCar();
     void videoCallBack();
+    // The rewarded video asked for by videoCallBack came to an end.
+    void videoWatched(int slot, const std::string& id, bool watched);
     void retourPurchaseOK(std::string_view sku);
     void RefreshCoinUI() override;
     void RetourIAP();
@@ -154,6 +156,7 @@ private:
     double m_timeLeft = 0.0;
     bool m_calculUnlockTime = false;
     float m_tmpCountSec = 0.0f;
+    bool m_videoPending = false;
 
     // Camera.
     glm::vec3 m_target{0.0f, 0.5f, 0.0f};

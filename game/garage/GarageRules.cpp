@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -15,6 +16,19 @@ double GarageRules::SecondsNow() {
     const double unix = duration<double>(system_clock::now().time_since_epoch()).count();
     return unix - kEpoch2010;
 }
+
+std::optional<double> GarageRules::ParseFirstLaunch(std::string_view text) {
+    std::string t(text);
+    // Written in a comma locale by an older build: the same number.
+    if (const size_t comma = t.find(','); comma != std::string::npos && t.find('.') == std::string::npos) t[comma] = '.';
+    double v = 0.0;
+    const char* end = t.data() + t.size();
+    const auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v) || v <= 0.0) return std::nullopt;
+    return v;
+}
+
+std::string GarageRules::FormatFirstLaunch(double seconds) { return fmt::format("{:.3f}", seconds); }
 
 bool GarageRules::IsAvailable(const CarInfo& car, bool owned, double elapsed) {
     if (car.TimeToUnlock) return elapsed > car.TimeToUnlockDay * kDayS;

@@ -3,7 +3,9 @@
 // Pure functions; CamGarage applies them to the shown car.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 class CarInfo;
 
@@ -13,6 +15,12 @@ public:
 
     // Seconds, with fraction, from 2010-01-01 00:00 UTC to now.
     static double SecondsNow();
+    // The stored first opening ("secfirstlaunch"), read the same in every locale: a decimal point
+    // or comma, nothing else around it. Nothing for text that is no such time (unset, "0", garbage,
+    // negative, not finite).
+    static std::optional<double> ParseFirstLaunch(std::string_view text);
+    // The same time as it is stored: "%.3f" in the C locale.
+    static std::string FormatFirstLaunch(double seconds);
     // A waiting car once its days have passed; otherwise an owned or a free one.
     static bool IsAvailable(const CarInfo& car, bool owned, double elapsedSinceFirstOpeningS);
     // Seconds still to wait (only meaningful for a waiting car).

@@ -80,7 +80,7 @@ TEST_F(ConfigTest, ServiceStandInsOnlyLog) {
     engine::Object& o = *eng.scene()->find("Services");
     auto& ads = *o.getComponent<AdvertisingService>();
     auto& analytics = *o.getComponent<AnalyticsService>();
-    ads.showRewardedVideo("car5");
+    ads.showRewardedVideo("car5", {});
     analytics.screenView("Garage");
     o.getComponent<CrossPromotionService>()->showPanel();
     o.getComponent<RatingPrompt>()->ask();

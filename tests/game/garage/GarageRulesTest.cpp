@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(GarageRules, AvailabilityByOwnershipPriceAndWaitingPeriod) {
@@ -68,6 +70,32 @@ TEST(GarageRules, ClockCountsFrom2010) {
     const double years = GarageRules::SecondsNow() / (365.25 * 86400.0);
     EXPECT_GT(years, 10.0);
     EXPECT_LT(years, 40.0);
+}
+
+// The stored first opening reads the same whatever wrote it: a point or a comma before the
+// fraction; anything that is no time reads as unset, so the garage writes a fresh one.
+TEST(GarageRules, FirstOpeningIsReadWithItsFractionOrNotAtAll) {
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;
+    } cases[] = {
+        {"504921600.250", 504921600.25},
+        {"504921600,250", 504921600.25},
+        {"504921600", 504921600.0},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"-5.5", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e400", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 12.5", std::nullopt},
+        {"12.5.3", std::nullopt},
+        {"12,5,3", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GarageRules::ParseFirstLaunch(c.text), c.seconds) << '"' << c.text << '"';
+    const double now = GarageRules::SecondsNow();
+    EXPECT_NEAR(GarageRules::ParseFirstLaunch(GarageRules::FormatFirstLaunch(now)).value_or(0.0), now, 5e-4);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include "content/Content.h"
 
+#include "game/car/PaintedBody.h"
+#include "game/car/ReflectionCube.h"
+#include "game/core/AdvertisingService.h"
+#include "game/core/PackagedAssets.h"
 #include "game/core/Utils.h"
 #include "game/garage/BuyWarning.h"
 #include "game/garage/GarageShopMenu.h"
@@ -17,9 +21,10 @@
 #include "engine/scene/SceneManager.h"
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <glm/geometric.hpp>
+#include <memory>
 
 namespace {
 
@@ -167,6 +172,107 @@ TEST(Garage, FirstOpeningIsWrittenOnceAndKept) {
     r.newRun();
     EXPECT_EQ(SettingsKeys::secfirstlaunch.read(*r.onDisk()), first);
     EXPECT_DOUBLE_EQ(r.g().timeFirstLaunch(), at);
+}
+
+// A first opening stored as text that is no time (a comma locale's "1,5e" or garbage) is unset:
+// it is written afresh, and a comma decimal keeps its fraction.
+TEST(Garage, FirstOpeningInAnyLocaleOrBrokenIsReadSafely) {
+    {
+        GarageRun r([](engine::SettingsStore& s) { SettingsKeys::secfirstlaunch.write(s, "504921600,750"); });
+        EXPECT_DOUBLE_EQ(r.g().timeFirstLaunch(), 504921600.75);
+        EXPECT_EQ(SettingsKeys::secfirstlaunch.read(*r.onDisk()), "504921600,750") << "kept as it was";
+    }
+    GarageRun r([](engine::SettingsStore& s) { SettingsKeys::secfirstlaunch.write(s, "soon"); });
+    EXPECT_NEAR(r.g().timeFirstLaunch(), GarageRules::SecondsNow(), 60.0);
+    EXPECT_EQ(GarageRules::ParseFirstLaunch(SettingsKeys::secfirstlaunch.read(*r.onDisk())), r.g().timeFirstLaunch());
+}
+
+// The reflection style of the car on show is previewed on the garage model; only the selected car
+// puts its style into "renderer", which the city gives the driven car.
+TEST(Garage, OnlyTheSelectedCarSetsTheDrivenCarsReflection) {
+    GarageRun r([](engine::SettingsStore& s) {
+        SettingsKeys::car.write(s, 1);
+        SettingsKeys::rendererOf("car1").write(s, 2);
+        SettingsKeys::rendererOf("car2").write(s, 3);
+    });
+    EXPECT_EQ(Config.RENDERER, 2);
+    showCar(r, 2);  // locked: 2 000 coins, none owned
+    ASSERT_EQ(Config.CAR, 1);
+    EXPECT_EQ(Config.RENDERER, 2);
+    EXPECT_EQ(SettingsKeys::renderer.read(*r.onDisk()), 2);
+    engine::Object* holder = r.eng->assets().instantiate(*r.eng->scene(), PackagedAssets::cubeRenderer(3));
+    ASSERT_NE(holder, nullptr);
+    CarInfo* shown = r.g().shownCarInfo();
+    ASSERT_TRUE(shown && shown->BodyRenderer.get() && shown->BodyRenderer->material);
+    EXPECT_EQ(shown->BodyRenderer->material->reflection, holder->getComponent<ReflectionCube>()->cube) << "the preview";
+
+    showCar(r, 1);
+    EXPECT_EQ(Config.RENDERER, 2);
+    Config.COINS = 5000;
+    showCar(r, 2);
+    r.g().clickUnlockCar();
+    EXPECT_EQ(Config.CAR, 2);
+    EXPECT_EQ(Config.RENDERER, 3);
+    EXPECT_EQ(SettingsKeys::renderer.read(*r.onDisk()), 3);
+}
+
+// A car that offers the video unlock gets it when its video was watched to the end, once, even
+// when the player browsed on meanwhile; no coins are taken, and an unwatched video grants nothing.
+TEST(Garage, AWatchedVideoUnlocksTheCarAskedForOnce) {
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "not watched");
+        GarageRun r(presetCoins(100));
+        CarInfo* car2 = r.g().allCars[1].get()->getComponent<CarInfo>();
+        car2->isCanShowVideoWithCar = true;
+        auto* ads = r.eng->scene()->findIncludingInactive(StartUp::kAdmob)->getComponentInChildren<AdvertisingService>(true);
+        ASSERT_NE(ads, nullptr);
+        ads->videoSeconds = 2.0f;
+        ads->videoWatched = watched;
+        showCar(r, 2);
+        EXPECT_TRUE(r.up(r.g().m_videoWithCarBtn));
+        r.g().videoCallBack();
+        r.g().videoCallBack();  // a second press while it plays asks for nothing more
+        showCar(r, 3);
+        r.run(2.5);
+        EXPECT_EQ(SettingsKeys::iap("car2").read(*r.onDisk()), watched ? 1 : 0);
+        EXPECT_EQ(SettingsKeys::iap("car3").read(*r.onDisk()), 0) << "the car on show when it ended";
+        EXPECT_EQ(Config.CAR, watched ? 2 : 1);
+        EXPECT_EQ(SettingsKeys::car.read(*r.onDisk()), watched ? 2 : 1);
+        EXPECT_EQ(Config.COINS, 100);
+        EXPECT_EQ(r.g().shownId(), "car3");
+        // A car without the offer: the button's operation does nothing.
+        r.g().videoCallBack();
+        r.run(2.5);
+        EXPECT_EQ(SettingsKeys::iap("car3").read(*r.onDisk()), 0);
+    }
+}
+
+// The painted picture of a car is let go when it is replaced: showing the car again loads it
+// afresh, and the old copy is not kept anywhere.
+TEST(Garage, APaintedBodyPictureIsReleasedWhenReplaced) {
+    GarageRun r;
+    auto picture = engine::render::Texture::create(8, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) picture->setPixel(x, y, glm::vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    }
+    ASSERT_TRUE(PaintedBody::Save(*picture, r.dir.string(), "car1"));
+    showCar(r, 2);
+    showCar(r, 1);
+    CarInfo* car1 = r.g().shownCarInfo();
+    std::weak_ptr<engine::render::Texture> first = car1->BodyRenderer->material->texture;
+    ASSERT_FALSE(first.expired());
+    ASSERT_NE(first.lock(), car1->MainTexture ? car1->MainTexture->texture : nullptr);
+    showCar(r, 2);
+    showCar(r, 1);
+    r.frame();
+    EXPECT_TRUE(first.expired()) << "the first load is still held";
+    std::weak_ptr<engine::render::Texture> second = car1->BodyRenderer->material->texture;
+    ASSERT_TRUE(PaintedBody::Remove(r.dir.string(), "car1"));
+    showCar(r, 2);
+    showCar(r, 1);
+    r.frame();
+    EXPECT_TRUE(second.expired());
+    EXPECT_EQ(car1->BodyRenderer->material->texture, car1->MainTexture ? car1->MainTexture->texture : nullptr);
 }
 
 TEST(Garage, RatingRewardGrantsCarNineWithoutCoins) {
