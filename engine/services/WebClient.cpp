@@ -30,9 +30,9 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-bool allowedScheme(std::string_view url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool isHttps(std::string_view url) { return url.rfind("https://", 0) == 0; }
+
+bool allowedScheme(std::string_view url) { return url.rfind("http://", 0) == 0 || isHttps(url); }
 
 }  // namespace
 
@@ -50,12 +50,13 @@ WebClient::~WebClient() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-std::shared_ptr<WebRequest> WebClient::get(std::string url, long timeoutMs) {
+std::shared_ptr<WebRequest> WebClient::get(std::string url, long timeoutMs, bool httpsOnly) {
     auto r = std::make_shared<WebRequest>();
     r->m_url = std::move(url);
     r->m_timeoutMs = timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs;
-    if (!allowedScheme(r->m_url)) {
-        r->m_error = "only http and https requests are allowed";
+    r->m_httpsOnly = httpsOnly;
+    if (!allowedScheme(r->m_url) || (httpsOnly && !isHttps(r->m_url))) {
+        r->m_error = httpsOnly ? "only https requests are allowed here" : "only http and https requests are allowed";
         logf(LogLevel::Warning, "web: refused '{}': {}", r->m_url, r->m_error);
         r->m_done.store(true, std::memory_order_release);
         return r;
@@ -134,8 +135,9 @@ void WebClient::perform(WebRequest& r) {
     Sink sink{&r.m_body};
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(c, CURLOPT_URL, r.m_url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, r.m_httpsOnly ? "https" : "http,https");
+    // A redirect never downgrades: what started encrypted stays encrypted.
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, r.m_httpsOnly || isHttps(r.m_url) ? "https" : "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);

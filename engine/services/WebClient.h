@@ -1,6 +1,8 @@
 // HTTP(S) GET requests on one worker thread, polled from the main thread: the game starts a
 // request, then checks isDone() each frame (or waits on it in a sequence). TLS is verified, only
-// http and https are allowed, replies are capped in size and time. An EngineModule owned by Engine.
+// http and https are allowed, a request that starts on https is never redirected off it (one asked
+// as httpsOnly never leaves https at all), replies are capped in size and time. An EngineModule
+// owned by Engine.
 #pragma once
 
 #include "engine/app/EngineModule.h"
@@ -33,6 +35,7 @@ private:
     friend class WebClient;
     std::string m_url;
     long m_timeoutMs = 0;
+    bool m_httpsOnly = false;
     long m_status = 0;
     std::string m_body;
     std::string m_error;
@@ -49,8 +52,9 @@ public:
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    // Queues a GET. A URL that is not http(s) fails at once (isDone, with an error).
-    std::shared_ptr<WebRequest> get(std::string url, long timeoutMs = kDefaultTimeoutMs);
+    // Queues a GET. A URL that is not http(s) fails at once (isDone, with an error); so does one
+    // that is not https when httpsOnly.
+    std::shared_ptr<WebRequest> get(std::string url, long timeoutMs = kDefaultTimeoutMs, bool httpsOnly = false);
     // base + "?" + key=value pairs, each key and value percent-encoded.
     static std::string buildUrl(std::string_view base, const std::vector<std::pair<std::string, std::string>>& query);
     static std::string escape(std::string_view s);

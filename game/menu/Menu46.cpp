@@ -15,6 +15,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/base/JsonLine.h"
+#include "engine/base/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -437,7 +438,8 @@ void Menu46::SendStat() {
     }
     const std::string url = StatUrl(SettingsKeys::stathost.read(store), first);
     engine().emit("visit_report", engine::JsonLine().add("do", first ? "new" : "visit"));
-    startSequence(WaitForGetRequest(web->get(url, kStatTimeoutMs), first ? 0 : 1));
+    // Over https only, redirects included: the reply chooses the advertising network.
+    startSequence(WaitForGetRequest(web->get(url, kStatTimeoutMs, /*httpsOnly=*/true), first ? 0 : 1));
 }
 
 engine::Sequence Menu46::WaitForGetRequest(std::shared_ptr<engine::WebRequest> www, int type) {
@@ -459,6 +461,10 @@ void Menu46::ApplyStatReply(std::string_view text) {
     const StatReply reply = ParseStatReply(text);
     if (!reply.provider) {
         if (Config.DEBUG) Utils::Log(engine(), "Stat reply without a provider number; ignored");
+        return;
+    }
+    if (!AdvertisingService::KnowsProvider(*reply.provider)) {
+        engine::logf(engine::LogLevel::Warning, "visit report: provider {} is not one the game knows; kept {}", *reply.provider, Config.PubProvider);
         return;
     }
     if (*reply.provider != Config.PubProvider) {

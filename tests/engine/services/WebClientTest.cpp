@@ -98,4 +98,23 @@ TEST(WebClient, FailuresEndTheRequestWithAnError) {
     EXPECT_FALSE(slow->error().empty()) << "timed out";
 }
 
+// A request asked as https only is refused at once for an http address: the server never hears
+// of it. Without the switch, the same address is fetched.
+TEST(WebClient, AnHttpsOnlyRequestNeverGoesOutInTheClear) {
+    WebClient web;
+    {
+        TinyServer server("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n7");
+        auto r = web.get(server.url("/stats"), 2000, /*httpsOnly=*/true);
+        EXPECT_TRUE(r->isDone());
+        EXPECT_FALSE(r->ok());
+        EXPECT_NE(r->error().find("https"), std::string::npos) << r->error();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(server.request().empty()) << server.request();
+    }
+    TinyServer server("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n7");
+    auto plain = web.get(server.url("/stats"), 2000);
+    ASSERT_TRUE(waitDone(*plain));
+    EXPECT_TRUE(plain->ok()) << plain->error();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/menu/MenuTestSupport.h"
 
+#include "game/ui/Toast.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneManager.h"
 
@@ -7,7 +9,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -38,6 +43,29 @@ TEST(Menu, WelcomeBonusAndRemindersComeOnceOverTwoStarts) {
     EXPECT_EQ(m.menu()->StarNbLabel, "1 500");
     EXPECT_EQ(m.events("notification"), 0);
     EXPECT_EQ(SettingsKeys::coins.read(*m.onDisk()), 1500);
+}
+
+// A saved game found damaged at the next start comes back from its last good copy: the coins
+// earned stay, the welcome bonus is not paid again, and the menu says what happened, once.
+TEST(Menu, ADamagedSaveComesBackFromItsCopyWithANotice) {
+    MenuRun m;
+    Config.COINS += 700;
+    SettingsKeys::coins.write(m.eng->store(), Config.COINS);
+    ASSERT_TRUE(m.eng->store().save());
+    const std::string file = m.eng->store().path();
+    m.eng.reset();
+    std::filesystem::remove(file + "-wal");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(4096, '\x5a');
+
+    m.newRun();
+    EXPECT_EQ(Config.COINS, 2200);
+    EXPECT_EQ(SettingsKeys::login.read(*m.onDisk()), 1);
+    ASSERT_TRUE(Config.myToast);
+    EXPECT_EQ(Config.myToast->toastText, Toast::kStoreRestored);
+    EXPECT_TRUE(Config.myToast->shown());
+    m.newRun();
+    EXPECT_EQ(Config.COINS, 2200);
+    EXPECT_NE(Config.myToast->toastText, Toast::kStoreRestored);
 }
 
 // However often the menu is entered in one run, one report goes out: "new" on the device's first
@@ -106,6 +134,9 @@ TEST(Menu, VisitReplySetsProviderAndFrequencyOnlyWhenWellFormed) {
         {"number then text", "2 ads\n3", 0, false, 1},
         {"empty first line", "\n3", 0, false, 1},
         {"too large", "99999999999\n3", 0, false, 1},
+        {"a provider the game does not know", "99999\n3", 0, false, 1},
+        {"negative provider", "-1", 0, false, 1},
+        {"one past the last provider", "6\n2", 0, false, 1},
         {"empty", "", 0, false, 1},
     };
     for (const Case& c : cases) {
@@ -123,9 +154,10 @@ TEST(Menu, VisitReplySetsProviderAndFrequencyOnlyWhenWellFormed) {
     }
 }
 
-// A report server on this machine that answers "2\n3": the menu's request carries the game's
-// path and query, and the reply reaches Config and the store.
-TEST(Menu, VisitReportReplyArrivesThroughTheWebClient) {
+// A report server on this machine over plain http, ready to answer "2\n3": the report is refused
+// before it leaves (the reply picks the advertising network, so it travels encrypted or not at
+// all), the failure is logged and nothing changes.
+TEST(Menu, AVisitReportIsNeverSentInTheClear) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in a{};
@@ -135,13 +167,11 @@ TEST(Menu, VisitReportReplyArrivesThroughTheWebClient) {
     socklen_t len = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     listen(fd, 1);
-    std::string request;
-    std::thread server([fd, &request] {
+    std::atomic<bool> asked{false};
+    std::thread server([fd, &asked] {
         const int c = accept(fd, nullptr, nullptr);
         if (c < 0) return;
-        char buf[2048];
-        const ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n > 0) request.assign(buf, static_cast<size_t>(n));
+        asked = true;
         const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\n2\n3";
         send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
         close(c);
@@ -151,18 +181,18 @@ TEST(Menu, VisitReportReplyArrivesThroughTheWebClient) {
     d.web = true;
     d.statHost = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
     MenuRun m(d);
-    for (int i = 0; i < 500 && Config.PubProvider != 2; ++i) {
+    for (int i = 0; i < 100 && !m.logged("Stat Error : "); ++i) {
         m.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
+    m.run(0.5);
     shutdown(fd, SHUT_RDWR);
     server.join();
     close(fd);
-    EXPECT_NE(request.find("GET /heli/version.php?do=new&type=vantorra "), std::string::npos) << request;
-    EXPECT_EQ(Config.PubProvider, 2);
-    EXPECT_EQ(Config.PubHz, 3);
-    EXPECT_EQ(SettingsKeys::pubprovider.read(*m.onDisk()), 2);
-    EXPECT_TRUE(m.logged("Stat Ok : FirstLaunch"));
+    EXPECT_FALSE(asked) << "the report reached the http server";
+    EXPECT_TRUE(m.logged("Stat Error : "));
+    EXPECT_EQ(Config.PubProvider, 0);
+    EXPECT_EQ(m.onDisk()->typeOf("pubprovider"), engine::SettingsStore::Type::None);
 }
 
 }  // namespace
