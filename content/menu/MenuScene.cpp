@@ -8,6 +8,7 @@
 #include "game/menu/CreditText.h"
 #include "game/menu/Menu46.h"
 #include "game/menu/NotificationService.h"
+#include "game/ui/Toast.h"
 #include "game/core/PublisherService.h"
 #include "game/menu/RotateYMenu.h"
 
@@ -157,6 +158,7 @@ void MenuScene::Build(engine::Scene& scene) {
     music.volume = 0.45f;
     music.bus = engine::audio::Bus::Music;
 
+    scene.createObject("Toast").addComponent<Toast>();
     scene.createObject(std::string(NotificationService::kObjectName)).addComponent<NotificationService>();
     scene.createObject(std::string(PublisherService::kObjectName)).addComponent<PublisherService>();
 

@@ -69,11 +69,19 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir, const
     fs::create_directories(dir, ec);
     std::string path = (fs::path(dir) / fileName).string();
     store->m_path = path;
-    if (store->openFile(path)) return store;
+    if (store->openFile(path)) {
+        store->backUp();
+        return store;
+    }
     if (store->m_corrupt) {
-        // Not a sound store: keep it for inspection, start over on defaults.
+        // Not a sound store: keep it for inspection, go on from the last good copy, or from
+        // defaults when there is none.
         store->moveAside(path);
-        if (store->openFile(path)) return store;
+        if (store->restoreFromBackup(path)) return store;
+        if (store->openFile(path)) {
+            store->backUp();
+            return store;
+        }
     }
     logf(LogLevel::Warning, "settings: cannot write '{}'; this run keeps settings in memory only", path);
     store->m_values.clear();
@@ -182,7 +190,46 @@ void SettingsStore::moveAside(const std::string& path) {
         fs::rename(path + side, target + side, ec);  // may not exist
     }
     m_movedAside = target;
-    logf(LogLevel::Warning, "settings: '{}' was corrupt; moved to '{}', starting from defaults", path, target);
+    logf(LogLevel::Warning, "settings: '{}' was corrupt; moved to '{}'", path, target);
+}
+
+void SettingsStore::backUp() {
+    if (!m_db) return;
+    const std::string target = backupPath();
+    const std::string temp = target + "-new";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    sqlite3* copy = nullptr;
+    bool ok = sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(copy, "main", m_db, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    }
+    sqlite3_close(copy);
+    if (ok) fs::rename(temp, target, ec);
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        logf(LogLevel::Warning, "settings: could not keep a copy of '{}' in '{}'", m_path, target);
+    }
+}
+
+bool SettingsStore::restoreFromBackup(const std::string& path) {
+    const std::string copy = backupPath();
+    std::error_code ec;
+    if (!fs::is_regular_file(copy, ec)) return false;
+    fs::copy_file(copy, path, fs::copy_options::overwrite_existing, ec);
+    if (!ec && openFile(path)) {
+        m_restored = true;
+        logf(LogLevel::Warning, "settings: restored '{}' from its last good copy", path);
+        return true;
+    }
+    // The copy is no better: keep it for inspection too, and start over on defaults.
+    closeDb();
+    for (const char* part : {"", "-wal", "-shm"}) fs::remove(path + part, ec);
+    fs::rename(copy, copy + ".corrupt-" + stamp(), ec);
+    logf(LogLevel::Warning, "settings: the copy '{}' is damaged too; starting from defaults", copy);
+    return false;
 }
 
 int SettingsStore::getInt(std::string_view key, int def) const {
@@ -338,6 +385,7 @@ bool SettingsStore::write() {
     }
     m_dirty.clear();
     m_clearAll = false;
+    backUp();
     if (m_commitObserver) m_commitObserver();
     return true;
 }

@@ -1,9 +1,10 @@
 // The key-value settings store: ints, floats and strings with defaults, kept in memory and written
 // to one SQLite file (WAL, one transaction per save, full sync) in the data folder. A save that
-// returned true is on disk. A corrupt file is moved aside and the game starts on defaults; a folder
-// that cannot be written leaves the store in memory, and its saves fail until it can be written.
-// A save never waits long for another process's lock: it fails at once, keeps its changes pending
-// and retry() writes them on a later frame. Owned by Engine.
+// returned true is on disk, and a copy of it is kept beside the file (".bak"). A corrupt file is
+// moved aside and the last good copy takes its place; only with no good copy does the game start
+// on defaults. A folder that cannot be written leaves the store in memory, and its saves fail until
+// it can be written. A save never waits long for another process's lock: it fails at once, keeps
+// its changes pending and retry() writes them on a later frame. Owned by Engine.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,12 @@ public:
     const std::string& path() const { return m_path; }
     // Where a corrupt file was moved, if it was.
     const std::string& movedAsidePath() const { return m_movedAside; }
+    // The last good copy of the file.
+    std::string backupPath() const { return m_path.empty() ? std::string() : m_path + ".bak"; }
+    // This open found the file corrupt and restored the last good copy.
+    bool restoredFromBackup() const { return m_restored; }
+    // True once after a restore: whoever tells the player asks for it.
+    bool takeRestoredNotice() { return m_restored && !std::exchange(m_restoreTold, true); }
 
 private:
     using Value = std::variant<std::int64_t, double, std::string>;
@@ -85,6 +92,10 @@ private:
     void loadReadOnly(const std::string& path);
     void closeDb();
     void moveAside(const std::string& path);
+    // Copies the open file to backupPath() through a temporary and a rename: a kill mid-copy leaves
+    // the previous copy whole.
+    void backUp();
+    bool restoreFromBackup(const std::string& path);
     void markDirty(std::string_view key);
 
     sqlite3* m_db = nullptr;
@@ -99,6 +110,8 @@ private:
     double m_nowS = 0.0;
     std::vector<std::function<void()>> m_whenSaved;
     std::function<void()> m_onFailure;
+    bool m_restored = false;
+    bool m_restoreTold = false;
     std::function<void()> m_commitObserver;
 };
 

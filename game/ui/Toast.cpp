@@ -17,6 +17,9 @@ void Toast::onCreate() {
     });
     count = 0.0f;
     object().setActive(false);
+    // The first notice of a run whose store was damaged: the player should know why a little of
+    // the latest progress may be missing.
+    if (engine().store().takeRestoredNotice()) showToast(kStoreRestored);
 }
 
 bool Toast::shown() const { return object().activeSelf() && count > 0.0f; }

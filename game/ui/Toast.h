@@ -14,6 +14,8 @@ public:
     static constexpr float kShowS = 4.0f;
     static constexpr size_t kMaxWaiting = 4;                // older notices than this are not worth a queue
     static constexpr const char* kSaveFailed = "保存失败";  // shown when the settings store cannot save
+    // Shown once when the saved game was damaged and its last good copy was put back.
+    static constexpr const char* kStoreRestored = "存档损坏，已从备份恢复";
 
     float count = 0.0f;     // seconds left on screen
     std::string toastText;  // what is shown

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -89,6 +90,7 @@ TEST(SettingsStore, CorruptFilesAreMovedAsideAndTheGameStartsOnDefaults) {
                  ASSERT_TRUE(s->save());
              }
              fs::remove(p.string() + "-wal");
+             fs::remove(p.string() + ".bak");  // no good copy either
              fs::resize_file(p, fs::file_size(p) / 3);
          }},
         {"empty header", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "SQLite format 3"; }},
@@ -102,9 +104,64 @@ TEST(SettingsStore, CorruptFilesAreMovedAsideAndTheGameStartsOnDefaults) {
         EXPECT_FALSE(s->movedAsidePath().empty()) << c.name;
         EXPECT_TRUE(fs::exists(s->movedAsidePath())) << c.name << ": the damaged file is kept";
         EXPECT_EQ(s->getInt("coins", 0), 0) << c.name;
+        EXPECT_FALSE(s->restoredFromBackup()) << c.name;
         s->setInt("coins", 5);
         EXPECT_TRUE(s->save()) << c.name;
         EXPECT_EQ(SettingsStore::open(dir.path.string())->getInt("coins", 0), 5) << c.name;
+    }
+}
+
+// Every save leaves a copy beside the file: when the file is found damaged at the next start,
+// the copy of the last save takes its place (once, told once), whatever damaged the file; a copy
+// that is damaged as well is kept aside too and the game starts on defaults.
+TEST(SettingsStore, ADamagedFileIsReplacedByTheCopyOfTheLastSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool copyDamaged;
+    };
+    const Case cases[] = {
+        {"truncated", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 3); }, false},
+        {"overwritten", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a'); }, false},
+        {"copy damaged too",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a');
+             std::ofstream(p.string() + ".bak", std::ios::binary) << "SQLite format 3";
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir(std::string("restore-") + c.name);
+        const fs::path file = dir.path / "settings.db";
+        {
+            auto s = SettingsStore::open(dir.path.string());
+            for (int i = 0; i < 300; ++i) s->setString("k" + std::to_string(i), std::string(100, 'v'));
+            s->setInt("coins", 1200);
+            ASSERT_TRUE(s->save());
+            s->setInt("coins", 1800);  // the last save is what comes back
+            s->setInt("star-5", 1);
+            ASSERT_TRUE(s->save());
+            EXPECT_TRUE(fs::is_regular_file(s->backupPath())) << c.name;
+        }
+        for (const char* side : {"-wal", "-shm"}) fs::remove(file.string() + side);
+        c.damage(file);
+        auto s = SettingsStore::open(dir.path.string());
+        ASSERT_TRUE(s->persistent()) << c.name;
+        EXPECT_TRUE(fs::exists(s->movedAsidePath())) << c.name << ": the damaged file is kept";
+        EXPECT_EQ(s->restoredFromBackup(), !c.copyDamaged) << c.name;
+        EXPECT_EQ(s->takeRestoredNotice(), !c.copyDamaged) << c.name;
+        EXPECT_FALSE(s->takeRestoredNotice()) << c.name << ": told once";
+        EXPECT_EQ(s->getInt("coins", 0), c.copyDamaged ? 0 : 1800) << c.name;
+        EXPECT_EQ(s->getInt("star-5", 0), c.copyDamaged ? 0 : 1) << c.name;
+        EXPECT_EQ(s->getString("k299", ""), c.copyDamaged ? "" : std::string(100, 'v')) << c.name;
+        // Play goes on from there, and the next start finds a sound file.
+        s->setInt("coins", 2000);
+        ASSERT_TRUE(s->save()) << c.name;
+        s.reset();
+        auto next = SettingsStore::open(dir.path.string());
+        EXPECT_FALSE(next->restoredFromBackup()) << c.name;
+        EXPECT_TRUE(next->movedAsidePath().empty()) << c.name;
+        EXPECT_EQ(next->getInt("coins", 0), 2000) << c.name;
     }
 }
 
