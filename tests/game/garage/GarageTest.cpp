@@ -16,6 +16,8 @@
 #include "game/ui/Toast.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 
 #include "engine/scene/SceneManager.h"
@@ -239,7 +241,7 @@ TEST(Garage, AWatchedVideoUnlocksTheCarAskedForOnce) {
         EXPECT_EQ(Config.CAR, watched ? 2 : 1);
         EXPECT_EQ(SettingsKeys::car.read(*r.onDisk()), watched ? 2 : 1);
         EXPECT_EQ(Config.COINS, 100);
-        EXPECT_EQ(r.g().shownId(), "car3");
+        EXPECT_EQ(r.shownId(), "car3");
         // A car without the offer: the button's operation does nothing.
         r.g().videoCallBack();
         r.run(2.5);

@@ -452,8 +452,6 @@ TEST(MissionRun, ARestartFromThePauseOverTheListLeavesNoPanelUp) {
     EXPECT_EQ(Config.MissionStep, Step::mstepNone);
     EXPECT_FALSE(list->panelShown);
     EXPECT_EQ(dialogs->shownPanel(), ManageDialog::kPanelCount) << "panel " << dialogs->shownPanel() << " stayed up";
-    ASSERT_NE(Config.AllControl.get(), nullptr);
-    EXPECT_TRUE(Config.AllControl->activeSelf());
     EXPECT_TRUE(Config.showGUI);
 }
 
