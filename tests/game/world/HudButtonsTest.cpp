@@ -4,6 +4,7 @@
 #include "engine/ui/GuiFixture.h"
 #include "game/drive/ToolBoard.h"
 #include "game/core/Config.h"
+#include "game/core/PlayerOptions.h"
 #include "game/core/InitMissions.h"
 #include "game/core/ScreenMetrics.h"
 #include "game/ui/ScreenPainter.h"
@@ -238,6 +239,7 @@ TEST(HudButtons, PauseOptionsChangeTheControlsAtOnce) {
 // The lights button shows one picture while the lights are off and another while they flash.
 TEST(HudButtons, LightsButtonSwapsItsPicture) {
     HudScene f(1280, 720, false);
+    PlayerOptions::touchControls = 1;  // the touch controls on screen, as on a phone
     auto& gui = f.part<ManageGUI>(ManageGUI::kObjectName);
     auto drawn = [&](std::string_view style) {
         const engine::render::TexturePtr& t = Config.guiskin->style(style).normal.background;
@@ -253,6 +255,7 @@ TEST(HudButtons, LightsButtonSwapsItsPicture) {
         EXPECT_EQ(drawn(ManageGUI::kBreak0), lightsOff) << lightsOff;
         EXPECT_EQ(drawn(ManageGUI::kBreak1), !lightsOff) << lightsOff;
     }
+    PlayerOptions::touchControls = 0;
 }
 
 // The map as the scene hands it over: both spots known, the one off the picture left out of the
