@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -87,21 +88,24 @@ TEST(DriftRule, GaugeTimingAndMultiplierSteps) {
     EXPECT_EQ(SettingsKeys::coins.read(s.eng.store()), points / 10);
 }
 
-// Free-ride coins: one per 10 points, remainder dropped; a small drift still shows its "+0"; a
-// mission subscriber takes the drift instead and no coin is paid.
+// Free-ride coins: one per 10 points, remainder dropped, the balance stopping at the top instead
+// of wrapping; a small drift still shows its "+0"; a mission subscriber takes the drift instead
+// and no coin is paid.
 TEST(DriftRule, FreeRideCoinsAndMissionSubscribers) {
     struct Case {
         int points;
         int gain;
+        int balance = 500;
     };
-    for (const Case& c : {Case{1234, 123}, Case{9, 0}, Case{0, 0}, Case{10, 1}}) {
+    for (const Case& c : {Case{1234, 123}, Case{9, 0}, Case{0, 0}, Case{10, 1}, Case{1234, 50, INT_MAX - 50}}) {
         CarScene s;
-        Config.COINS = 500;
+        Config.COINS = c.balance;
         s.hud->UpdatePointFreeFlight(c.points);
-        EXPECT_EQ(Config.COINS, 500 + c.gain) << c.points;
-        EXPECT_EQ(SettingsKeys::coins.read(s.eng.store()), 500 + c.gain) << c.points;
-        EXPECT_EQ(s.hud->totalCoins->text, "500") << "the old total until the roll-up";
+        EXPECT_EQ(Config.COINS, c.balance + c.gain) << c.points;
+        EXPECT_EQ(SettingsKeys::coins.read(s.eng.store()), c.balance + c.gain) << c.points;
         EXPECT_EQ(s.hud->totalCoinsGain->text, "+" + std::to_string(c.gain)) << c.points;
+        if (c.balance != 500) continue;
+        EXPECT_EQ(s.hud->totalCoins->text, "500") << "the old total until the roll-up";
         s.run(1.2);
         EXPECT_EQ(s.hud->StepDrawCoins(), 1) << c.points;
         s.run(0.9);

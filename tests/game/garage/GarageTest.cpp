@@ -3,7 +3,9 @@
 #include "game/garage/GarageTestSupport.h"
 
 #include "content/Content.h"
+#include "content/cars/CarTestGround.h"
 
+#include "game/car/CarInfoInGame.h"
 #include "game/car/PaintedBody.h"
 #include "game/car/ReflectionCube.h"
 #include "game/core/AdvertisingService.h"
@@ -16,6 +18,8 @@
 #include "game/ui/Toast.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/CubeMap.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -275,6 +279,51 @@ TEST(Garage, APaintedBodyPictureIsReleasedWhenReplaced) {
     r.frame();
     EXPECT_TRUE(second.expired());
     EXPECT_EQ(car1->BodyRenderer->material->texture, car1->MainTexture ? car1->MainTexture->texture : nullptr);
+}
+
+// The body the city puts on car 1 for the picture in `dir`: its texture's width, 0 for stock.
+int cityBodyWidth(const std::string& dir) {
+    Config = ConfigState{};
+    Config.CAR = 1;
+    engine::EngineDef def;
+    def.dataDir = dir;
+    engine::Engine eng(def);
+    engine::physics::installPhysics(eng);
+    content::registerCarContent(eng);
+    eng.assets().add("renderer/cuberenderer0", [](engine::Scene& sc) -> engine::Object& {
+        engine::Object& o = sc.createObject("Cube");
+        o.addComponent<ReflectionCube>().cube = engine::render::CubeMap::create(4);
+        return o;
+    });
+    eng.scenes().load(content::CarTestGround::kScene);
+    eng.frame(1.0 / 60.0);
+    const auto& mat = eng.scene()->find("Player")->getComponent<CarInfoInGame>()->BodyRenderer->material;
+    return mat->texture && mat->texture->name != "stock body" ? mat->texture->width() : 0;
+}
+
+// One rule for a painted body wherever it is shown: a picture the garage shows painted, the
+// city drives painted, and one it refuses leaves both stock.
+TEST(Garage, APaintedBodyIsShownAlikeInTheGarageAndTheCity) {
+    struct Case {
+        const char* name;
+        int width;
+        bool painted;
+    };
+    const Case cases[] = {
+        {"at the limit", PaintedBody::kMaxSide, true},
+        {"one past it", PaintedBody::kMaxSide + 1, false},
+        {"twice the limit", PaintedBody::kMaxSide * 2, false},
+    };
+    GarageRun r;
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> png = engine::render::ImageCodec::encodePng(*engine::render::Texture::create(c.width, 4));
+        ASSERT_TRUE(engine::render::ImageCodec::writeFile((r.dir / "car1.Png").string(), png)) << c.name;
+        r.newRun();
+        const auto& shown = r.g().shownCarInfo()->BodyRenderer->material->texture;
+        const int garageWidth = shown && shown->name != "stock body" ? shown->width() : 0;
+        EXPECT_EQ(garageWidth, c.painted ? c.width : 0) << c.name << ": the garage";
+        EXPECT_EQ(cityBodyWidth(r.dir.string()), c.painted ? c.width : 0) << c.name << ": the city";
+    }
 }
 
 TEST(Garage, RatingRewardGrantsCarNineWithoutCoins) {

@@ -52,12 +52,24 @@ public:
         std::filesystem::create_directories(dir);
         newRun(std::move(preset));
     }
+    // The garage on a folder the caller prepared and keeps (a forked child's run).
+    struct OnFolder {
+        std::filesystem::path dir;
+    };
+    explicit GarageRun(OnFolder folder) : m_width(800), m_height(480), m_audioTime(0.0f), m_keepDir(true) {
+        m_previousSink = engine::setLogSink([this](engine::LogLevel level, double, std::string_view msg) {
+            log.emplace_back(msg);
+            if (level >= engine::LogLevel::Warning) warnings.emplace_back(msg);
+        });
+        dir = std::move(folder.dir);
+        newRun();
+    }
     ~GarageRun() {
         eng.reset();
         engine::setLogSink(m_previousSink);
         Config = ConfigState{};
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!m_keepDir) std::filesystem::remove_all(dir, ec);
     }
 
     // A fresh process on the same data folder, opening the garage.
@@ -164,6 +176,7 @@ public:
 private:
     int m_width, m_height;
     float m_audioTime;
+    bool m_keepDir = false;
     engine::LogSink m_previousSink;
 };
 

@@ -15,6 +15,8 @@
 
 #include "engine/audio/AudioMixer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -192,10 +194,12 @@ TEST_F(MissionTest, AKilledGameKeepsAWholePayoutOrNoneOfIt) {
     };
     const Moment moments[] = {{1, 0, 6}, {1, 40, 4}, {1, 80, 4}, {1, 150, 4}, {1, 250, 4}, {1, 400, 4}, {1, 800, 3}, {2, 0, 4}, {2, 500, 2}};
     std::mt19937 jitter(99);
+    const char* env = std::getenv("VANTORRA_KILL_TRIALS");  // scripts/kill-trials: N times as many
+    const int repeat = env ? std::max(1, std::atoi(env)) : 1;
     for (const Payout* p : {&kWin, &kStar}) {
         int none = 0, whole = 0;
         for (const Moment& m : moments) {
-            for (int t = 0; t < m.trials; ++t) {
+            for (int t = 0; t < m.trials * repeat; ++t) {
                 writeBefore(dir.path.string(), *p);
                 const int delay = m.delayUs + (m.delayUs ? static_cast<int>(jitter() % 40) : 0);
                 const KillOutcome o = killChildAt([&](const Mark& mark) { p->pay(dir.path.string(), mark, false); },
@@ -213,6 +217,7 @@ TEST_F(MissionTest, AKilledGameKeepsAWholePayoutOrNoneOfIt) {
                 whole += isWhole;
             }
         }
+        if (env) std::printf("kill trials: %s: %d, none %d, whole %d\n", p->name, none + whole, none, whole);
         EXPECT_GT(none, 0) << p->name << ": some kills must come before the save";
         EXPECT_GT(whole, 0) << p->name;
     }
