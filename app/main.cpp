@@ -23,6 +23,7 @@
 #include "engine/services/WebClient.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
         }
         if (!o.fullscreen && !autoplay.active() && !o.resolutionGiven) win.fullscreen = SettingsKeys::fullscreen.read(eng.store()) != 0;
         win.vsync = SettingsKeys::vsync.read(eng.store()) != 0;
+        win.controllerMappings = (std::filesystem::path(def.dataDir) / "gamecontrollerdb.txt").string();
         auto platform = std::make_unique<engine::SdlPlatform>(eng, win);
         if (!platform->ok()) {
             return fail("cannot open a window (" + platform->error() + "); try --headless");

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -127,12 +128,16 @@ SdlPlatform::SdlPlatform(Engine& engine, const WindowDef& def) {
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w), &ddpi, nullptr, nullptr) != 0) ddpi = engine.screen().dpi;
     engine.setScreen(dw, dh, engine.screen().dpi > 0.0f ? engine.screen().dpi : ddpi);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) {
-            openGamepad(i);
-            break;
-        }
+    // SDL's built-in mappings cover the common pads; a file of the player's adds the rest.
+    if (!def.controllerMappings.empty() && std::filesystem::exists(def.controllerMappings)) {
+        const int added = SDL_GameControllerAddMappingsFromFile(def.controllerMappings.c_str());
+        if (added < 0)
+            logf(LogLevel::Warning, "gamepad mappings: {} unreadable ({}); the built-in ones serve", def.controllerMappings,
+                 SDL_GetError());
+        else
+            logf(LogLevel::Info, "gamepad mappings: {} from {}", added, def.controllerMappings);
     }
+    openFirstGamepad();
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
             m_sensor = SDL_SensorOpen(i);
@@ -154,6 +159,12 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::openGamepad(int index) {
     m_pad = SDL_GameControllerOpen(index);
     if (m_pad) logf(LogLevel::Info, "gamepad: {}", SDL_GameControllerName(static_cast<SDL_GameController*>(m_pad)));
+}
+
+void SdlPlatform::openFirstGamepad() {
+    for (int i = 0; i < SDL_NumJoysticks() && !m_pad; ++i) {
+        if (SDL_IsGameController(i)) openGamepad(i);
+    }
 }
 
 void SdlPlatform::swapWindow() {
@@ -201,6 +212,14 @@ void SdlPlatform::beginFrame(Engine& engine) {
             SDL_DisableScreenSaver();
     }
     pumpEvents(engine);
+    float strength = 0.0f, seconds = 0.0f;
+    if (engine.input().takeRumble(strength, seconds) && m_pad) {
+        auto* pad = static_cast<SDL_GameController*>(m_pad);
+        if (SDL_GameControllerHasRumble(pad)) {
+            const auto motor = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+            SDL_GameControllerRumble(pad, motor, motor, static_cast<Uint32>(std::max(0.0f, seconds) * 1000.0f));
+        }
+    }
 }
 
 // After every module's GUI pass (the renderer copies the frame into the back buffer there).
@@ -266,7 +285,9 @@ void SdlPlatform::pumpEvents(Engine& engine) {
                 if (m_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(m_pad))) == e.cdevice.which) {
                     SDL_GameControllerClose(static_cast<SDL_GameController*>(m_pad));
                     m_pad = nullptr;
-                    in.setGamepadConnected(false);
+                    // Another pad still plugged in takes over; with none left the game hears a disconnect.
+                    openFirstGamepad();
+                    in.setGamepadConnected(m_pad != nullptr);
                 }
                 break;
             case SDL_CONTROLLERAXISMOTION: {

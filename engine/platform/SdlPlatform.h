@@ -20,6 +20,7 @@ public:
         int height = 720;
         bool fullscreen = false;
         bool vsync = true;
+        std::string controllerMappings;  // a gamepad mappings file in SDL's text format; missing: none
     };
 
     // Opens the window with a GL 3.3 core context; check ok() afterwards.
@@ -48,6 +49,7 @@ public:
 private:
     void pumpEvents(Engine& engine);
     void openGamepad(int index);
+    void openFirstGamepad();
 
     bool m_ok = false;
     bool m_fullscreen = false;

@@ -9,7 +9,7 @@ class VehicleListener {
 public:
     virtual ~VehicleListener() = default;
     virtual void onDriftStatus(bool sliding) = 0;
-    virtual void onCrash() = 0;
+    virtual void onCrash(float impactSpeed) = 0;  // m/s of relative speed
 };
 
 }  // namespace engine::vehicle

@@ -673,7 +673,7 @@ void WheeledVehicle::onUpdate() {
 void WheeledVehicle::onCollisionEnter(const Collision& collision) {
     if (!(collision.relativeSpeed >= def.minCollisionSpeed)) return;
     ++m_crashes;
-    if (m_listener) m_listener->onCrash();
+    if (m_listener) m_listener->onCrash(collision.relativeSpeed);
     if (onCrashSound) onCrashSound(collision.relativeSpeed);
 }
 

@@ -21,6 +21,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 using engine::physics::ForceMode;
@@ -115,6 +116,13 @@ void CarPhysics::UpdateDriftStatus(bool isdrift) {
 }
 
 void CarPhysics::NewCarDamage() { GetCarDamageFunc.notify(); }
+
+void CarPhysics::onCrash(float impactSpeed) {
+    NewCarDamage();
+    // From a light knock at the report's threshold (4 m/s) to full strength at a 20 m/s hit.
+    const float strength = std::clamp(0.25f + (impactSpeed - 4.0f) / 16.0f * 0.75f, 0.25f, 1.0f);
+    engine().input().rumble(strength, 0.15f + 0.25f * strength);
+}
 
 void CarPhysics::UpdateCarDamage(float p) {
     CarDamage = p;

@@ -84,7 +84,8 @@ public:
 
     // VehicleListener: the controller's reports.
     void onDriftStatus(bool sliding) override { UpdateDriftStatus(sliding); }
-    void onCrash() override { NewCarDamage(); }
+    // A crash also shakes a pad that can rumble, harder the harder the hit.
+    void onCrash(float impactSpeed) override;
 
     void onCreate() override;
     void onStart() override;

@@ -1,8 +1,10 @@
 #include "game/core/PlayerOptions.h"
 
+#include "game/core/ScreenMetrics.h"
 #include "game/core/SettingsKeys.h"
 
 #include "engine/app/Engine.h"
+#include "engine/app/FrameStats.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SdlPlatform.h"
@@ -103,12 +105,10 @@ void PlayerOptions::ApplyAll(engine::Engine& eng) {
 
 float PlayerOptions::UiScale(int screenWidth, int screenHeight) {
     if (uiScale > 0) return static_cast<float>(uiScale) / 100.0f;
-    // The layout is drawn for a phone held at arm's length; a big desktop window is seen from
-    // further away, so it keeps the phone's proportions (1) up to full HD and grows no further.
-    (void)screenWidth;
-    (void)screenHeight;
-    return 1.0f;
+    return ScreenMetrics::AutoUiScale(screenWidth, screenHeight);
 }
+
+bool PlayerOptions::FpsLabelShown(engine::Engine& eng) { return fpsCounter || eng.stats().enabled(); }
 
 bool PlayerOptions::TouchControlsShown(engine::Engine& eng) {
     if (eng.def().touch) return true;

@@ -10,8 +10,8 @@ class SettingsStore;
 }  // namespace engine
 
 struct PlayerOptions {
-    static constexpr int kFpsCaps[] = {30, 45, 60, 120, 0};          // 0: unlimited
-    static constexpr int kUiScales[] = {0, 75, 100, 125, 150, 200};  // percent; 0: from the window
+    static constexpr int kFpsCaps[] = {30, 45, 60, 120, 0};           // 0: unlimited
+    static constexpr int kUiScales[] = {0, 50, 60, 70, 80, 90, 100};  // percent of the phone's size; 0: from the window
     struct Size {
         int w, h;
     };
@@ -49,8 +49,10 @@ struct PlayerOptions {
     static void ApplyStick(engine::Engine& eng);
     static void ApplyAll(engine::Engine& eng);  // start-up: all but the window
 
-    // The UI scale in use: the setting, or from the window (a desktop window is not a phone).
+    // The UI scale in use, 0..1 of the phone's proportions: the setting, or from the window.
     static float UiScale(int screenWidth, int screenHeight);
+    // Whether the fps label shows: as set, and always in a benchmark run (--bench).
+    static bool FpsLabelShown(engine::Engine& eng);
     // Whether the touch controls show: with --touch, as set, or once a real finger was seen.
     static bool TouchControlsShown(engine::Engine& eng);
 };

@@ -1,6 +1,6 @@
 // The screen's class (large tablet, small tablet, small screen) and the virtual GUI space of
-// 800 x 480 widened or deepened to the screen's aspect, from the pixel size and DPI. Pure; start-up
-// copies the result into Config once per process.
+// 800 x 480 widened or deepened to the screen's aspect, from the pixel size, DPI and UI scale. Pure;
+// ScreenWatcher copies the result into Config at start and whenever the window or the scale changes.
 #pragma once
 
 struct ScreenMetrics {
@@ -23,6 +23,14 @@ struct ScreenMetrics {
 
     // reportedDpi <= 0 (or not a number) means unknown: kDesktopDpi. Either orientation; a
     // degenerate size keeps the 800 x 480 space at ratio 1.
-    static ScreenMetrics compute(int width, int height, float reportedDpi);
+    // touchScreen false (a desktop driven by mouse, keys or pad): no tablet classes, whose
+    // finger-sized controls would shrink beside the panels that scale with the window.
+    // uiScale (0..1] shrinks everything by growing the virtual space, never to less than one
+    // pixel a unit; 1 fills the screen as on a phone.
+    static ScreenMetrics compute(int width, int height, float reportedDpi, bool touchScreen = true, float uiScale = 1.0f);
+    // The scale a desktop window starts with: the phone's proportions up to a 1080-line window;
+    // past it the pixels per unit stay as at 1080 lines, so a 4K monitor shows a desk-sized
+    // interface instead of a poster.
+    static float AutoUiScale(int width, int height);
     void applyToConfig() const;
 };

@@ -62,7 +62,7 @@ struct SettingsKeys {
     static inline const IntKey vsync{"vsync", 1, 0, 1};
     static inline const IntKey fpsCap{"fpscap", 45, 0, 240};  // 0: unlimited; one of the offered caps
     static inline const IntKey fpsCounter{"fpscounter", 0, 0, 1};
-    static inline const IntKey uiScale{"uiscale", 0, 0, 200};            // percent; 0: from the window
+    static inline const IntKey uiScale{"uiscale", 0, 0, 100};            // percent; 0: from the window
     static inline const IntKey touchControls{"touchcontrols", 0, 0, 2};  // 0 on a touch, 1 always, 2 never
     static inline const IntKey volumeMaster{"volume-master", 100, 0, 100};
     static inline const IntKey volumeMusic{"volume-music", 100, 0, 100};

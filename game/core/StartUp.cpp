@@ -12,7 +12,7 @@
 #include "game/core/CrossPromotionService.h"
 #include "game/core/InitMissions.h"
 #include "game/core/PackagedAssets.h"
-#include "game/core/ScreenMetrics.h"
+#include "game/core/ScreenWatcher.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/SettingsLoader.h"
 #include "game/core/Utils.h"
@@ -47,6 +47,7 @@ void StartUp::Install(engine::Engine& eng) {
     packageStandIn<CrossPromotionService>(eng.assets(), kIASController);
     packageStandIn<AdvertisingService>(eng.assets(), kAdmob);
     eng.addSceneSystemFactory([](engine::Scene& scene) { InitOnce(scene.engine()); });
+    if (!eng.module<ScreenWatcher>()) eng.addModule(std::make_unique<ScreenWatcher>());
 }
 
 void StartUp::InitOnce(engine::Engine& eng) {
@@ -57,13 +58,6 @@ void StartUp::InitOnce(engine::Engine& eng) {
     // level has no engine switch yet.)
     eng.setScreenSleepAllowed(false);
     eng.time().setTargetFrameRate(kTargetFrameRate);
-
-    const engine::Engine::Screen& screen = eng.screen();
-    const ScreenMetrics metrics = ScreenMetrics::compute(screen.width, screen.height, screen.dpi);
-    metrics.applyToConfig();
-    if (Config.DEBUG) {
-        Utils::Log(t, fmt::format("Mini : {} - Tablette : {} - MiniTablette : {} - DPI : {}({})", csBool(Config.Mini), csBool(Config.Tablette), csBool(Config.MiniTablette), Config.screenDPI, screen.width));
-    }
 
     InitMissions::setAllMissions();
 
@@ -77,6 +71,12 @@ void StartUp::InitOnce(engine::Engine& eng) {
     InputBindings::ApplyAxes(eng.input());
     PlayerOptions::Load(store);
     PlayerOptions::ApplyAll(eng);
+
+    // The screen's class and GUI space depend on the UI scale just loaded.
+    ScreenWatcher::Apply(eng);
+    if (Config.DEBUG) {
+        Utils::Log(t, fmt::format("Mini : {} - Tablette : {} - MiniTablette : {} - DPI : {}({})", csBool(Config.Mini), csBool(Config.Tablette), csBool(Config.MiniTablette), Config.screenDPI, eng.screen().width));
+    }
 
     LoadSkin(eng);
     CosSinFast::InitTab();

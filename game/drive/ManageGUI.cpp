@@ -5,6 +5,7 @@
 
 #include "game/car/GuiTouchControl.h"
 #include "game/car/GyroManage.h"
+#include "game/car/InputClavier.h"
 #include "game/core/Config.h"
 #include "game/drive/MissionScreens.h"
 #include "game/drive/PauseGui.h"
@@ -12,6 +13,7 @@
 #include "game/ui/HudPainter.h"
 #include "game/drive/MapGui.h"
 #include "game/drive/PauseButton.h"
+#include "game/drive/ToolBoard.h"
 #include "game/drive/UIActive.h"
 
 #include "engine/app/Engine.h"
@@ -40,6 +42,7 @@ void ManageGUI::SetControlRect() {
         if (auto* control = o ? o->getComponent<GuiTouchControl>() : nullptr) control->StartMe(c.touch);
     }
     if (applyLayout) applyLayout(layout);
+    if (auto* board = scene().findObjectOfType<ToolBoard>(true)) board->PlaceUnder(layout.rectPause);
 }
 
 void ManageGUI::SetSteeringControls(bool steerWheel, bool rightPad) {
@@ -149,6 +152,14 @@ void ManageGUI::onStart() {
 // The car appears after the controls; the saver must know it before any teardown.
 void ManageGUI::onUpdate() {
     if (UIActive* saver = uiActive()) saver->RememberParts();
+    // A resized window, a new UI scale or a first finger re-places every control.
+    const auto& screen = engine().screen();
+    const ControlLayout::Input& was = layout.input;
+    if (was.WidthRatio != Config.WidthRatio || was.Tablette != Config.Tablette || was.MiniTablette != Config.MiniTablette ||
+        was.screenWidth != static_cast<float>(std::max(screen.width, screen.height)) ||
+        was.screenHeight != static_cast<float>(std::min(screen.width, screen.height))) {
+        SetControlRect();
+    }
 }
 
 // Hidden under a dialog, or the scene is being left: either way the progress so far is kept.
@@ -175,9 +186,37 @@ void ManageGUI::DrawKeysHint(engine::ui::Gui& gui) {
     HudPainter::Begin(gui, HudPainter::kButtonDepth);
     const glm::vec2 v = ScreenPainter::VirtualSize();
     const std::string line = PauseGui::KeysLine(engine().input().gamepadConnected());
-    const engine::ui::Rect box{v.x * 0.5f - 330.0f, 96.0f, 660.0f, 40.0f};
+    // As wide as its text: a fixed width ran over the fuel gauge and the map on small screens.
+    const float w = std::min(gui.textSize(line, "DialogSmall").x + 40.0f, v.x - 2.0f * 150.0f);
+    const engine::ui::Rect box{(v.x - w) * 0.5f, 96.0f, w, 40.0f};
     ScreenPainter::Frame(gui, box, "ToastBox", 12.0f);
     ScreenPainter::Label(gui, ScreenPainter::Inset(box, 10, 0), line, "DialogSmall");
+}
+
+void ManageGUI::DrawMouseSteerMark(engine::ui::Gui& gui) {
+    // Steering by the mouse's place needs to show where straight ahead is, and where the mouse
+    // steers now: a bar as wide as full lock either way, its centre and the mouse's knob.
+    const bool driving = Config.Step == ConfigState::stepInGame || Config.Step == ConfigState::stepInGameButNotReady;
+    if (!PlayerOptions::mouseSteer || !driving) return;
+    if (!m_clavier.get()) {
+        if (InputClavier* c = scene().findObjectOfType<InputClavier>(true)) m_clavier = c->handle<InputClavier>();
+    }
+    const InputClavier* clavier = m_clavier.get();
+    if (!clavier) return;
+    const glm::vec2 v = ScreenPainter::VirtualSize();
+    const float half = v.x * clavier->MOUSE_STEER_SPAN;
+    const float cx = v.x * 0.5f;
+    const float y = v.y - 52.0f;
+    const engine::ui::Rect bar{cx - half, y, 2.0f * half, 12.0f};
+    gui.color = glm::vec4(1.0f, 1.0f, 1.0f, 0.55f);
+    ScreenPainter::Frame(gui, bar, "ToastBox", 6.0f);
+    gui.color = glm::vec4(1.0f);
+    static const engine::render::TexturePtr tick = engine::render::Texture::solid({1.0f, 1.0f, 1.0f, 0.9f});
+    gui.drawTexture({cx - 1.5f, y - 8.0f, 3.0f, 28.0f}, tick);
+    const float knobX = cx + clavier->MouseSteer(engine()) * half;
+    gui.color = glm::vec4(1.0f, 0.78f, 0.2f, 0.95f);
+    for (int i = 0; i < 3; ++i) gui.drawTexture({knobX - 10.0f, y - 4.0f, 20.0f, 20.0f}, HudPainter::Disc());  // the disc is see-through
+    gui.color = glm::vec4(1.0f);
 }
 
 void ManageGUI::onGui() {
@@ -220,7 +259,8 @@ void ManageGUI::onGui() {
         if (ScreenPainter::IconButton(*gui, HudPainter::FromPixels(layout.rectCam), ControlLayout::kGarage)) onClickGarage();
     }
     DrawKeysHint(*gui);
-    if (PlayerOptions::fpsCounter) {
+    if (!touchShown) DrawMouseSteerMark(*gui);
+    if (PlayerOptions::FpsLabelShown(engine())) {
         const float raw = engine().time().unscaledDeltaTime();
         if (raw > 0.0f) m_fps = m_fps <= 0.0f ? 1.0f / raw : m_fps + (1.0f / raw - m_fps) * 0.05f;
         const glm::vec2 v = ScreenPainter::VirtualSize();

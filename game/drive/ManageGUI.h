@@ -6,11 +6,14 @@
 #include "game/car/CarHud.h"
 #include "game/ui/ControlLayout.h"
 
+#include "engine/base/Handle.h"
+
 #include <glm/vec4.hpp>
 
 #include <functional>
 #include <string_view>
 
+class InputClavier;
 class UIActive;
 
 namespace engine::ui {
@@ -79,6 +82,8 @@ private:
     engine::Handle<UIActive> m_uiActive;
     void DrawKeysHint(engine::ui::Gui& gui);
     static constexpr double kKeysHintS = 6.0;
+    void DrawMouseSteerMark(engine::ui::Gui& gui);
+    engine::Handle<InputClavier> m_clavier;
     double m_hintUntil = -1.0;  // -1: not decided yet this scene
     float m_fps = 0.0f;
 };

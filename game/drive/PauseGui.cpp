@@ -283,13 +283,18 @@ void PauseGui::onGui() {
     // Sound, music and the left-handed layout, each on or off.
     const R opts{c.x + 24, c.y + 190, c.width - 48, 76};
     ScreenPainter::Frame(*gui, opts, "DialogInset", 10);
-    const float ox = opts.x + (opts.width - 3 * 60 - 2 * 70) * 0.5f;
-    if (ScreenPainter::IconButton(*gui, {ox, opts.y + 8, 60, 60}, optSound ? "IconSound" : "IconSoundOff"))
+    // Each icon says under it what it switches: the hand's icon alone did not tell which side steers.
+    const float ox = opts.x + (opts.width - 3 * 50 - 2 * 80) * 0.5f;
+    auto caption = [&](float x, const char* text) { ScreenPainter::Label(*gui, {x - 40, opts.y + 52, 130, 22}, text, "DialogSmall"); };
+    if (ScreenPainter::IconButton(*gui, {ox, opts.y + 3, 50, 50}, optSound ? "IconSound" : "IconSoundOff"))
         onClickOptionSound(!optSound);
-    if (ScreenPainter::IconButton(*gui, {ox + 130, opts.y + 8, 60, 60}, optMusic ? "IconMusic" : "IconMusicOff"))
+    caption(ox, "声音");
+    if (ScreenPainter::IconButton(*gui, {ox + 130, opts.y + 3, 50, 50}, optMusic ? "IconMusic" : "IconMusicOff"))
         onClickOptionMusic(!optMusic);
-    if (ScreenPainter::IconButton(*gui, {ox + 260, opts.y + 8, 60, 60}, optLefthand ? "IconLeftHand" : "IconLeftHandOff"))
+    caption(ox + 130, "音乐");
+    if (ScreenPainter::IconButton(*gui, {ox + 260, opts.y + 3, 50, 50}, optLefthand ? "IconLeftHand" : "IconLeftHandOff"))
         onClickOptionLefthand(!optLefthand);
+    caption(ox + 260, optLefthand ? "转向在左" : "转向在右");
 
     // The ways out: resume, start again (or abort the mission), retry, garage, home.
     const float y = c.y + c.height - 92;

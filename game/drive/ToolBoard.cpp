@@ -102,8 +102,10 @@ void ToolBoard::onStart() {
                                                                         static_cast<float>(screen.height), 0.0f))
                     .rectPause;
     }
-    m_layout = ComputeLayout(Config.WidthRatio, pause);
+    PlaceUnder(pause);
 }
+
+void ToolBoard::PlaceUnder(const ScreenRect& rectPause) { m_layout = ComputeLayout(Config.WidthRatio, rectPause); }
 
 void ToolBoard::onUpdate() {
     const float speed = carSpeed ? carSpeed() : 0.0f;

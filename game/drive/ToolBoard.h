@@ -49,6 +49,9 @@ public:
     std::function<int()> missionsFinished;
 
     static Layout ComputeLayout(float widthRatio, const ScreenRect& rectPause);
+    // Lays the column out again under the pause button (the controls layer calls it when the
+    // window or the UI scale moves the button).
+    void PlaceUnder(const ScreenRect& rectPause);
 
     // The tank from "fuel" (an empty one refilled and stored), and the two records: whichever of
     // the store and memory is larger, so an exit that missed its save never turns them back.

@@ -89,7 +89,7 @@ glm::quat lookFrom(const glm::vec3& from, const glm::vec3& to) { return engine::
 // --- life ---
 
 void CamGarage::onCreate() {
-    show(FPS, PlayerOptions::fpsCounter);
+    show(FPS, PlayerOptions::FpsLabelShown(engine()));
     show(CanvasCAR, true);
     for (auto* c : {&CanvasTIRE, &CanvasSMOKE, &CanvasBUY, &CanvasPAINT}) show(*c, false);
     allCars.resize(kCarCount);

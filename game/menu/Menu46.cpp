@@ -503,7 +503,7 @@ void Menu46::onGui() {
     if (up(uiLoading)) drawLoading(*gui);
     if (up(uiPub)) drawPage(*gui, "更多游戏", "更多精彩游戏即将推出!");
     if (up(uiStoryMode)) drawPage(*gui, "故事模式", "在故事模式中继续你的警察生涯。");
-    FPS = PlayerOptions::fpsCounter;
+    FPS = PlayerOptions::FpsLabelShown(engine());
     if (FPS) {
         ScreenPainter::Begin(*gui, kPanelDepth);
         gui->label({v.x * 0.5f - 60.0f, v.y - 22.0f, 120.0f, 20.0f}, fmt::format("{:.0f} fps", m_fps), "DialogSmall");
@@ -561,7 +561,7 @@ void Menu46::drawOption(Gui& gui) {
     };
     const Row rows[] = {
         {&optSound, "IconSound", "IconSoundOff", "sound", "声音 : 开", "声音 : 关", &Menu46::onClickOptionSound},
-        {&optLefthand, "IconLeftHand", "IconLeftHandOff", "lefthand", "左手模式 : 开", "左手模式 : 关",
+        {&optLefthand, "IconLeftHand", "IconLeftHandOff", "lefthand", "左手模式 : 转向在左", "左手模式 : 转向在右",
          &Menu46::onClickOptionLefthand},
     };
     for (int i = 0; i < 2; ++i) {

@@ -21,7 +21,7 @@ public:
         ++driftReports;
         driftTrue += sliding ? 1 : 0;
     }
-    void onCrash() override { ++crashes; }
+    void onCrash(float) override { ++crashes; }
 };
 
 }  // namespace

@@ -53,6 +53,39 @@ TEST(ScreenMetricsTest, ClassesAndVirtualSpace) {
     }
 }
 
+// A desktop (no touch screen) has no tablet classes; the UI scale grows the virtual space, never
+// past one pixel a unit, and its automatic value stops the growth of the units at 1080 lines.
+TEST(ScreenMetricsTest, DesktopWindowsAndTheUiScale) {
+    struct Case {
+        const char* name;
+        int w, h;
+        float uiScale;
+        float fictifW, fictifH, ratio;
+    };
+    const Case cases[] = {
+        {"2400x1080 full", 2400, 1080, 1.0f, 480.0f * 2400 / 1080, 480, 2.25f},
+        {"2400x1080 half", 2400, 1080, 0.5f, 960.0f * 2400 / 1080, 960, 1.125f},
+        {"1280x720 at 70 %", 1280, 720, 0.7f, 800 / 0.7f, 450 / 0.7f, 1.6f * 0.7f},
+        {"800x480 cannot shrink", 800, 480, 0.5f, 800, 480, 1.0f},
+        {"1280x720 stops at a pixel a unit", 1280, 720, 0.5f, 1280, 720, 1.0f},
+        {"scale above one is one", 1920, 1080, 3.0f, 800, 450, 2.4f},
+        {"a zero scale is the finest", 1920, 1080, 0.0f, 1920, 1080, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenMetrics m = ScreenMetrics::compute(c.w, c.h, 149.0f, false, c.uiScale);
+        EXPECT_FALSE(m.Tablette || m.MiniTablette);
+        EXPECT_NEAR(m.FictifWidth, c.fictifW, 1e-2f);
+        EXPECT_NEAR(m.FictifHeight, c.fictifH, 1e-2f);
+        EXPECT_NEAR(m.WidthRatio, c.ratio, 1e-4f);
+        EXPECT_NEAR(m.HeightRatio, c.ratio, 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(ScreenMetrics::AutoUiScale(800, 480), 1.0f);
+    EXPECT_FLOAT_EQ(ScreenMetrics::AutoUiScale(2400, 1080), 1.0f);
+    EXPECT_FLOAT_EQ(ScreenMetrics::AutoUiScale(3840, 2160), 2.25f / 4.8f);  // 16:9 deepens: 4.8 px a unit at full size
+    EXPECT_TRUE(ScreenMetrics::compute(2400, 1080, 149.0f, true).Tablette) << "a touch screen keeps its class";
+}
+
 TEST(ScreenMetricsTest, UnknownDpiAndDegenerateSizes) {
     EXPECT_EQ(ScreenMetrics::compute(1280, 720, 0).screenDPI, 149.0f);
     EXPECT_EQ(ScreenMetrics::compute(1280, 720, -5).screenDPI, 149.0f);

@@ -2,6 +2,7 @@
 #include "game/core/AnalyticsService.h"
 #include "game/core/CosSinFast.h"
 #include "game/core/CrossPromotionService.h"
+#include "game/core/PlayerOptions.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 
@@ -105,6 +106,7 @@ TEST_F(StartUpTest, OneTimeBlockRunsOncePerProcess) {
     def.screenWidth = 2340;
     def.screenHeight = 1080;
     def.screenDpi = 480;
+    def.touch = true;  // a phone
     engine::Engine eng(def);
     eng.store().setInt("car", 2);
     eng.store().setInt("muteall", 1);
@@ -134,6 +136,41 @@ TEST_F(StartUpTest, OneTimeBlockRunsOncePerProcess) {
     EXPECT_EQ(eng.scene()->name(), "Garage");
     EXPECT_EQ(Config.COINS, 999);
     EXPECT_EQ(Config.AllMissions.size(), 24u);
+}
+
+// A desktop window is no tablet: the HUD's buttons scale with the window like the panels do, so
+// 2400 x 1080 looks like 800 x 480 made bigger. The UI scale setting, a resize and a first finger
+// all re-lay the GUI space out while playing.
+TEST_F(StartUpTest, ADesktopWindowKeepsThePhonesProportionsAndFollowsTheUiScaleLive) {
+    engine::EngineDef def;
+    def.screenWidth = 2400;
+    def.screenHeight = 1080;
+    engine::Engine eng(def);
+    StartUp::Install(eng);
+    addScene(eng, "menu", {false});
+    load(eng, "menu");
+    EXPECT_FALSE(Config.Tablette || Config.MiniTablette);
+    EXPECT_FLOAT_EQ(Config.WidthRatio, 2.25f);
+    EXPECT_FLOAT_EQ(Config.FictifHeight, 480.0f);
+
+    PlayerOptions::uiScale = 50;
+    eng.frame(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(Config.WidthRatio, 1.125f);
+    EXPECT_FLOAT_EQ(Config.FictifHeight, 960.0f);
+
+    // Automatic again, on a 4K monitor: no more pixels a unit than a 1080-line window has.
+    PlayerOptions::uiScale = 0;
+    eng.setScreen(3840, 2160, 0.0f);
+    eng.frame(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(Config.WidthRatio, 2.25f);
+    EXPECT_FLOAT_EQ(Config.FictifWidth, 3840.0f / 2.25f);
+
+    // A finger on a touch monitor: its controls are sized for fingers from now on.
+    eng.setScreen(2400, 1080, 400.0f);
+    eng.input().touchDown(0, 100.0f, 100.0f);
+    eng.frame(1.0 / 60.0);
+    EXPECT_TRUE(Config.Tablette);
+    PlayerOptions::Load(eng.store());
 }
 
 TEST_F(StartUpTest, SharedObjectsInEveryScene) {

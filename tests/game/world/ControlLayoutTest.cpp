@@ -193,6 +193,27 @@ TEST(ControlLayoutTest, SizesFollowWidthDensityAndSmallScreenRules) {
     EXPECT_NEAR(map.width, 138.6f, 1e-3f);
 }
 
+// A desktop window is no tablet, whatever DPI it reports: the pause button and the pads keep the
+// size they have beside the panels on an 800 x 480 screen, at any window size and UI scale.
+TEST(ControlLayoutTest, OnADesktopTheControlsScaleWithThePanels) {
+    for (auto [w, h] : {std::pair{800, 480}, {1280, 720}, {1920, 1080}, {2400, 1080}, {3440, 1440}}) {
+        for (float uiScale : {1.0f, 0.6f}) {
+            for (float dpi : {0.0f, 96.0f, 400.0f}) {
+                const std::string where = fmt::format("{}x{}@{} scale {}", w, h, dpi, uiScale);
+                const ScreenMetrics m = ScreenMetrics::compute(w, h, dpi, false, uiScale);
+                ControlLayout::Input in = inputFor({w, h, dpi, Class::None}, false, 1);
+                in.WidthRatio = m.WidthRatio;
+                in.Tablette = m.Tablette;
+                in.MiniTablette = m.MiniTablette;
+                in.Mini = m.Mini;
+                const ControlLayout l = ControlLayout::Compute(in);
+                EXPECT_NEAR(l.rectPause.width / m.WidthRatio, 69.12f, 1e-2f) << where;
+                EXPECT_NEAR(l.sizes.size_Pad / m.WidthRatio, 198.0f, 1e-2f) << where;
+            }
+        }
+    }
+}
+
 // The rectangles themselves on an 800 x 480 phone (pads 198, buttons 96, margin 32), both hands,
 // in touch pixels from the bottom left.
 TEST(ControlLayoutTest, KnownRectanglesOnAPlainPhone) {
