@@ -58,7 +58,9 @@ std::string show(const Path& p, const Snapshot& s) {
     return fmt::format("{} = {}, {}, {}", p.fields, s.a, s.b, s.c);
 }
 
-void quiet() { engine::setLogSink([](engine::LogLevel, double, std::string_view) {}); }
+void quiet() {
+    engine::setLogSink([](engine::LogLevel, double, std::string_view) {});
+}
 
 void markFrom(engine::SettingsStore& store, const Mark& mark, bool markSaves) {
     mark();
