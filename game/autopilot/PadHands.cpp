@@ -13,12 +13,11 @@ namespace {
 // Presses what the player bound to the action (the game's default when nothing is).
 void press(engine::Input& input, InputAction a, bool on) {
     PadControl c = InputBindings::pad(a);
-    if (c == PadControl::None) c = InputBindings::DefaultPad(a);
-    if (c == PadControl::TriggerLeft || c == PadControl::TriggerRight) {
-        input.padAxisEvent(c == PadControl::TriggerLeft ? engine::PadAxis::TriggerLeft : engine::PadAxis::TriggerRight,
-                           on ? 1.0f : 0.0f);
+    if (c.none()) c = InputBindings::DefaultPad(a);
+    if (c.kind == PadControl::Kind::Trigger) {
+        input.padAxisEvent(c.trigger, on ? 1.0f : 0.0f);
     } else {
-        input.padButtonEvent(static_cast<engine::PadButton>(static_cast<int>(c) - 1), on);
+        input.padButtonEvent(c.button, on);
     }
 }
 

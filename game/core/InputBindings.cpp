@@ -21,33 +21,46 @@ struct ActionDef {
 
 // The game's own defaults: arrows and WASD, Space, L, and the pad's triggers, stick and A/Y.
 constexpr ActionDef kDefs[InputBindings::kActions] = {
-    {"throttle", "油门", Key::Up, Key::W, PadControl::TriggerRight},
-    {"brake", "刹车/倒车", Key::Down, Key::S, PadControl::TriggerLeft},
-    {"left", "左转", Key::Left, Key::A, PadControl::DpadLeft},
-    {"right", "右转", Key::Right, Key::D, PadControl::DpadRight},
-    {"handbrake", "手刹", Key::Space, Key::Unknown, PadControl::A},
-    {"lights", "警灯警笛", Key::L, Key::Unknown, PadControl::Y},
-    {"viewleft", "视角左转", Key::Q, Key::Unknown, PadControl::LeftShoulder},
-    {"viewright", "视角右转", Key::E, Key::Unknown, PadControl::RightShoulder},
-    {"map", "地图", Key::M, Key::Unknown, PadControl::X},
-    {"pause", "暂停", Key::P, Key::Unknown, PadControl::Start},
+    {"throttle", "油门", Key::Up, Key::W, PadControl::Of(PadAxis::TriggerRight)},
+    {"brake", "刹车/倒车", Key::Down, Key::S, PadControl::Of(PadAxis::TriggerLeft)},
+    {"left", "左转", Key::Left, Key::A, PadControl::Of(PadButton::DpadLeft)},
+    {"right", "右转", Key::Right, Key::D, PadControl::Of(PadButton::DpadRight)},
+    {"handbrake", "手刹", Key::Space, Key::Unknown, PadControl::Of(PadButton::A)},
+    {"lights", "警灯警笛", Key::L, Key::Unknown, PadControl::Of(PadButton::Y)},
+    {"viewleft", "视角左转", Key::Q, Key::Unknown, PadControl::Of(PadButton::LeftShoulder)},
+    {"viewright", "视角右转", Key::E, Key::Unknown, PadControl::Of(PadButton::RightShoulder)},
+    {"map", "地图", Key::M, Key::Unknown, PadControl::Of(PadButton::X)},
+    {"pause", "暂停", Key::P, Key::Unknown, PadControl::Of(PadButton::Start)},
 };
 
 constexpr const char* kPadNames[] = {"none", "a", "b", "x", "y", "back", "start", "lb", "rb",
                                      "ls", "rs", "up", "down", "left", "right", "lt", "rt"};
 constexpr const char* kPadLabels[] = {"—", "A", "B", "X", "Y", "Back", "Start", "LB", "RB",
                                       "LS", "RS", "D-Up", "D-Down", "D-Left", "D-Right", "LT", "RT"};
-static_assert(std::size(kPadNames) == static_cast<size_t>(PadControl::Count));
-static_assert(std::size(kPadLabels) == static_cast<size_t>(PadControl::Count));
-
-bool isTrigger(PadControl c) { return c == PadControl::TriggerLeft || c == PadControl::TriggerRight; }
-PadAxis triggerAxis(PadControl c) { return c == PadControl::TriggerLeft ? PadAxis::TriggerLeft : PadAxis::TriggerRight; }
-PadButton button(PadControl c) { return static_cast<PadButton>(static_cast<int>(c) - 1); }
+static_assert(std::size(kPadNames) == static_cast<size_t>(PadControl::kCount));
+static_assert(std::size(kPadLabels) == static_cast<size_t>(PadControl::kCount));
+constexpr int kButtons = static_cast<int>(PadButton::Count);
 
 // The pad's Back pauses and leaves screens wherever the player has put the other actions.
-bool reservedPad(PadControl c) { return c == PadControl::Back; }
+bool reservedPad(PadControl c) { return c == PadControl::Of(PadButton::Back); }
 
 }  // namespace
+
+PadControl PadControl::FromIndex(int i) {
+    if (i >= 1 && i <= kButtons) return Of(static_cast<PadButton>(i - 1));
+    if (i == kButtons + 1) return Of(PadAxis::TriggerLeft);
+    if (i == kButtons + 2) return Of(PadAxis::TriggerRight);
+    return {};
+}
+
+int PadControl::index() const {
+    switch (kind) {
+        case Kind::Button: return 1 + static_cast<int>(button);
+        case Kind::Trigger: return trigger == PadAxis::TriggerLeft ? kButtons + 1 : kButtons + 2;
+        case Kind::None: break;
+    }
+    return 0;
+}
 
 std::array<std::array<Key, InputBindings::kSlots>, InputBindings::kActions>& InputBindings::keys() {
     static std::array<std::array<Key, kSlots>, kActions> k = [] {
@@ -69,12 +82,12 @@ std::array<PadControl, InputBindings::kActions>& InputBindings::pads() {
 
 std::string_view InputBindings::Id(InputAction a) { return kDefs[index(a)].id; }
 std::string_view InputBindings::Label(InputAction a) { return kDefs[index(a)].label; }
-std::string_view InputBindings::PadName(PadControl c) { return kPadNames[static_cast<size_t>(c)]; }
-std::string_view InputBindings::PadLabel(PadControl c) { return kPadLabels[static_cast<size_t>(c)]; }
+std::string_view InputBindings::PadName(PadControl c) { return kPadNames[static_cast<size_t>(c.index())]; }
+std::string_view InputBindings::PadLabel(PadControl c) { return kPadLabels[static_cast<size_t>(c.index())]; }
 
 std::optional<PadControl> InputBindings::PadFromName(std::string_view name) {
     for (size_t i = 0; i < std::size(kPadNames); ++i) {
-        if (name == kPadNames[i]) return static_cast<PadControl>(i);
+        if (name == kPadNames[i]) return PadControl::FromIndex(static_cast<int>(i));
     }
     return std::nullopt;
 }
@@ -129,11 +142,11 @@ void InputBindings::Load(const engine::SettingsStore& store) {
             }
         }
         PadControl& c = pads()[static_cast<size_t>(i)];
-        for (int j = 0; j < i && c != PadControl::None; ++j) {
+        for (int j = 0; j < i && !c.none(); ++j) {
             if (pads()[static_cast<size_t>(j)] == c) {
                 engine::logf(engine::LogLevel::Warning, "settings: pad {} is bound twice; kept for '{}' only", PadName(c),
                              kDefs[j].id);
-                c = PadControl::None;
+                c = PadControl{};
             }
         }
     }
@@ -166,7 +179,7 @@ InputBindings::Change InputBindings::SetKey(engine::SettingsStore& store, InputA
 
 InputBindings::Change InputBindings::SetPad(engine::SettingsStore& store, InputAction a, PadControl c) {
     if (reservedPad(c)) return {Outcome::Reserved, InputAction::Count};
-    if (c != PadControl::None) {
+    if (!c.none()) {
         for (int i = 0; i < kActions; ++i) {
             if (pads()[static_cast<size_t>(i)] == c && i != static_cast<int>(a)) return {Outcome::Conflict, static_cast<InputAction>(i)};
         }
@@ -202,9 +215,9 @@ void InputBindings::ApplyAxes(engine::Input& in) {
 
 float InputBindings::PadValue(const engine::Input& in, InputAction a) {
     const PadControl c = pad(a);
-    if (c == PadControl::None || !in.gamepadConnected()) return 0.0f;
-    if (isTrigger(c)) return in.padAxis(triggerAxis(c));
-    return in.padButton(button(c)) ? 1.0f : 0.0f;
+    if (c.none() || !in.gamepadConnected()) return 0.0f;
+    if (c.kind == PadControl::Kind::Trigger) return in.padAxis(c.trigger);
+    return in.padButton(c.button) ? 1.0f : 0.0f;
 }
 
 bool InputBindings::Held(const engine::Input& in, InputAction a) {
@@ -219,8 +232,8 @@ bool InputBindings::Pressed(const engine::Input& in, InputAction a) {
         if (key(a, s) != Key::Unknown && in.keyDown(key(a, s))) return true;
     }
     const PadControl c = pad(a);
-    if (c == PadControl::None) return false;
-    return isTrigger(c) ? in.padTriggerDown(triggerAxis(c)) : in.padButtonDown(button(c));
+    if (c.none()) return false;
+    return c.kind == PadControl::Kind::Trigger ? in.padTriggerDown(c.trigger) : in.padButtonDown(c.button);
 }
 
 std::string InputBindings::KeysText(InputAction a) {

@@ -27,25 +27,26 @@ enum class InputAction { Throttle,
                          Pause,
                          Count };
 
-// A pad button or trigger, as bound to an action; None leaves the action to the keyboard.
-enum class PadControl { None,
-                        A,
-                        B,
-                        X,
-                        Y,
-                        Back,
-                        Start,
-                        LeftShoulder,
-                        RightShoulder,
-                        LeftStick,
-                        RightStick,
-                        DpadUp,
-                        DpadDown,
-                        DpadLeft,
-                        DpadRight,
-                        TriggerLeft,
-                        TriggerRight,
-                        Count };
+// A pad button or trigger, as bound to an action: the engine's own button or axis; an empty one
+// leaves the action to the keyboard.
+struct PadControl {
+    enum class Kind : unsigned char { None,
+                                      Button,
+                                      Trigger };
+    Kind kind = Kind::None;
+    engine::PadButton button = engine::PadButton::Count;
+    engine::PadAxis trigger = engine::PadAxis::Count;  // TriggerLeft or TriggerRight
+
+    static constexpr PadControl Of(engine::PadButton b) { return {Kind::Button, b, engine::PadAxis::Count}; }
+    static constexpr PadControl Of(engine::PadAxis t) { return {Kind::Trigger, engine::PadButton::Count, t}; }
+    constexpr bool none() const { return kind == Kind::None; }
+    bool operator==(const PadControl&) const = default;
+
+    // Every bindable control, numbered: none, the buttons in the engine's order, then both triggers.
+    static constexpr int kCount = 1 + static_cast<int>(engine::PadButton::Count) + 2;
+    static PadControl FromIndex(int i);
+    int index() const;
+};
 
 class InputBindings {
 public:

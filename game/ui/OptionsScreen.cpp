@@ -271,11 +271,9 @@ void OptionsScreen::capture(engine::Engine& eng) {
             }
         }
     } else {
-        for (int c = 1; c < static_cast<int>(PadControl::Count) && !done; ++c) {
-            const auto pc = static_cast<PadControl>(c);
-            const bool down = pc == PadControl::TriggerLeft ? in.padTriggerDown(engine::PadAxis::TriggerLeft)
-                : pc == PadControl::TriggerRight            ? in.padTriggerDown(engine::PadAxis::TriggerRight)
-                                                            : in.padButtonDown(static_cast<engine::PadButton>(c - 1));
+        for (int c = 1; c < PadControl::kCount && !done; ++c) {
+            const PadControl pc = PadControl::FromIndex(c);
+            const bool down = pc.kind == PadControl::Kind::Trigger ? in.padTriggerDown(pc.trigger) : in.padButtonDown(pc.button);
             if (!down) continue;
             change = InputBindings::SetPad(eng.store(), action, pc);
             done = true;

@@ -20,8 +20,9 @@ struct GameRun {
     std::string out;  // stdout, and stderr too when asked for
 };
 
-inline GameRun runGame(const std::string& args, bool withStderr = false) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 300 " + std::string(VANTORRA_BINARY) + " " + args +
+// wrapper: a command the game runs under (e.g. "xvfb-run -a "), with its trailing space.
+inline GameRun runGame(const std::string& args, bool withStderr = false, const std::string& wrapper = {}) {
+    const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 300 " + wrapper + std::string(VANTORRA_BINARY) + " " + args +
         (withStderr ? " 2>&1" : " 2>/dev/null");
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");

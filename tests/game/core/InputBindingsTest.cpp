@@ -37,7 +37,7 @@ TEST(InputBindings, RemapRoundTripsThroughTheStoreAndDefaultsComeBack) {
         InputBindings::Load(*store);
         EXPECT_EQ(InputBindings::SetKey(*store, InputAction::Throttle, 0, Key::I).outcome, InputBindings::Outcome::Ok);
         EXPECT_EQ(InputBindings::SetKey(*store, InputAction::Throttle, 1, Key::Unknown).outcome, InputBindings::Outcome::Ok);
-        EXPECT_EQ(InputBindings::SetPad(*store, InputAction::Handbrake, PadControl::B).outcome, InputBindings::Outcome::Ok);
+        EXPECT_EQ(InputBindings::SetPad(*store, InputAction::Handbrake, PadControl::Of(engine::PadButton::B)).outcome, InputBindings::Outcome::Ok);
         store->save();
     }
     InputBindings::RestoreDefaults(*std::make_unique<Store>());  // forget what is in memory
@@ -47,7 +47,7 @@ TEST(InputBindings, RemapRoundTripsThroughTheStoreAndDefaultsComeBack) {
         EXPECT_EQ(InputBindings::key(InputAction::Throttle, 0), Key::I);
         EXPECT_EQ(InputBindings::key(InputAction::Throttle, 1), Key::Unknown);
         EXPECT_EQ(InputBindings::KeysText(InputAction::Throttle), "I");
-        EXPECT_EQ(InputBindings::pad(InputAction::Handbrake), PadControl::B);
+        EXPECT_EQ(InputBindings::pad(InputAction::Handbrake), PadControl::Of(engine::PadButton::B));
         EXPECT_EQ(InputBindings::key(InputAction::Brake, 0), Key::Down) << "untouched actions keep their defaults";
         InputBindings::RestoreDefaults(*store);
         store->save();
@@ -56,7 +56,7 @@ TEST(InputBindings, RemapRoundTripsThroughTheStoreAndDefaultsComeBack) {
         auto store = Store::open(dir.string());
         InputBindings::Load(*store);
         EXPECT_EQ(InputBindings::KeysText(InputAction::Throttle), "Up / W");
-        EXPECT_EQ(InputBindings::pad(InputAction::Handbrake), PadControl::A);
+        EXPECT_EQ(InputBindings::pad(InputAction::Handbrake), PadControl::Of(engine::PadButton::A));
     }
     fs::remove_all(dir);
 }
@@ -82,9 +82,9 @@ TEST(InputBindings, ConflictsAndReservedKeysAreRefused) {
          InputBindings::Outcome::Reserved, InputAction::Count},
         {"F11", [&] { return InputBindings::SetKey(store, InputAction::Lights, 0, Key::F11); },
          InputBindings::Outcome::Reserved, InputAction::Count},
-        {"pad Y is the lights'", [&] { return InputBindings::SetPad(store, InputAction::Handbrake, PadControl::Y); },
+        {"pad Y is the lights'", [&] { return InputBindings::SetPad(store, InputAction::Handbrake, PadControl::Of(engine::PadButton::Y)); },
          InputBindings::Outcome::Conflict, InputAction::Lights},
-        {"pad Back", [&] { return InputBindings::SetPad(store, InputAction::Map, PadControl::Back); },
+        {"pad Back", [&] { return InputBindings::SetPad(store, InputAction::Map, PadControl::Of(engine::PadButton::Back)); },
          InputBindings::Outcome::Reserved, InputAction::Count},
     };
     for (const Case& c : cases) {
@@ -94,7 +94,7 @@ TEST(InputBindings, ConflictsAndReservedKeysAreRefused) {
     }
     EXPECT_EQ(InputBindings::KeysText(InputAction::Handbrake), "Space");
     EXPECT_EQ(InputBindings::KeysText(InputAction::Map), "M");
-    EXPECT_EQ(InputBindings::pad(InputAction::Handbrake), PadControl::A);
+    EXPECT_EQ(InputBindings::pad(InputAction::Handbrake), PadControl::Of(engine::PadButton::A));
     EXPECT_FALSE(store.hasKey(SettingsKeys::bindKey("handbrake", 1).name)) << "a refusal stores nothing";
     // Rebinding a key onto its own slot is no conflict.
     EXPECT_EQ(InputBindings::SetKey(store, InputAction::Throttle, 1, Key::W).outcome, InputBindings::Outcome::Ok);
@@ -114,7 +114,7 @@ TEST(PlayerSettings, HostileStoredValuesComeBackSane) {
         {"bind-pause-key1", [](Store& s) { s.setString("bind-pause-key1", "Escape"); },
          [] { return InputBindings::key(InputAction::Pause, 0) == Key::P; }},
         {"bind-map-pad", [](Store& s) { s.setString("bind-map-pad", "turbo"); },
-         [] { return InputBindings::pad(InputAction::Map) == PadControl::X; }},
+         [] { return InputBindings::pad(InputAction::Map) == PadControl::Of(engine::PadButton::X); }},
         {"bind-lights-key1", [](Store& s) { s.setInt("bind-lights-key1", 76); },
          [] { return InputBindings::key(InputAction::Lights, 0) == Key::L; }},
         {"volume-master", [](Store& s) { s.setInt("volume-master", 900); }, [] { return PlayerOptions::volumeMaster == 100; }},

@@ -109,7 +109,7 @@ TEST(OptionsScreen, KeyCaptureBindsRefusesConflictsAndCancels) {
 
     o.click("bind map 2");
     o.pad(PadButton::A);
-    EXPECT_EQ(InputBindings::pad(InputAction::Map), PadControl::X) << "A is the handbrake's";
+    EXPECT_EQ(InputBindings::pad(InputAction::Map), PadControl::Of(engine::PadButton::X)) << "A is the handbrake's";
 
     o.click("bind lights 0");
     o.key(Key::Escape);

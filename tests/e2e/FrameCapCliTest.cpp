@@ -1,0 +1,56 @@
+// The frame-rate cap of the options holds in a window: frames come no faster than the cap asks,
+// measured on the wall clock of a real windowed run under a virtual X server. Skipped where no X
+// server can be started.
+#include "game/core/SettingsKeys.h"
+
+#include "engine/store/SettingsStore.h"
+
+#include "e2e/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double wallTime(const std::string& out) {
+    const std::string line = e2e::lastLine(out);
+    const size_t at = line.find("\"wall_time\":");
+    return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + 12);
+}
+
+TEST(FrameCapCli, AWindowRunKeepsToTheStoredCap) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const fs::path dir = fs::temp_directory_path() / ("vantorra-cap-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    {
+        auto store = engine::SettingsStore::open(dir.string());
+        ASSERT_TRUE(store);
+        SettingsKeys::fpsCap.write(*store, 30);
+        SettingsKeys::vsync.write(*store, 0);  // the cap alone paces the frames
+        ASSERT_TRUE(store->save());
+    }
+    // Two runs that differ only in length: the start-up's cost cancels out of the difference.
+    auto run = [&](int frames) {
+        return e2e::runGame("--scene Menu --resolution 800x480 --json --frames " + std::to_string(frames) +
+                                " --data-dir " + dir.string(),
+                            false, "xvfb-run -a -s \"-screen 0 1280x720x24\" ");
+    };
+    const e2e::GameRun shortRun = run(30);
+    if (shortRun.code != 0 && wallTime(shortRun.out) < 0.0) GTEST_SKIP() << "no X server could be started";
+    const e2e::GameRun longRun = run(120);
+    ASSERT_EQ(longRun.code, 0);
+    const double perFrame = (wallTime(longRun.out) - wallTime(shortRun.out)) / 90.0;
+    // No faster than the cap (a little slack for the clock); slower only by what a loaded machine
+    // costs, not by a pacing that sleeps whole frames too many.
+    EXPECT_GE(perFrame, 0.9 / 30.0) << e2e::lastLine(longRun.out);
+    EXPECT_LE(perFrame, 6.0 / 30.0) << e2e::lastLine(longRun.out);
+    fs::remove_all(dir);
+}
+
+}  // namespace
