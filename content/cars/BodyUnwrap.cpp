@@ -33,6 +33,19 @@ glm::vec2 faceUv(const BodyLayout& b, Face f, const glm::vec3& p) {
 
 }  // namespace
 
+glm::vec2 bodyUv(const BodyLayout& b, engine::render::LoftFace face, const glm::vec3& fromCentre) {
+    using engine::render::LoftFace;
+    switch (face) {
+        case LoftFace::Top: return faceUv(b, kTop, fromCentre);
+        case LoftFace::Bottom: return faceUv(b, kBottom, fromCentre);
+        case LoftFace::Front: return faceUv(b, kFront, fromCentre);
+        case LoftFace::Back: return faceUv(b, kBack, fromCentre);
+        case LoftFace::Left: return faceUv(b, kLeft, fromCentre);
+        case LoftFace::Right: return faceUv(b, kRight, fromCentre);
+    }
+    return faceUv(b, kTop, fromCentre);
+}
+
 BodyLayout bodyLayout(const glm::vec3& size) {
     BodyLayout b;
     b.size = size;
@@ -92,6 +105,15 @@ engine::render::TexturePtr stockBodyTexture(const glm::vec3& size, const glm::ve
         const int y0 = static_cast<int>(std::lround(std::min(a.y, c.y) * n)), y1 = static_cast<int>(std::lround(std::max(a.y, c.y) * n));
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) t->setPixel(x, y, glm::vec4(glm::vec3(band), 1.0f));
+        }
+    }
+    // The underside, wheel arches included, in the dark of a wheel well.
+    {
+        const glm::vec2 a = faceUv(b, kBottom, -0.5f * size), c = faceUv(b, kBottom, 0.5f * size);
+        const int x0 = static_cast<int>(std::floor(std::min(a.x, c.x) * n)) - 4, x1 = static_cast<int>(std::ceil(std::max(a.x, c.x) * n)) + 4;
+        const int y0 = static_cast<int>(std::floor(std::min(a.y, c.y) * n)) - 4, y1 = static_cast<int>(std::ceil(std::max(a.y, c.y) * n)) + 4;
+        for (int y = std::max(y0, 0); y < std::min(y1, n); ++y) {
+            for (int x = std::max(x0, 0); x < std::min(x1, n); ++x) t->setPixel(x, y, {0.05f, 0.05f, 0.055f, 1.0f});
         }
     }
     t->name = "stock body";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/LoftMesh.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
@@ -28,9 +29,11 @@ struct BodyLayout {
     glm::vec2 origin{0.0f};  // uv of the layout's top-left corner
 };
 BodyLayout bodyLayout(const glm::vec3& size);
+// uv of a point of a body laid out on face, the point in metres from the layout box's centre.
+glm::vec2 bodyUv(const BodyLayout& b, engine::render::LoftFace face, const glm::vec3& fromCentre);
 // A unit box (scaled by its object to size) with that layout's texture coordinates.
 std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size);
-// The stock picture: the paint colour with the door band along both sides.
+// The stock picture: the paint colour with the door band along both sides, the underside dark.
 engine::render::TexturePtr stockBodyTexture(const glm::vec3& size, const glm::vec4& paint, const glm::vec4& band);
 // The mesh of a renderer scaled by `scale` (colliders take no object scale), with its uvs.
 std::shared_ptr<engine::physics::TriangleMesh> paintCollider(const engine::render::Mesh& mesh, const glm::vec3& scale);

@@ -136,6 +136,25 @@ void registerCarTestGround(engine::Engine& engine) {
         cam.transform().setPosition({-4.0f, 7.0f, -14.0f});
         cam.transform().lookAt({0.0f, 0.5f, 5.0f});
     });
+    // Three cars of different builds up close: a saloon, a coupe and the van.
+    engine.scenes().add(CarTestGround::kCloseUpScene, [](engine::Scene& scene) {
+        engine::Scene::Batch batch(scene);
+        scene.createObject("Sun").addComponent<engine::render::SceneLighting>();
+        engine::Object& ground = scene.createObject("Ground");
+        ground.setStatic(true);
+        ground.transform().setPosition({0.0f, -1.0f, 0.0f});
+        ground.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({400.0f, 2.0f, 400.0f}));
+        scene.createObject("Asphalt").addComponent<MeshRenderer>(engine::render::Mesh::plane(300.0f, 4),
+                                                                 Material::create({0.32f, 0.33f, 0.35f, 1.0f}));
+        const int cars[3] = {3, 10, 9};
+        for (int k = 0; k < 3; ++k) buildPoliceCar(scene, cars[k], {-3.4f + 3.4f * k, 0.05f, 0.0f}, 145.0f);
+        engine::Object& cam = scene.createObject("CloseUp Camera");
+        auto& c = cam.addComponent<engine::render::Camera>();
+        c.fieldOfView = 40.0f;
+        c.nearClip = 0.1f;
+        cam.transform().setPosition({1.5f, 2.3f, -9.5f});
+        cam.transform().lookAt({0.0f, 0.75f, 0.0f});
+    });
     engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) { buildGround(scene, false); });
     engine.scenes().add(CarTestGround::kRaceScene, [](engine::Scene& scene) { buildGround(scene, true); });
 }

@@ -16,6 +16,7 @@ struct CarTestGround {
     // The same with the race panel of a drift-track mission up (sample figures).
     static constexpr const char* kRaceScene = "CarDriveTestRace";
     static constexpr const char* kLineupScene = "CarLineup";
+    static constexpr const char* kCloseUpScene = "CarCloseUp";
     // The car starts at the origin heading +z; the wall stands across the road ahead.
     static constexpr glm::vec3 kWallCentre{0.0f, 1.5f, 400.0f};
 };

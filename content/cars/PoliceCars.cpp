@@ -2,6 +2,7 @@
 
 #include "content/assets/Effects.h"
 #include "content/cars/BodyUnwrap.h"
+#include "content/cars/CarBody.h"
 
 #include "game/car/CarBodySmoothing.h"
 #include "game/car/CarInfoInGame.h"
@@ -83,15 +84,6 @@ constexpr std::array<CarSpec, kPoliceCarCount> kCars{{
     {"car10", 4.5f, 1.88f, 0.68f, 1.9f, 0.42f, -0.45f, 2.75f, 1.64f, {0.55f, 0.05f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, 1380, 1.12f, 0.94f, 35, false},
 }};
 
-engine::Object& part(engine::Scene& scene, engine::Object& parent, const char* name, const glm::vec3& centre,
-                     const glm::vec3& size, engine::render::MaterialPtr mat) {
-    engine::Object& o = scene.createObject(name, &parent);
-    o.transform().setLocalPosition(centre);
-    o.transform().setLocalScale(size);
-    o.addComponent<MeshRenderer>(engine::render::Mesh::cube(), std::move(mat));
-    return o;
-}
-
 // A beacon's glare: a hot core, a soft halo and two faint ghosts towards the screen centre, small
 // enough that the pulse's growth (up to MaxBright) stays a glint, not a wash over the picture.
 engine::Handle<engine::render::LensFlare> flare(engine::Scene& scene, engine::Object& beaconObj, const char* name,
@@ -108,13 +100,6 @@ engine::Handle<engine::render::LensFlare> flare(engine::Scene& scene, engine::Ob
         {1.4f, 0.035f, {1.0f, 1.0f, 1.0f, 0.08f}},
     };
     return f.handle<engine::render::LensFlare>();
-}
-
-engine::Object& beacon(engine::Scene& scene, engine::Object& parent, const char* name, const glm::vec3& at,
-                       const glm::vec3& size, const glm::vec4& colour) {
-    auto mat = Material::create(colour);
-    mat->lit = false;
-    return part(scene, parent, name, at, size, mat);
 }
 
 Gyrophare& addGyrophare(engine::Scene& scene, engine::Object& o, bool red, bool blue) {
@@ -172,52 +157,149 @@ engine::vehicle::VehicleDef policeCarDef(int n) {
     return def;
 }
 
-PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
+namespace {
+
+// How each body is drawn: its rear, the rake of its glass (horizontal run, m), how far the nose
+// drops below the belt line (m), the boot lid's rise over it, the roof's share of the body's width
+// and the belt line's climb to the tail (m).
+struct BodyStyle {
+    CarRear rear;
+    float rake, rearRake, noseDrop, deckRise, roofNarrow, wedge;
+    bool fourDoors;
+};
+
+constexpr std::array<BodyStyle, kPoliceCarCount> kStyles{{
+    {CarRear::Boot, 0.75f, 0.6f, 0.13f, 0.04f, 0.8f, 0.03f, true},    // saloon
+    {CarRear::Hatch, 0.7f, 0.35f, 0.1f, 0.0f, 0.82f, 0.02f, true},    // hatch
+    {CarRear::Boot, 0.85f, 0.7f, 0.15f, 0.05f, 0.79f, 0.04f, true},   // sports saloon
+    {CarRear::Square, 0.45f, 0.1f, 0.04f, 0.0f, 0.88f, 0.0f, true},   // 4x4
+    {CarRear::Boot, 0.95f, 0.9f, 0.17f, 0.03f, 0.76f, 0.05f, false},  // coupe
+    {CarRear::Square, 0.75f, 0.15f, 0.11f, 0.0f, 0.8f, 0.02f, true},  // estate
+    {CarRear::Hatch, 0.6f, 0.2f, 0.07f, 0.0f, 0.85f, 0.01f, true},    // tall hatch
+    {CarRear::Boot, 0.8f, 0.75f, 0.06f, 0.06f, 0.78f, 0.0f, false},   // muscle
+    {CarRear::Square, 0.5f, 0.05f, 0.08f, 0.0f, 0.9f, 0.0f, true},    // van
+    {CarRear::Boot, 1.0f, 1.0f, 0.2f, 0.02f, 0.74f, 0.05f, false},    // sports
+}};
+
+}  // namespace
+
+CarBodyShape policeCarShape(int n) {
+    if (n < 1 || n > kPoliceCarCount) n = 1;
     const CarSpec& c = carEntry(n);
+    const BodyStyle& st = kStyles[static_cast<size_t>(n - 1)];
+    CarBodyShape s;
+    s.length = c.length;
     // A tyre's outer face in the plane of the body's side flickers through it: the drawn body
     // stays a couple of centimetres inside the tyres (the collider keeps the full width).
     const float tyreOuter = c.track / 2.0f + kPoliceTyreWidth / 2.0f;
-    const float bodyWidth = std::min(c.width, 2.0f * (tyreOuter - 0.02f));
-    const glm::vec3 bodySize{bodyWidth, c.bodyHeight, c.length};
+    s.halfWidth = std::min(c.width, 2.0f * (tyreOuter - 0.02f)) / 2.0f;
+    const float floor = 0.4f;  // the chassis collider's underside
+    s.sill = floor - 0.04f;
+    s.shoulder = floor + c.bodyHeight * 0.94f;
+    s.wedge = st.wedge;
+    s.roof = floor + c.bodyHeight + c.cabinHeight;
+    s.roofHalfWidth = s.halfWidth * st.roofNarrow;
+    s.rear = st.rear;
+    s.fourDoors = st.fourDoors;
+    s.topRadius = st.rear == CarRear::Square ? 0.1f : 0.12f;
+    const float half = c.length / 2.0f;
+    auto beltAt = [&](float z) { return s.shoulder - s.wedge * z / s.length; };
+    const float cabinFront = c.cabinShiftZ + c.cabinLength / 2.0f, cabinBack = c.cabinShiftZ - c.cabinLength / 2.0f;
+    s.screenFoot = cabinFront + st.rake / 2.0f;
+    s.roofFront = cabinFront - st.rake / 2.0f;
+    s.bonnetTop = beltAt(s.screenFoot);
+    s.noseTop = beltAt(half) - st.noseDrop;
+    switch (st.rear) {
+        case CarRear::Boot:
+            s.roofBack = cabinBack + st.rearRake / 2.0f;
+            s.rearFoot = cabinBack - st.rearRake / 2.0f;
+            s.deckTop = beltAt(s.rearFoot) + st.deckRise;
+            s.tailTop = s.deckTop - 0.05f;
+            break;
+        case CarRear::Hatch:
+            s.roofBack = cabinBack + 0.12f;
+            s.rearFoot = -half + 0.12f + st.rearRake;
+            s.deckTop = beltAt(s.rearFoot) + 0.03f;
+            s.tailTop = beltAt(-half) - 0.03f;
+            break;
+        case CarRear::Square:
+            s.roofBack = -half + 0.1f + st.rearRake;
+            s.rearFoot = -half + 0.04f;
+            s.deckTop = beltAt(s.rearFoot) + 0.06f;
+            s.tailTop = beltAt(-half) - 0.02f;
+            break;
+    }
+    const engine::vehicle::VehicleDef def = policeCarDef(n);
+    const engine::vehicle::WheelDef& w = def.wheels[0];
+    s.frontAxle = w.attach.z;
+    s.rearAxle = def.wheels[2].attach.z;
+    s.track = c.track;
+    s.tyreWidth = kPoliceTyreWidth;
+    s.tyreRadius = w.radius;
+    s.wheelTopY = w.attach.y - w.restLength + w.travel;
+    return s;
+}
+
+PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
+    const CarSpec& c = carEntry(n);
+    const CarBodyShape shape = policeCarShape(n);
     // Meshes and stock pictures are made once per car and shared by every copy of it; the
     // material is each copy's own, so painting one car never repaints another.
-    static std::shared_ptr<engine::render::Mesh> bodyMeshes[kPoliceCarCount];
-    static engine::render::TexturePtr stockBodies[kPoliceCarCount];
+    struct Meshes {
+        engine::render::MeshPtr body, glass, trim, head, tail, reverse, bar, lens;
+        engine::render::TexturePtr stock;
+    };
+    static Meshes made[kPoliceCarCount];
     const auto slot = static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1);
-    if (!bodyMeshes[slot]) bodyMeshes[slot] = unwrappedBodyMesh(bodySize);
-    if (!stockBodies[slot]) stockBodies[slot] = stockBodyTexture(bodySize, c.paint, c.stripe);
+    Meshes& m = made[slot];
+    if (!m.body) {
+        m.body = carBodyMesh(shape);
+        m.glass = carGlassMesh(shape);
+        m.trim = carTrimMesh(shape);
+        m.head = carLampMesh(shape, CarLamp::Head);
+        m.tail = carLampMesh(shape, CarLamp::Tail);
+        m.reverse = carLampMesh(shape, CarLamp::Reverse);
+        const glm::vec3 box = m.body->bounds().max - m.body->bounds().min;
+        m.stock = stockBodyTexture(box, c.paint, c.stripe);
+    }
     auto paint = Material::create();
-    paint->texture = stockBodies[slot];
+    paint->texture = m.stock;
     paint->specular = 0.6f;
-    auto roofPaint = Material::create(c.paint);
-    roofPaint->specular = 0.6f;
-    auto glass = Material::create({0.12f, 0.15f, 0.2f, 1.0f});
-    glass->specular = 0.9f;
-    auto dark = Material::create({0.06f, 0.06f, 0.07f, 1.0f});
-    const float bodyY = 0.4f + c.bodyHeight / 2.0f;
+    auto glass = Material::create({0.05f, 0.06f, 0.08f, 1.0f});
+    glass->specular = 0.35f;
+    auto dark = Material::create({0.05f, 0.05f, 0.055f, 1.0f});
+    dark->specular = 0.15f;
+    auto lamp = [](const glm::vec4& colour) {
+        auto l = Material::create(colour);
+        l->lit = false;
+        return l;
+    };
+    auto draw = [&](const char* name, const engine::render::MeshPtr& mesh, engine::render::MaterialPtr mat) -> engine::Object& {
+        engine::Object& o = scene.createObject(name, &visual);
+        o.addComponent<MeshRenderer>(mesh, std::move(mat));
+        return o;
+    };
     PoliceCarLook look;
-    look.body = &part(scene, visual, "Body", {0.0f, bodyY, 0.0f}, bodySize, paint);
-    look.body->getComponent<MeshRenderer>()->mesh = bodyMeshes[slot];
-    const float cabinY = 0.4f + c.bodyHeight + c.cabinHeight / 2.0f;
-    part(scene, visual, "Cabin", {0.0f, cabinY, c.cabinShiftZ}, {c.width * 0.84f, c.cabinHeight, c.cabinLength}, glass);
-    part(scene, visual, "Roof", {0.0f, cabinY + c.cabinHeight / 2.0f, c.cabinShiftZ},
-         {c.width * 0.8f, 0.05f, c.cabinLength * 0.85f}, roofPaint);
-    part(scene, visual, "Bumper", {0.0f, 0.45f, c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
-    part(scene, visual, "BumperRear", {0.0f, 0.45f, -c.length / 2.0f}, {c.width * 1.02f, 0.18f, 0.12f}, dark);
+    look.body = &draw("Body", m.body, paint);
+    draw("Cabin", m.glass, glass);
+    draw("Trim", m.trim, dark);
+    draw("HeadLamps", m.head, lamp({1.0f, 0.97f, 0.85f, 1.0f}));
+    draw("TailLamps", m.tail, lamp({0.55f, 0.03f, 0.03f, 1.0f}));
+    draw("ReverseLamps", m.reverse, lamp({0.35f, 0.35f, 0.36f, 1.0f}));
 
     // The beacons: a bar across the roof, or a red and a blue light at its corners.
-    const float barY = cabinY + c.cabinHeight / 2.0f + 0.09f;
-    if (c.wideBar) {
-        part(scene, visual, "LightBar", {0.0f, barY - 0.02f, c.cabinShiftZ}, {c.width * 0.7f, 0.08f, 0.28f}, dark);
-        look.beacon1 = &beacon(scene, visual, "Beacon1", {-c.width * 0.2f, barY + 0.04f, c.cabinShiftZ}, {c.width * 0.3f, 0.1f, 0.24f},
-                               {1.0f, 0.1f, 0.1f, 1.0f});
-        look.beacon2 = &beacon(scene, visual, "Beacon2", {c.width * 0.2f, barY + 0.04f, c.cabinShiftZ}, {c.width * 0.3f, 0.1f, 0.24f},
-                               {0.1f, 0.3f, 1.0f, 1.0f});
-    } else {
-        look.beacon1 = &beacon(scene, visual, "Beacon1", {-c.width * 0.3f, barY, c.cabinShiftZ + 0.2f}, {0.22f, 0.16f, 0.22f},
-                               {1.0f, 0.1f, 0.1f, 1.0f});
-        look.beacon2 = &beacon(scene, visual, "Beacon2", {c.width * 0.3f, barY, c.cabinShiftZ + 0.2f}, {0.22f, 0.16f, 0.22f},
-                               {0.1f, 0.3f, 1.0f, 1.0f});
+    const float barZ = c.cabinShiftZ;
+    const float roofY = carRoofAt(shape, barZ);
+    const float barWidth = shape.roofHalfWidth * 2.0f * (c.wideBar ? 0.86f : 0.62f);
+    engine::Object& bar = draw("LightBar", roundedBar({barWidth, 0.07f, 0.3f}, 0.03f), dark);
+    bar.transform().setLocalPosition({0.0f, roofY + 0.035f, barZ});
+    const glm::vec3 lensSize{barWidth * 0.5f - 0.05f, 0.09f, 0.24f};
+    for (int k = 0; k < 2; ++k) {
+        const float side = k == 0 ? -1.0f : 1.0f;
+        engine::Object& b = draw(k == 0 ? "Beacon1" : "Beacon2", roundedBar(lensSize, 0.035f),
+                                 lamp(k == 0 ? glm::vec4(1.0f, 0.1f, 0.1f, 1.0f) : glm::vec4(0.1f, 0.3f, 1.0f, 1.0f)));
+        b.transform().setLocalPosition({side * (lensSize.x * 0.5f + 0.025f), roofY + 0.07f + lensSize.y * 0.5f - 0.01f, barZ});
+        (k == 0 ? look.beacon1 : look.beacon2) = &b;
     }
     look.paint = paint;
     return look;

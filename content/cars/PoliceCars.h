@@ -4,6 +4,8 @@
 // and lends the garage models the same looks and wheel places.
 #pragma once
 
+#include "content/cars/CarBody.h"
+
 #include "engine/render/Material.h"
 #include "engine/vehicle/VehicleDef.h"
 
@@ -37,8 +39,10 @@ PoliceCarHandling policeCarHandling(int n);
 // Car n's controller setup: the drift or road preset (per Config.MODE_DRIFT) shaped to the car.
 // Wheels in the order front left, front right, rear left, rear right.
 engine::vehicle::VehicleDef policeCarDef(int n);
-// The drawn body of car n under parent, without wheels: body, door band, cabin, roof, bumpers and
-// two beacon lenses (unlit; the city car adds their flashing).
+// Car n's drawn shape: its side and plan profiles, from its size and body style.
+CarBodyShape policeCarShape(int n);
+// The drawn body of car n under parent, without wheels: the painted body, glass ("Cabin"), trim,
+// lamps, the light bar and its two beacon lenses (unlit; the city car adds their flashing).
 struct PoliceCarLook {
     engine::Object* body = nullptr;
     engine::Object* beacon1 = nullptr;  // red

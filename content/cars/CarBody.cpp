@@ -1,0 +1,278 @@
+#include "content/cars/CarBody.h"
+
+#include "content/cars/BodyUnwrap.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace content {
+namespace {
+
+using engine::render::LoftDef;
+using engine::render::LoftMesh;
+using engine::render::LoftSection;
+using engine::render::Mesh;
+using engine::render::MeshPtr;
+using engine::render::ProfileCurve;
+
+// The arch's ends drop to the sill over this run, steep enough to read as the arch's edge.
+constexpr float kArchWall = 0.008f;
+// Glass and trim lie this far off the paint: clear of it in the depth buffer at any distance the
+// car is drawn at, too little to see.
+constexpr float kGlassLift = 0.006f;
+constexpr float kLineLift = 0.003f;
+
+float halfLength(const CarBodyShape& s) { return s.length * 0.5f; }
+
+ProfileCurve topCurve(const CarBodyShape& s) {
+    const float f = halfLength(s);
+    return ProfileCurve({{-f, s.tailTop},
+                         {s.rearFoot, s.deckTop},
+                         {s.roofBack, s.roof},
+                         {s.roofFront, s.roof},
+                         {s.screenFoot, s.bonnetTop},
+                         {f - 0.3f, s.noseTop + (s.bonnetTop - s.noseTop) * 0.3f},
+                         {f, s.noseTop}});
+}
+
+ProfileCurve planCurve(const CarBodyShape& s) {
+    const float f = halfLength(s);
+    return ProfileCurve({{-f, s.halfWidth - s.tailTaper},
+                         {-f + 0.45f, s.halfWidth},
+                         {f - 0.6f, s.halfWidth},
+                         {f, s.halfWidth - s.noseTaper}});
+}
+
+float archBottom(const CarBodyShape& s, float z) {
+    const float r = archRadius(s);
+    float y = s.sill;
+    for (float axle : {s.frontAxle, s.rearAxle}) {
+        const float d = std::fabs(z - axle);
+        if (d < r) {
+            y = std::max(y, s.wheelTopY + std::sqrt(r * r - d * d));
+        } else if (d < r + kArchWall) {
+            y = std::max(y, s.wheelTopY + (s.sill - s.wheelTopY) * (d - r) / kArchWall);
+        }
+    }
+    return y;
+}
+
+MeshPtr merged(const std::vector<MeshPtr>& parts) {
+    auto m = Mesh::create();
+    for (const MeshPtr& p : parts) m->append(*p, glm::mat4(1.0f));
+    m->markChanged();
+    return m;
+}
+
+MeshPtr moved(const MeshPtr& mesh, const glm::vec3& at) {
+    auto m = Mesh::create();
+    m->append(*mesh, glm::translate(glm::mat4(1.0f), at));
+    m->markChanged();
+    return m;
+}
+
+// A flat quad facing +z (front) or -z, wound outward.
+MeshPtr lens(const glm::vec2& min, const glm::vec2& max, float z, bool front) {
+    auto m = Mesh::create();
+    const float n = front ? 1.0f : -1.0f;
+    m->positions = {{min.x, min.y, z}, {max.x, min.y, z}, {max.x, max.y, z}, {min.x, max.y, z}};
+    m->normals.assign(4, {0.0f, 0.0f, n});
+    m->uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    if (front) {
+        m->indices = {0, 1, 2, 0, 2, 3};
+    } else {
+        m->indices = {0, 2, 1, 0, 3, 2};
+    }
+    m->markChanged();
+    return m;
+}
+
+// The end face's extent: top, and half width at the shoulder.
+struct EndFace {
+    float z, top, halfWidth, bottom;
+};
+EndFace endFace(const CarBodyShape& s, bool front) {
+    const LoftDef def = carBodyLoft(s);
+    const float z = front ? def.front : def.back;
+    const glm::vec3 top = LoftMesh::point(def, z, 0.0f);
+    const glm::vec3 side = LoftMesh::point(def, z, LoftMesh::kShoulder);
+    const glm::vec3 bottom = LoftMesh::point(def, z, 1.0f);
+    return {z, top.y, side.x, bottom.y};
+}
+
+}  // namespace
+
+float archRadius(const CarBodyShape& s) { return s.tyreRadius + s.archClearance; }
+
+LoftDef carBodyLoft(const CarBodyShape& s, bool far) {
+    LoftDef def;
+    def.back = -halfLength(s);
+    def.front = halfLength(s);
+    const ProfileCurve top = topCurve(s), plan = planCurve(s);
+    def.section = [s, top, plan](float z) {
+        LoftSection sec;
+        sec.top = top.at(z);
+        sec.bottom = archBottom(s, z);
+        sec.halfWidth = plan.at(z);
+        sec.topHalfWidth = s.roofHalfWidth - (s.halfWidth - sec.halfWidth);
+        sec.shoulder = s.shoulder - s.wedge * z / s.length;
+        return sec;
+    };
+    def.topRadius = s.topRadius;
+    def.bottomRadius = 0.04f;
+    def.endRadius = 0.07f;
+    def.narrowingHeight = 0.16f;
+    def.stations = far ? 7 : 44;
+    def.roundness = far ? 0 : 1;
+    def.creases = {s.rearFoot, s.roofBack, s.roofFront, s.screenFoot};
+    const float r = archRadius(s);
+    for (float axle : {s.frontAxle, s.rearAxle}) {
+        def.creases.push_back(axle - r - kArchWall);
+        def.creases.push_back(axle + r + kArchWall);
+        const int steps = far ? 1 : 6;
+        for (int k = -steps; k <= steps; ++k) def.creases.push_back(axle + r * std::sin(1.5f * k / (steps + 0.5f)));
+    }
+    return def;
+}
+
+MeshPtr carBodyMesh(const CarBodyShape& s, bool far) {
+    const LoftDef def = carBodyLoft(s, far);
+    // The layout is the body's box; both forms share the full form's box, so a painted file fits both.
+    const engine::render::Bounds box = LoftMesh::build(carBodyLoft(s, false))->bounds();
+    const BodyLayout layout = bodyLayout(box.max - box.min);
+    const glm::vec3 centre = box.center();
+    return LoftMesh::build(def, [layout, centre](engine::render::LoftFace face, const glm::vec3& p) {
+        return bodyUv(layout, face, p - centre);
+    });
+}
+
+MeshPtr carGlassMesh(const CarBodyShape& s, bool far) {
+    const LoftDef def = carBodyLoft(s, far);
+    std::vector<MeshPtr> parts;
+    parts.push_back(LoftMesh::panel(def, s.roofFront + 0.05f, s.screenFoot - 0.03f, -0.25f, 0.25f, kGlassLift));
+    const float rearFrom = s.rear == CarRear::Square ? s.rearFoot + 0.02f : s.rearFoot + 0.05f;
+    parts.push_back(LoftMesh::panel(def, rearFrom, s.roofBack - 0.04f, -0.23f, 0.23f, kGlassLift));
+    // Side windows: the leaning part above the shoulder, split by a pillar on four-door cars.
+    const float back = s.rear == CarRear::Boot ? std::max(s.rearFoot + 0.25f, s.roofBack - 0.3f) : s.roofBack - 0.02f;
+    const float front = s.screenFoot - 0.12f;
+    const float pillar = s.roofFront - 0.45f * (s.roofFront - s.roofBack);
+    for (const float side : {1.0f, -1.0f}) {
+        const float a0 = side > 0.0f ? 0.33f : -0.52f, a1 = side > 0.0f ? 0.52f : -0.33f;
+        if (s.fourDoors && !far) {
+            parts.push_back(LoftMesh::panel(def, back, pillar - 0.05f, a0, a1, kGlassLift));
+            parts.push_back(LoftMesh::panel(def, pillar + 0.05f, front, a0, a1, kGlassLift));
+        } else {
+            parts.push_back(LoftMesh::panel(def, back, front, a0, a1, kGlassLift));
+        }
+    }
+    return merged(parts);
+}
+
+MeshPtr carTrimMesh(const CarBodyShape& s, bool far) {
+    const LoftDef def = carBodyLoft(s);
+    std::vector<MeshPtr> parts;
+    const float f = halfLength(s);
+    // Bumpers: rounded bars across the ends, their faces flush with the body's ends.
+    for (const bool front : {true, false}) {
+        const EndFace e = endFace(s, front);
+        const float depth = 0.14f, height = 0.2f;
+        const float width = 2.0f * (front ? s.halfWidth - 0.35f * s.noseTaper : s.halfWidth - 0.35f * s.tailTaper);
+        const float z = front ? f - depth * 0.5f + 0.012f : -f + depth * 0.5f - 0.012f;
+        parts.push_back(moved(roundedBar({width, height, depth}, 0.05f, far), {0.0f, s.sill + 0.02f + height * 0.5f, z}));
+        if (front && !far) {
+            // The grille between the lamps.
+            const float gTop = e.top - 0.05f, gBottom = std::max(s.sill + height + 0.04f, gTop - 0.16f);
+            if (gTop > gBottom + 0.04f) {
+                parts.push_back(lens({-e.halfWidth + 0.36f, gBottom}, {e.halfWidth - 0.36f, gTop}, e.z + 0.004f, true));
+            }
+        }
+    }
+    // Wheel wells: dark blocks between the tyres' inner faces, so the arches never show daylight.
+    const float inner = s.track * 0.5f - s.tyreWidth * 0.5f - 0.03f;
+    const float r = archRadius(s);
+    for (float axle : {s.frontAxle, s.rearAxle}) {
+        const float yTop = s.wheelTopY + r - 0.01f, yBottom = s.sill + 0.01f;
+        parts.push_back(moved(roundedBar({2.0f * inner, yTop - yBottom, 2.0f * r}, 0.02f, true),
+                              {0.0f, 0.5f * (yTop + yBottom), axle}));
+    }
+    if (far) return merged(parts);
+    // Mirrors at the windscreen's foot.
+    const float mz = s.screenFoot - 0.16f;
+    const float my = s.shoulder - s.wedge * mz / s.length + 0.08f;
+    for (const float side : {1.0f, -1.0f}) {
+        const glm::vec3 at = LoftMesh::point(def, mz, side * LoftMesh::kShoulder);
+        parts.push_back(moved(roundedBar({0.2f, 0.12f, 0.09f}, 0.035f), {at.x + side * 0.09f, my, mz}));
+    }
+    // Door lines: thin dark seams down the flanks.
+    std::vector<float> seams;
+    const float frontEdge = std::min(s.screenFoot - 0.06f, s.frontAxle - r - 0.05f);
+    const float rearEdge = s.fourDoors ? std::max(s.rearAxle + r + 0.05f, s.roofBack - 0.15f)
+                                       : std::max(s.rearAxle + r + 0.2f, s.roofBack + 0.1f);
+    seams.push_back(frontEdge);
+    seams.push_back(rearEdge);
+    if (s.fourDoors) seams.push_back(s.roofFront - 0.45f * (s.roofFront - s.roofBack));
+    for (float z : seams) {
+        for (const float side : {1.0f, -1.0f}) {
+            const float a0 = side > 0.0f ? LoftMesh::kShoulder - 0.03f : -LoftMesh::kLowerCorner + 0.02f;
+            const float a1 = side > 0.0f ? LoftMesh::kLowerCorner - 0.02f : -LoftMesh::kShoulder + 0.03f;
+            parts.push_back(LoftMesh::panel(def, z - 0.005f, z + 0.005f, a0, a1, kLineLift));
+        }
+    }
+    return merged(parts);
+}
+
+MeshPtr carLampMesh(const CarBodyShape& s, CarLamp lamp) {
+    const bool front = lamp == CarLamp::Head;
+    const EndFace e = endFace(s, front);
+    const float z = e.z + (front ? 0.005f : -0.005f);
+    std::vector<MeshPtr> parts;
+    for (const float side : {1.0f, -1.0f}) {
+        glm::vec2 a, b;
+        if (lamp == CarLamp::Head) {
+            a = {e.halfWidth - 0.32f, e.top - 0.13f};
+            b = {e.halfWidth - 0.04f, e.top - 0.04f};
+        } else if (lamp == CarLamp::Tail) {
+            a = {e.halfWidth - 0.3f, e.top - 0.17f};
+            b = {e.halfWidth - 0.04f, e.top - 0.04f};
+        } else {
+            a = {e.halfWidth - 0.42f, e.top - 0.13f};
+            b = {e.halfWidth - 0.32f, e.top - 0.05f};
+        }
+        if (side < 0.0f) {
+            const float ax = a.x;
+            a.x = -b.x;
+            b.x = -ax;
+        }
+        parts.push_back(lens(a, b, z, front));
+    }
+    return merged(parts);
+}
+
+glm::vec3 carPlateCentre(const CarBodyShape& s, bool front) {
+    const EndFace e = endFace(s, front);
+    const float y = std::min(s.sill + 0.3f, 0.5f * (e.top + s.sill + 0.22f));
+    return {0.0f, y, e.z + (front ? 0.013f : -0.013f)};
+}
+
+float carRoofAt(const CarBodyShape& s, float z) { return topCurve(s).at(z); }
+
+MeshPtr roundedBar(const glm::vec3& size, float radius, bool far) {
+    LoftDef def;
+    def.back = -size.z * 0.5f;
+    def.front = size.z * 0.5f;
+    const float top = size.y * 0.5f, half = size.x * 0.5f;
+    def.section = [top, half, radius](float) {
+        return LoftSection{top, -top, half, half, top - radius};
+    };
+    def.topRadius = radius;
+    def.bottomRadius = radius;
+    def.endRadius = std::min(radius, size.z * 0.45f);
+    def.narrowingHeight = 1.0f;
+    def.stations = 1;
+    def.roundness = far ? 0 : 1;
+    return LoftMesh::build(def);
+}
+
+}  // namespace content

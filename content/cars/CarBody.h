@@ -1,0 +1,68 @@
+// A car's drawn shape from its side and plan profiles: the painted body (lofted, wheel arches cut
+// over the wheels at full bump, laid out on the body texture), the glass, the dark trim (bumpers,
+// grille, wheel wells, mirrors, door lines), the lamps, and a far form of a few hundred triangles.
+// Shared by the police cars and the traffic; pure functions of a CarBodyShape.
+#pragma once
+
+#include "engine/render/LoftMesh.h"
+#include "engine/render/Mesh.h"
+
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+namespace content {
+
+enum class CarRear { Boot, Hatch, Square };
+
+// Lengths in m in the car's frame (x right, y up, z forward; the body's middle at z = 0).
+struct CarBodyShape {
+    float length = 4.4f;
+    float halfWidth = 0.88f;
+    float sill = 0.36f;          // underside between the wheels
+    float shoulder = 1.1f;       // top of the doors at the middle
+    float wedge = 0.0f;          // the shoulder climbs this much from the nose to the tail
+    float noseTop = 0.95f;       // top of the nose at the front bumper
+    float bonnetTop = 1.12f;     // at the foot of the windscreen
+    float roof = 1.55f;          // roof height
+    float roofHalfWidth = 0.7f;  // the roof's half width, narrower than the flanks
+    float screenFoot = 0.9f;     // z of the windscreen's foot
+    float roofFront = 0.1f;      // z where the windscreen meets the roof
+    float roofBack = -0.9f;      // z where the roof meets the rear glass
+    float rearFoot = -1.6f;      // z of the rear glass's foot
+    float deckTop = 1.15f;       // boot lid at the rear glass's foot
+    float tailTop = 1.1f;        // at the rear bumper
+    float noseTaper = 0.1f;      // half width lost towards the very ends (rounded plan)
+    float tailTaper = 0.06f;
+    float topRadius = 0.12f;
+    CarRear rear = CarRear::Boot;
+    bool fourDoors = true;
+    // Wheels: axles' z, the tyres' track and width, and where a wheel's centre rises to at full
+    // bump; the arches clear that with archClearance to spare.
+    float frontAxle = 1.35f, rearAxle = -1.35f;
+    float track = 1.6f, tyreWidth = 0.24f, tyreRadius = 0.34f;
+    float wheelTopY = 0.45f;
+    float archClearance = 0.03f;
+};
+
+// The loft of the painted body; far = the coarse form.
+engine::render::LoftDef carBodyLoft(const CarBodyShape& s, bool far = false);
+float archRadius(const CarBodyShape& s);
+
+// The body's triangle mesh laid out on the paintable texture (see BodyUnwrap.h).
+engine::render::MeshPtr carBodyMesh(const CarBodyShape& s, bool far = false);
+// The glass (windscreen, side and rear windows) on the body, one mesh.
+engine::render::MeshPtr carGlassMesh(const CarBodyShape& s, bool far = false);
+// Bumpers, grille, wheel wells, mirrors and door lines, one dark mesh.
+engine::render::MeshPtr carTrimMesh(const CarBodyShape& s, bool far = false);
+// Lamps as flat lenses a few mm proud of the nose and tail.
+enum class CarLamp { Head, Tail, Reverse };
+engine::render::MeshPtr carLampMesh(const CarBodyShape& s, CarLamp lamp);
+// The number plates' places (centres on the nose and tail faces, facing out).
+glm::vec3 carPlateCentre(const CarBodyShape& s, bool front);
+// Height of the roof's middle at z (for what stands on it).
+float carRoofAt(const CarBodyShape& s, float z);
+// A box with rounded edges, size along x, y, z, centred on the origin (light bars, mirrors).
+engine::render::MeshPtr roundedBar(const glm::vec3& size, float radius, bool far = false);
+
+}  // namespace content
