@@ -13,7 +13,9 @@
 
 namespace content {
 
-enum class CarRear { Boot, Hatch, Square };
+enum class CarRear { Boot,
+                     Hatch,
+                     Square };
 
 // Lengths in m in the car's frame (x right, y up, z forward; the body's middle at z = 0).
 struct CarBodyShape {
@@ -56,7 +58,9 @@ engine::render::MeshPtr carGlassMesh(const CarBodyShape& s, bool far = false);
 // Bumpers, grille, wheel wells, mirrors and door lines, one dark mesh.
 engine::render::MeshPtr carTrimMesh(const CarBodyShape& s, bool far = false);
 // Lamps as flat lenses a few mm proud of the nose and tail.
-enum class CarLamp { Head, Tail, Reverse };
+enum class CarLamp { Head,
+                     Tail,
+                     Reverse };
 engine::render::MeshPtr carLampMesh(const CarBodyShape& s, CarLamp lamp);
 // The number plates' places (centres on the nose and tail faces, facing out).
 glm::vec3 carPlateCentre(const CarBodyShape& s, bool front);

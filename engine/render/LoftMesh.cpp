@@ -51,7 +51,7 @@ float ProfileCurve::at(float along) const {
     if (h <= 1e-6f) return p1.y;
     const float t = (along - p0.x) / h, t2 = t * t, t3 = t2 * t;
     return (2 * t3 - 3 * t2 + 1) * p0.y + (t3 - 2 * t2 + t) * h * m_slopes[i] + (-2 * t3 + 3 * t2) * p1.y +
-           (t3 - t2) * h * m_slopes[i + 1];
+        (t3 - t2) * h * m_slopes[i + 1];
 }
 
 namespace {
@@ -190,7 +190,10 @@ MeshPtr LoftMesh::build(const LoftDef& def, const UvMap& uvMap) {
     auto at = [&](size_t i, size_t j) { return i * rn + (j % rn); };
 
     // Which part of the section a quad belongs to decides how it may be laid out.
-    enum class Part { Top, TopCorner, Flank, Under };
+    enum class Part { Top,
+                      TopCorner,
+                      Flank,
+                      Under };
     struct Tri {
         std::array<size_t, 3> v;
         Part part;
@@ -313,7 +316,7 @@ MeshPtr LoftMesh::panel(const LoftDef& def, float z0, float z1, float around0, f
         const float u = std::clamp((m - ha) / std::max(hb - ha, 1e-6f), 0.0f, 1.0f);
         const Outline oa = outline(def, za), ob = outline(def, zb);
         const glm::vec2 p = (1.0f - t) * ((1.0f - u) * outlinePoint(oa, ha) + u * outlinePoint(oa, hb)) +
-                            t * ((1.0f - u) * outlinePoint(ob, ha) + u * outlinePoint(ob, hb));
+            t * ((1.0f - u) * outlinePoint(ob, ha) + u * outlinePoint(ob, hb));
         return glm::vec3(a < 0.0f ? -p.x : p.x, p.y, z);
     };
 

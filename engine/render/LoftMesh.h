@@ -54,7 +54,12 @@ struct LoftDef {
 };
 
 // Which way a part of the surface faces, for laying it out on a texture.
-enum class LoftFace { Top, Bottom, Front, Back, Left, Right };
+enum class LoftFace { Top,
+                      Bottom,
+                      Front,
+                      Back,
+                      Left,
+                      Right };
 
 class LoftMesh {
 public:

@@ -182,7 +182,6 @@ TEST(CarBody, ArchesClearTheTyresAtFullBump) {
             }
         }
         EXPECT_EQ(touching, 0) << "car " << n << ": tyre points inside the body at full bump";
-
     }
 }
 
