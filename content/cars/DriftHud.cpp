@@ -155,7 +155,9 @@ engine::Object& buildDriftHud(engine::Scene& scene) {
     hud.imgDamageFill = &fill;
     hud.carDamage = &damage;
     damage.active = false;
-    UiImage& radar = image(race, "Radar", 0.5f, -16.0f, 60.0f, 32.0f, 32.0f, kYellow);
+    // Beside the clock, where the gauge below never covers it.
+    image(race, "RadarBack", 0.5f, 76.0f, 8.0f, 46.0f, 46.0f, kPanel);
+    UiImage& radar = image(race, "Radar", 0.5f, 81.0f, 13.0f, 36.0f, 36.0f, kYellow);
     radar.sprite = arrowPicture();
     hud.myRadar = &radar;
     hud.Race = &race;

@@ -296,4 +296,9 @@ std::uint64_t CityLayout::hash() const {
     return h;
 }
 
+float CityLayout::surfaceHeight(glm::vec2 p) const {
+    const RoadNetwork::SurfaceHit hit = m_roads.surfaceAt(p);
+    return hit.surface != RoadNetwork::Surface::None ? hit.height : m_terrain.heightAt(p.x, p.y);
+}
+
 }  // namespace content::city

@@ -23,6 +23,8 @@ public:
     const CityGround& ground() const { return m_ground; }
     const CityTerrain& terrain() const { return m_terrain; }
     const RoadNetwork& roads() const { return m_roads; }
+    // Height of what a car drives on at p: a road, pavement or plate, else the terrain.
+    float surfaceHeight(glm::vec2 p) const;
 
     // Drivable ground under a point: a paved surface, or terrain no steeper than maxSlopeDeg and
     // not under water. Returns the surface height in *height.

@@ -204,6 +204,7 @@ struct CourseDef {
     std::string assetName;        // "mission/M1-prefab"
     std::string objectName;       // "M1-prefab"
     float roadWidth = 12.0f;      // width of the course's roads, m (the narrowest it uses)
+    bool onArea = false;          // laid on an open paved area: roadWidth is the marked corridor
     std::vector<glm::vec3> path;  // driving line from SpawnStart to the last node, on the road surface
     std::vector<TrackNodeDef> nodes;
     std::vector<Placement> markers;  // cones and barriers

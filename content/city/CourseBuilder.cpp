@@ -14,11 +14,6 @@ namespace {
 
 glm::vec2 flat(const glm::vec3& p) { return {p.x, p.z}; }
 
-float surfaceHeight(const CityLayout& city, glm::vec2 p) {
-    const RoadNetwork::SurfaceHit hit = city.roads().surfaceAt(p);
-    return hit.surface != RoadNetwork::Surface::None ? hit.height : city.terrain().heightAt(p.x, p.y);
-}
-
 Pose poseAt(const std::vector<glm::vec3>& path, const std::vector<float>& st, float s) {
     glm::vec2 dir;
     const glm::vec3 p = PathShape::pointAt(path, st, s, &dir);
@@ -29,31 +24,22 @@ float turnDeg(glm::vec2 a, glm::vec2 b) {
     return std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)) * 57.29577951f;
 }
 
-// Signed curvature radius at s (positive: bending left), from headings 6 m either side.
-float bendRadius(const std::vector<glm::vec3>& path, const std::vector<float>& st, float s, float* sign) {
-    glm::vec2 d0, d1;
-    PathShape::pointAt(path, st, s - 6.0f, &d0);
-    PathShape::pointAt(path, st, s + 6.0f, &d1);
-    const float turn = std::acos(std::clamp(glm::dot(d0, d1), -1.0f, 1.0f));
-    if (sign) *sign = PathShape::cross(d0, d1) >= 0.0f ? 1.0f : -1.0f;
-    return turn > 1e-4f ? 12.0f / turn : 1e9f;
-}
-
 void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
     CourseDef c;
     c.spot = shape.spot;
     c.assetName = "mission/M" + std::to_string(shape.spot) + "-prefab";
     c.objectName = "M" + std::to_string(shape.spot) + "-prefab";
     c.roadWidth = shape.road.width;
+    c.onArea = shape.onArea;
     // The driving line on the road surface, cut to the course's stretch.
     std::vector<glm::vec3> full;
-    for (const glm::vec2& p : shape.line) full.push_back({p.x, surfaceHeight(city, p), p.y});
+    for (const glm::vec2& p : shape.line) full.push_back({p.x, city.surfaceHeight(p), p.y});
     std::vector<float> fst = PathShape::stations(full);
     const float from = shape.courseFrom, to = shape.courseTo < 0.0f ? fst.back() : shape.courseTo;
     std::vector<glm::vec3> cut;
     for (float s = from; s < to; s += 2.0f) cut.push_back(PathShape::pointAt(full, fst, s));
     cut.push_back(PathShape::pointAt(full, fst, to));
-    for (glm::vec3& p : cut) p.y = surfaceHeight(city, flat(p));
+    for (glm::vec3& p : cut) p.y = city.surfaceHeight(flat(p));
     c.path = cut;
     const std::vector<float> st = PathShape::stations(c.path);
     const float length = st.back();
@@ -108,7 +94,7 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
         const glm::vec3 p = PathShape::pointAt(c.path, st, s, &dir);
         const glm::vec2 right(dir.y, -dir.x);
         float sign = 1.0f;
-        const float r = bendRadius(c.path, st, s, &sign);
+        const float r = PathShape::bendRadius(c.path, st, s, &sign);
         for (float side : {1.0f, -1.0f}) {
             const bool inside = (side > 0.0f) == (sign < 0.0f);  // bending left: the inside is the left
             Placement m;
@@ -131,7 +117,7 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
             const glm::vec2 q = flat(p) + right * side * offset;
             if (!clearOfOtherPasses(q, s, offset) || city.ground().isWater(q.x, q.y)) continue;
             if (m.kind == PropKind::Barrier && city.roads().surfaceAt(q).surface != RoadNetwork::Surface::None) continue;
-            m.position = {q.x, surfaceHeight(city, q), q.y};
+            m.position = {q.x, city.surfaceHeight(q), q.y};
             if (m.kind == PropKind::Barrier) m.position.y = p.y;
             m.yawDeg = PathShape::yawOf(dir);
             m.scale = m.kind == PropKind::Barrier ? 6.0f : 1.0f;
@@ -145,7 +131,7 @@ void buildCourse(CityLayout& city, const CourseShapes::Shape& shape) {
         glm::vec2 dir;
         const glm::vec3 p = PathShape::pointAt(c.path, st, 12.0f, &dir);
         const glm::vec2 q = flat(p) + glm::vec2(dir.y, -dir.x) * (hw + 4.0f);
-        c.LedSign = {{q.x, surfaceHeight(city, q), q.y}, PathShape::yawOf(-dir)};
+        c.LedSign = {{q.x, city.surfaceHeight(q), q.y}, PathShape::yawOf(-dir)};
     }
     c.CrashedSmokes = c.nodes.front().position;
     // An open course ends far from its start: after a win the car goes back to the foot.
@@ -206,7 +192,7 @@ void CourseBuilder::build(CityLayout& city) {
         p.y += 1.0f;
         city.stars.push_back({id, p, place});
     };
-    auto ground = [&](glm::vec2 p) { return glm::vec3(p.x, surfaceHeight(city, p), p.y); };
+    auto ground = [&](glm::vec2 p) { return glm::vec3(p.x, city.surfaceHeight(p), p.y); };
     star(1, ground(CityRoadPlan::summit() + glm::vec2(-20.0f, 10.0f)), "mountain summit");
     star(2, onCourse(city, 3, {-1170.0f, 1060.0f}), "mountain hairpin");
     star(3, onCourse(city, 7, {850.0f, 1320.0f}), "deep in the forest");

@@ -183,6 +183,15 @@ std::vector<glm::vec2> PathShape::convexHull(std::vector<glm::vec2> pts) {
     return h;
 }
 
+float PathShape::bendRadius(const std::vector<glm::vec3>& line, const std::vector<float>& st, float s, float* sign) {
+    glm::vec2 d0, d1;
+    pointAt(line, st, s - 6.0f, &d0);
+    pointAt(line, st, s + 6.0f, &d1);
+    const float turn = std::acos(std::clamp(d0.x * d1.x + d0.y * d1.y, -1.0f, 1.0f));
+    if (sign) *sign = cross(d0, d1) >= 0.0f ? 1.0f : -1.0f;
+    return turn > 1e-4f ? 12.0f / turn : 1e9f;
+}
+
 float PathShape::yawOf(const glm::vec2& d) { return std::atan2(d.x, d.y) * 57.29577951f; }
 
 glm::vec2 PathShape::dirOf(float yawDeg) {

@@ -32,6 +32,10 @@ public:
                              glm::vec2* heading = nullptr);
     // Resampled every `step` m (ends kept).
     static std::vector<glm::vec3> resample(const std::vector<glm::vec3>& line, float step);
+    // Curvature radius at s from the headings 6 m either side (1e9 on a straight); `sign` gets +1
+    // where the line bends left, -1 where it bends right.
+    static float bendRadius(const std::vector<glm::vec3>& line, const std::vector<float>& stations, float s,
+                            float* sign = nullptr);
 
     static float cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
     static float distanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b, float* t = nullptr);

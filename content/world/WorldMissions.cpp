@@ -3,6 +3,7 @@
 #include "content/assets/Effects.h"
 
 #include "content/world/CityCache.h"
+#include "content/world/CoursePaint.h"
 #include "content/world/WorldLayers.h"
 #include "content/world/WorldRendering.h"
 
@@ -120,7 +121,7 @@ void addLooseProps(engine::Scene& scene, engine::Object& parent, const std::vect
     }
 }
 
-engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course) {
+engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course, const city::CityLayout& city) {
     engine::Object& root = scene.createObject(course.objectName);
     engine::Object& path = scene.createObject("TrackPath", &root);
     path.addComponent<TrackPath>();
@@ -141,6 +142,19 @@ engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course)
     for (const city::Placement& p : course.markers) markers.push_back(&p);
     engine::Object& m = scene.createObject("Markers", &root);
     addLooseProps(scene, m, markers, "marker");
+    const MeshData paint = CoursePaint::paint(course, city);
+    if (!paint.empty()) {
+        engine::Object& p = scene.createObject("Paint", &root);
+        p.setLayer(Layers::kSmallScenery);
+        p.addComponent<MeshRenderer>(toMesh(paint), cityMaterial(paint.material));
+    }
+    {
+        const MeshData arrow = CoursePaint::goalArrow();
+        engine::Object& goal = scene.createObject("GoalMarker", &root);
+        goal.setLayer(Layers::kMediumScenery);
+        goal.addComponent<MeshRenderer>(toMesh(arrow), cityMaterial(arrow.material));
+        goal.setActive(false);  // the run shows it over the node to take next
+    }
 
     engine::Object& sign = poseObject(scene, root, "LedSign", course.LedSign);
     MeshData board;
@@ -279,7 +293,7 @@ void registerCourseAssets(engine::Engine& engine) {
         const std::string name = fmt::format("mission/M{}-prefab", spot);
         engine.assets().add(name, [spot](engine::Scene& scene) -> engine::Object& {
             for (const city::CourseDef& c : cityData().layout.courses) {
-                if (c.spot == spot) return buildCourse(scene, c);
+                if (c.spot == spot) return buildCourse(scene, c, cityData().layout);
             }
             engine::logf(engine::LogLevel::Warning, "city: no course at spot {}", spot);
             return scene.createObject(fmt::format("M{}-prefab", spot));

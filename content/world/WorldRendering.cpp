@@ -130,6 +130,9 @@ MaterialPtr cityMaterial(const std::string& name) {
         m->fog = false;
     } else if (name == "zebra") {
         m->doubleSided = true;
+    } else if (name == "beacon") {
+        m->doubleSided = true;
+        m->lit = false;
     } else if (name == "boundary") {
         m->transparent = true;
         m->doubleSided = true;

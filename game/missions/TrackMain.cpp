@@ -55,6 +55,9 @@ void TrackMain::onCreate() {
             LedSign = sign->handle<engine::render::LedSign>();
         }
     }
+    if (!GoalMarker) {
+        if (engine::Object* g = object().child("GoalMarker")) GoalMarker = g->handle();
+    }
     if (engine::Object* p = trackPath.get()) {
         if (engine::Object* one = p->child("1")) firstNode = one->handle();
     }
@@ -116,6 +119,7 @@ void TrackMain::onDisable() {
     }
     m_running = false;
     m_damageSubscribed = false;
+    if (engine::Object* marker = GoalMarker.get()) marker->setActive(false);
     if (MissionSession* mm = Config.myMissionManager.get()) mm->MissionMusic(false);
 }
 
@@ -131,7 +135,23 @@ void TrackMain::GetGoalNodeRadar() {
     if (next && next->nextNode) goalRadar = next->nextNode;
 }
 
-void TrackMain::onUpdate() { raceStep(engine().time().deltaTime()); }
+void TrackMain::onUpdate() {
+    raceStep(engine().time().deltaTime());
+    placeGoalMarker();
+}
+
+void TrackMain::placeGoalMarker() {
+    engine::Object* marker = GoalMarker.get();
+    if (!marker) return;
+    engine::Object* goal = goalNode.get();
+    const bool show = goal && !isFinished && !isJudged && enabled();
+    if (marker->activeSelf() != show) marker->setActive(show);
+    if (!show) return;
+    // A slow bob draws the eye without hiding the road behind it.
+    const float bob = 0.2f * static_cast<float>(std::sin(engine().time().time() * 2.5));
+    marker->transform().setPosition(goal->transform().position() + glm::vec3(0.0f, bob, 0.0f));
+    marker->transform().setRotation(goal->transform().rotation());
+}
 
 void TrackMain::raceStep(float dt) {
     CarPhysics* carPhysics = this->carPhysics.get();

@@ -34,6 +34,8 @@ public:
     engine::Handle<engine::Object> ForceRespawn;      // "ForceRespawn"; none: the car stays where it finished
     engine::Handle<engine::Object> CrashedSmokes;     // "CrashedSmokes"
     engine::Handle<engine::render::LedSign> LedSign;  // on "LedSign"
+    // "GoalMarker": floats over the node to take next while the run is on; hidden otherwise.
+    engine::Handle<engine::Object> GoalMarker;
     std::string finishSound = "win";
 
     bool isFinished = false;
@@ -78,6 +80,7 @@ public:
 
 private:
     void raceStep(float dt);
+    void placeGoalMarker();
     void setSign(const std::string& text);
     bool m_running = false;  // subscribed and racing
     bool m_damageSubscribed = false;

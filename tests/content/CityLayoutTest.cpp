@@ -5,6 +5,7 @@
 #include "content/city/CourseBuilder.h"
 #include "content/city/CourseShapes.h"
 #include "content/city/PathShape.h"
+#include "content/world/CoursePaint.h"
 #include "game/core/SettingsKeys.h"
 #include "game/world/ManageLimit.h"
 
@@ -349,6 +350,33 @@ TEST_F(CityLayoutTest, NothingSolidStandsOnACourse) {
         if (p.kind == PropKind::Tree || p.kind == PropKind::Pine) {
             EXPECT_GT(city->roads().distanceToPaving(flat(p.position), 5.0f), 3.0f);
         }
+    }
+}
+
+// Kerbs and node chevrons sit just over the surface under them (not buried in a camber nor
+// floating over a dip), and a course driven twice over the same line is painted once: two coplanar
+// pieces of different colours flicker.
+TEST_F(CityLayoutTest, CoursePaintLiesOnTheSurfaceOnce) {
+    for (const CourseDef& c : city->courses) {
+        const MeshData paint = world::CoursePaint::paint(c, *city);
+        EXPECT_FALSE(paint.empty()) << c.assetName;
+        std::vector<glm::vec2> centres;
+        int off = 0;
+        for (std::size_t q = 0; q + 3 < paint.positions.size(); q += 4) {
+            glm::vec3 mid(0.0f);
+            for (std::size_t k = 0; k < 4; ++k) mid += paint.positions[q + k] * 0.25f;
+            float y = 0.0f;
+            if (!probe->hit(mid.x, mid.z, mid.y - 1.0f, mid.y + 1.0f, &y)) y = city->terrain().heightAt(mid.x, mid.z);
+            const float lift = mid.y - y;
+            if (lift < 0.01f || lift > 0.2f) {
+                if (++off <= 3) ADD_FAILURE() << c.assetName << ": paint " << lift << " m over the surface at " << mid.x << ", " << mid.z;
+            }
+            for (const glm::vec2& other : centres) {
+                EXPECT_GT(glm::length(other - flat(mid)), 1.0f) << c.assetName << ": paint laid twice at " << mid.x << ", " << mid.z;
+            }
+            centres.push_back(flat(mid));
+        }
+        EXPECT_EQ(off, 0) << c.assetName;
     }
 }
 

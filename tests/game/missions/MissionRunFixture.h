@@ -79,6 +79,7 @@ struct RunGround {
             path.addComponent<TrackPath>();
             course(scene, path);
             scene.createObject("LedSign", &root);
+            scene.createObject("GoalMarker", &root).setActive(false);
             engine::Object& smoke = scene.createObject("CrashedSmokes", &root);
             smoke.setActive(false);
             if (forceRespawn) scene.createObject("ForceRespawn", &root).transform().setPosition({50.0f, 0.05f, 50.0f});

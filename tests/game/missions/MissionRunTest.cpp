@@ -177,7 +177,18 @@ TEST(MissionRun, TheCourseIsPassedNodeByNodeAndLapByLap) {
     TrackMain* t = g.track();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->NbLap, 2);
+    // The goal marker floats over the node to take next, and only while the run is on.
+    engine::Object* marker = t->GoalMarker.get();
+    ASSERT_NE(marker, nullptr);
+    auto markerOver = [&](const engine::Object* node) {
+        const glm::vec3 m = marker->transform().position(), n = node->transform().position();
+        return marker->activeSelf() && std::fabs(m.x - n.x) < 1e-3f && std::fabs(m.z - n.z) < 1e-3f && std::fabs(m.y - n.y) < 0.5f;
+    };
+    EXPECT_TRUE(markerOver(t->firstNode.get()));
     g.keys->up = true;
+    ASSERT_TRUE(g.runUntil([&] { return t->goalNode.get() != t->firstNode.get(); }, 10.0));
+    g.eng->frame(RunGround::kFrame);
+    EXPECT_TRUE(markerOver(t->goalNode.get()));
     ASSERT_TRUE(g.runUntil([&] { return t->currentLap == 2; }, 10.0));
     EXPECT_EQ(g.events("lap"), 1);
     EXPECT_EQ(t->goalNode.get(), t->firstNode.get());
@@ -187,6 +198,8 @@ TEST(MissionRun, TheCourseIsPassedNodeByNodeAndLapByLap) {
     driveToFinish(g);
     EXPECT_EQ(Config.Step, Step::stepWinMission);
     EXPECT_EQ(g.events("node"), 4);
+    g.eng->frame(RunGround::kFrame);
+    EXPECT_FALSE(marker->activeSelf());
 }
 
 TEST(MissionRun, TheFinishWaitsLongerForADriftAndTheClockComesFirst) {
