@@ -137,6 +137,15 @@ glm::vec4 reflectionColour(int style, const glm::vec3& d) {
 
 }  // namespace
 
+engine::render::CubeMapPtr reflectionCube(int style) {
+    static engine::render::CubeMapPtr cubes[kReflectionStyleCount];
+    const int n = style < 0 || style >= kReflectionStyleCount ? 0 : style;
+    if (!cubes[n]) {
+        cubes[n] = engine::render::CubeMap::fromFunction(32, [n](const glm::vec3& d) { return reflectionColour(n, d); });
+    }
+    return cubes[n];
+}
+
 void registerPackagedAssets(engine::Engine& engine) {
     registerEffects(engine);
     for (int n = 0; n < kWheelSetCount; ++n) {
@@ -155,14 +164,9 @@ void registerPackagedAssets(engine::Engine& engine) {
     }
     for (int n = 0; n < kReflectionStyleCount; ++n) {
         engine.assets().add(fmt::format("renderer/cuberenderer{}", n), [n](engine::Scene& scene) -> engine::Object& {
-            static engine::render::CubeMapPtr cubes[kReflectionStyleCount];
-            if (!cubes[n]) {
-                cubes[n] = engine::render::CubeMap::fromFunction(
-                    32, [n](const glm::vec3& d) { return reflectionColour(n, d); });
-            }
             engine::Object& root = scene.createObject(fmt::format("cuberenderer{}", n));
             auto& style = root.addComponent<ReflectionCube>();
-            style.cube = cubes[n];
+            style.cube = reflectionCube(n);
             style.strength = n == 3 ? 0.25f : 0.35f;
             return root;
         });

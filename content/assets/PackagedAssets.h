@@ -4,6 +4,8 @@
 // built in code at start.
 #pragma once
 
+#include "engine/render/CubeMap.h"
+
 namespace engine {
 class Engine;
 }
@@ -14,5 +16,7 @@ inline constexpr int kWheelSetCount = 6;
 inline constexpr int kReflectionStyleCount = 4;
 
 void registerPackagedAssets(engine::Engine& engine);
+// Reflection style n's cube (made once), for surfaces that keep one style, such as car glass.
+engine::render::CubeMapPtr reflectionCube(int style);
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/cars/BodyUnwrap.h"
 
+#include "engine/render/TextRaster.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,30 +93,79 @@ std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size) {
     return m;
 }
 
-engine::render::TexturePtr stockBodyTexture(const glm::vec3& size, const glm::vec4& paint, const glm::vec4& band) {
-    const BodyLayout b = bodyLayout(size);
+namespace {
+
+// The texel box of a face's rectangle between two points (metres from the layout's centre).
+struct TexelBox {
+    int x0, y0, x1, y1;
+};
+TexelBox texels(const BodyLayout& b, Face f, const glm::vec3& p0, const glm::vec3& p1) {
     const int n = kBodyTextureSize;
-    auto t = engine::render::Texture::create(n, n);
-    t->fill(glm::vec4(glm::vec3(paint), 1.0f));
-    // The door band: a third of the body's height, half its length, on both sides.
-    const float h = size.y, l = size.z;
-    for (Face f : {kLeft, kRight}) {
-        const glm::vec2 a = faceUv(b, f, {0.0f, -0.15f * h, 0.25f * l});
-        const glm::vec2 c = faceUv(b, f, {0.0f, 0.15f * h, -0.25f * l});
-        const int x0 = static_cast<int>(std::lround(std::min(a.x, c.x) * n)), x1 = static_cast<int>(std::lround(std::max(a.x, c.x) * n));
-        const int y0 = static_cast<int>(std::lround(std::min(a.y, c.y) * n)), y1 = static_cast<int>(std::lround(std::max(a.y, c.y) * n));
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) t->setPixel(x, y, glm::vec4(glm::vec3(band), 1.0f));
+    const glm::vec2 a = faceUv(b, f, p0), c = faceUv(b, f, p1);
+    return {static_cast<int>(std::lround(std::min(a.x, c.x) * n)), static_cast<int>(std::lround(std::min(a.y, c.y) * n)),
+            static_cast<int>(std::lround(std::max(a.x, c.x) * n)), static_cast<int>(std::lround(std::max(a.y, c.y) * n))};
+}
+
+void fill(engine::render::Texture& t, const TexelBox& r, const glm::vec4& colour) {
+    for (int y = std::max(r.y0, 0); y < std::min(r.y1, t.height()); ++y) {
+        for (int x = std::max(r.x0, 0); x < std::min(r.x1, t.width()); ++x) t.setPixel(x, y, glm::vec4(glm::vec3(colour), 1.0f));
+    }
+}
+
+// Text stretched over the box's height, as wide as it runs, from the box's left edge.
+void write(engine::render::Texture& t, const TexelBox& r, const engine::render::TextCoverage& text, const glm::vec4& colour,
+           bool centred) {
+    if (text.empty()) return;
+    const int h = r.y1 - r.y0;
+    if (h <= 0) return;
+    const int w = std::min(r.x1 - r.x0, h * text.width / text.height);
+    const int left = centred ? r.x0 + (r.x1 - r.x0 - w) / 2 : r.x0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float a = text.at(x * text.width / std::max(w, 1), y * text.height / h);
+            const int tx = left + x, ty = r.y0 + y;
+            if (a <= 0.0f || tx < 0 || ty < 0 || tx >= t.width() || ty >= t.height()) continue;
+            const glm::vec4 under = t.getPixel(tx, ty);
+            t.setPixel(tx, ty, glm::vec4(glm::vec3(under) + (glm::vec3(colour) - glm::vec3(under)) * a, 1.0f));
         }
     }
+}
+
+}  // namespace
+
+engine::render::TexturePtr stockBodyTexture(const BodyLivery& l) {
+    const BodyLayout b = bodyLayout(l.size);
+    const int n = kBodyTextureSize;
+    auto t = engine::render::Texture::create(n, n);
+    t->fill(glm::vec4(glm::vec3(l.paint), 1.0f));
+    const glm::vec3 c = l.centre;
+    const float back = -l.size.z * 0.5f, front = l.size.z * 0.5f;
+    // Stripes the whole length of both flanks: a broad one and a thin one over it.
+    for (Face f : {kLeft, kRight}) {
+        fill(*t, texels(b, f, {0.0f, l.stripeBottom - c.y, back}, {0.0f, l.stripeTop - c.y, front}), l.stripe);
+        const float gap = 0.03f, thin = 0.025f;
+        fill(*t, texels(b, f, {0.0f, l.stripeTop + gap - c.y, back}, {0.0f, l.stripeTop + gap + thin - c.y, front}), l.stripe);
+    }
+    // The police word on the front doors, the car's number behind it; both again across the roof.
+    const std::string font = kLiveryFont;
+    const engine::render::TextCoverage word = engine::render::TextRaster::rasterise(font, "警察", 96);
+    const engine::render::TextCoverage number = engine::render::TextRaster::rasterise(font, l.number, 96);
+    const float textBottom = l.stripeTop + 0.08f, textTop = textBottom + l.textHeight;
+    for (Face f : {kLeft, kRight}) {
+        const TexelBox door = texels(b, f, {0.0f, textBottom - c.y, l.wordFrom - c.z}, {0.0f, textTop - c.y, l.wordTo - c.z});
+        write(*t, door, word, l.lettering, true);
+        const TexelBox rear = texels(b, f, {0.0f, textBottom - c.y, l.numberFrom - c.z}, {0.0f, textTop - c.y, l.numberTo - c.z});
+        write(*t, rear, number, l.lettering, true);
+    }
+    const float roofHalf = l.roofHalfWidth * 0.8f;
+    write(*t, texels(b, kTop, {-roofHalf, 0.0f, l.roofWordFrom - c.z}, {roofHalf, 0.0f, l.roofWordTo - c.z}), word, l.lettering, true);
+    write(*t, texels(b, kTop, {-roofHalf, 0.0f, l.roofNumberFrom - c.z}, {roofHalf, 0.0f, l.roofNumberTo - c.z}), number, l.lettering,
+          true);
     // The underside, wheel arches included, in the dark of a wheel well.
     {
-        const glm::vec2 a = faceUv(b, kBottom, -0.5f * size), c = faceUv(b, kBottom, 0.5f * size);
-        const int x0 = static_cast<int>(std::floor(std::min(a.x, c.x) * n)) - 4, x1 = static_cast<int>(std::ceil(std::max(a.x, c.x) * n)) + 4;
-        const int y0 = static_cast<int>(std::floor(std::min(a.y, c.y) * n)) - 4, y1 = static_cast<int>(std::ceil(std::max(a.y, c.y) * n)) + 4;
-        for (int y = std::max(y0, 0); y < std::min(y1, n); ++y) {
-            for (int x = std::max(x0, 0); x < std::min(x1, n); ++x) t->setPixel(x, y, {0.05f, 0.05f, 0.055f, 1.0f});
-        }
+        TexelBox r = texels(b, kBottom, -0.5f * l.size, 0.5f * l.size);
+        r.x0 -= 4, r.y0 -= 4, r.x1 += 4, r.y1 += 4;
+        fill(*t, r, {0.05f, 0.05f, 0.055f, 1.0f});
     }
     t->name = "stock body";
     t->apply();

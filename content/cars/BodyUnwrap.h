@@ -13,6 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include <memory>
+#include <string>
 
 namespace content {
 
@@ -33,8 +34,23 @@ BodyLayout bodyLayout(const glm::vec3& size);
 glm::vec2 bodyUv(const BodyLayout& b, engine::render::LoftFace face, const glm::vec3& fromCentre);
 // A unit box (scaled by its object to size) with that layout's texture coordinates.
 std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size);
-// The stock picture: the paint colour with the door band along both sides, the underside dark.
-engine::render::TexturePtr stockBodyTexture(const glm::vec3& size, const glm::vec4& paint, const glm::vec4& band);
+inline constexpr const char* kLiveryFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// A police car's stock picture: the paint, stripes down both flanks, the police word on the front
+// doors and the car's number on the rear ones, both across the roof; the underside dark.
+// Heights and places in the car's frame, metres.
+struct BodyLivery {
+    glm::vec3 size{1.0f}, centre{0.0f};  // the layout's box
+    glm::vec4 paint{1.0f}, stripe{0.1f, 0.2f, 0.6f, 1.0f}, lettering{0.1f, 0.2f, 0.6f, 1.0f};
+    float stripeBottom = 0.6f, stripeTop = 0.75f;
+    float textHeight = 0.16f;                      // the lettering stands on the stripes
+    float wordFrom = 0.0f, wordTo = 1.0f;          // z span of the word
+    float numberFrom = -1.0f, numberTo = 0.0f;     // z span of the number
+    float roofWordFrom = 0.2f, roofWordTo = 0.5f;  // z spans on the roof, around the light bar
+    float roofNumberFrom = -0.5f, roofNumberTo = -0.2f;
+    float roofHalfWidth = 0.6f;
+    std::string number = "01";
+};
+engine::render::TexturePtr stockBodyTexture(const BodyLivery& livery);
 // The mesh of a renderer scaled by `scale` (colliders take no object scale), with its uvs.
 std::shared_ptr<engine::physics::TriangleMesh> paintCollider(const engine::render::Mesh& mesh, const glm::vec3& scale);
 

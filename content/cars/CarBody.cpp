@@ -206,13 +206,9 @@ MeshPtr carTrimMesh(const CarBodyShape& s, bool far) {
         parts.push_back(moved(roundedBar({0.2f, 0.12f, 0.09f}, 0.035f), {at.x + side * 0.09f, my, mz}));
     }
     // Door lines: thin dark seams down the flanks.
-    std::vector<float> seams;
-    const float frontEdge = std::min(s.screenFoot - 0.06f, s.frontAxle - r - 0.05f);
-    const float rearEdge = s.fourDoors ? std::max(s.rearAxle + r + 0.05f, s.roofBack - 0.15f)
-                                       : std::max(s.rearAxle + r + 0.2f, s.roofBack + 0.1f);
-    seams.push_back(frontEdge);
-    seams.push_back(rearEdge);
-    if (s.fourDoors) seams.push_back(s.roofFront - 0.45f * (s.roofFront - s.roofBack));
+    const CarDoors doors = carDoors(s);
+    std::vector<float> seams{doors.front, doors.pillar};
+    if (s.fourDoors) seams.push_back(doors.back);
     for (float z : seams) {
         for (const float side : {1.0f, -1.0f}) {
             const float a0 = side > 0.0f ? LoftMesh::kShoulder - 0.03f : -LoftMesh::kLowerCorner + 0.02f;
@@ -250,10 +246,25 @@ MeshPtr carLampMesh(const CarBodyShape& s, CarLamp lamp) {
     return merged(parts);
 }
 
-glm::vec3 carPlateCentre(const CarBodyShape& s, bool front) {
+MeshPtr carPlateMesh(const CarBodyShape& s, bool front) {
     const EndFace e = endFace(s, front);
-    const float y = std::min(s.sill + 0.3f, 0.5f * (e.top + s.sill + 0.22f));
-    return {0.0f, y, e.z + (front ? 0.013f : -0.013f)};
+    // Over the bumper, on the end face; the bumper stands 12 mm proud of it, the plate 14.
+    const float y = std::min(s.sill + 0.33f, 0.5f * (e.top + s.sill + 0.24f));
+    const float z = front ? halfLength(s) + 0.014f : -halfLength(s) - 0.014f;
+    const glm::vec2 half{0.22f, 0.06f};
+    MeshPtr m = lens({-half.x, y - half.y}, {half.x, y + half.y}, z, front);
+    if (front) {
+        // Seen from ahead, +x is on the left: the picture is turned so its text reads.
+        for (glm::vec2& uv : m->uvs) uv.x = 1.0f - uv.x;
+    }
+    return m;
+}
+
+CarDoors carDoors(const CarBodyShape& s) {
+    const float r = archRadius(s);
+    const float front = std::min(s.screenFoot - 0.06f, s.frontAxle - r - 0.05f);
+    if (!s.fourDoors) return {front, std::max(s.rearAxle + r + 0.2f, s.roofBack + 0.1f), s.rearAxle + r + 0.05f};
+    return {front, s.roofFront - 0.45f * (s.roofFront - s.roofBack), std::max(s.rearAxle + r + 0.05f, s.roofBack - 0.15f)};
 }
 
 float carRoofAt(const CarBodyShape& s, float z) { return topCurve(s).at(z); }

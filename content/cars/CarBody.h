@@ -62,8 +62,14 @@ enum class CarLamp { Head,
                      Tail,
                      Reverse };
 engine::render::MeshPtr carLampMesh(const CarBodyShape& s, CarLamp lamp);
-// The number plates' places (centres on the nose and tail faces, facing out).
-glm::vec3 carPlateCentre(const CarBodyShape& s, bool front);
+// A number plate over the bumper, facing out, its picture upright over uv 0..1.
+engine::render::MeshPtr carPlateMesh(const CarBodyShape& s, bool front);
+// The door seams' z, front to back: the front doors' leading edge, the pillar between front and
+// rear doors (four-door bodies; else the door's trailing edge), the rear doors' trailing edge.
+struct CarDoors {
+    float front, pillar, back;
+};
+CarDoors carDoors(const CarBodyShape& s);
 // Height of the roof's middle at z (for what stands on it).
 float carRoofAt(const CarBodyShape& s, float z);
 // A box with rounded edges, size along x, y, z, centred on the origin (light bars, mirrors).

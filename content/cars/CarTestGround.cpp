@@ -21,6 +21,8 @@
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace content {
@@ -152,8 +154,16 @@ void registerCarTestGround(engine::Engine& engine) {
         auto& c = cam.addComponent<engine::render::Camera>();
         c.fieldOfView = 40.0f;
         c.nearClip = 0.1f;
-        cam.transform().setPosition({1.5f, 2.3f, -9.5f});
-        cam.transform().lookAt({0.0f, 0.75f, 0.0f});
+        if (const char* v = std::getenv("CLOSEUP_CAM")) {
+            float x, y, z, tx, ty, tz;
+            if (std::sscanf(v, "%f,%f,%f,%f,%f,%f", &x, &y, &z, &tx, &ty, &tz) == 6) {
+                cam.transform().setPosition({x, y, z});
+                cam.transform().lookAt({tx, ty, tz});
+            }
+        } else {
+            cam.transform().setPosition({1.5f, 2.3f, -9.5f});
+            cam.transform().lookAt({0.0f, 0.75f, 0.0f});
+        }
     });
     engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) { buildGround(scene, false); });
     engine.scenes().add(CarTestGround::kRaceScene, [](engine::Scene& scene) { buildGround(scene, true); });

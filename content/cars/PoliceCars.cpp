@@ -1,11 +1,13 @@
 #include "content/cars/PoliceCars.h"
 
 #include "content/assets/Effects.h"
+#include "content/assets/PackagedAssets.h"
 #include "content/cars/BodyUnwrap.h"
 #include "content/cars/CarBody.h"
 
 #include "game/car/CarBodySmoothing.h"
 #include "game/car/CarInfoInGame.h"
+#include "game/car/CarLamps.h"
 #include "game/car/CarPhysics.h"
 #include "game/car/FlipHelper.h"
 #include "game/car/GyroManage.h"
@@ -34,12 +36,15 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/TextRaster.h"
 #include "engine/render/PointLight.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/VehicleEffects.h"
 #include "engine/vehicle/VehiclePresets.h"
 #include "engine/vehicle/VehicleSound.h"
 #include "engine/vehicle/WheeledVehicle.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -240,14 +245,74 @@ CarBodyShape policeCarShape(int n) {
     return s;
 }
 
+namespace {
+
+BodyLivery policeLivery(int n, const CarBodyShape& s, const engine::render::Bounds& box) {
+    const CarSpec& c = carEntry(n);
+    BodyLivery l;
+    l.size = box.max - box.min;
+    l.centre = box.center();
+    l.paint = c.paint;
+    l.stripe = c.stripe;
+    l.lettering = c.stripe;
+    const float door = s.shoulder - s.sill;
+    l.stripeBottom = s.sill + 0.3f * door;
+    l.stripeTop = l.stripeBottom + 0.12f * door;
+    l.textHeight = std::min(0.22f, s.shoulder - 0.04f - (l.stripeTop + 0.05f * door));
+    const CarDoors d = carDoors(s);
+    if (s.fourDoors) {
+        l.wordFrom = d.pillar + 0.06f, l.wordTo = d.front - 0.06f;
+        l.numberFrom = d.back + 0.06f, l.numberTo = d.pillar - 0.06f;
+    } else {
+        l.wordFrom = d.pillar + 0.06f, l.wordTo = d.front - 0.06f;
+        l.numberFrom = d.back + 0.02f, l.numberTo = d.pillar - 0.06f;
+    }
+    // On the roof, the word ahead of the light bar and the number behind it.
+    const float bar = c.cabinShiftZ;
+    l.roofWordFrom = bar + 0.17f;
+    l.roofWordTo = std::min(bar + 0.45f, s.roofFront - 0.03f);
+    l.roofNumberTo = bar - 0.17f;
+    l.roofNumberFrom = std::max(bar - 0.45f, s.roofBack + 0.03f);
+    l.roofHalfWidth = s.roofHalfWidth;
+    l.number = fmt::format("{:02d}", n);
+    return l;
+}
+
+// A white plate with a dark rim and the car's registration.
+engine::render::TexturePtr plateTexture(const std::string& text) {
+    constexpr int kW = 256, kH = 70;
+    auto t = engine::render::Texture::create(kW, kH);
+    t->fill({0.93f, 0.93f, 0.9f, 1.0f});
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (x < 4 || y < 4 || x >= kW - 4 || y >= kH - 4) t->setPixel(x, y, {0.1f, 0.1f, 0.12f, 1.0f});
+        }
+    }
+    const engine::render::TextCoverage cover = engine::render::TextRaster::rasterise(kLiveryFont, text, 56);
+    const int left = (kW - cover.width) / 2, top = (kH - cover.height) / 2;
+    for (int y = 0; y < cover.height; ++y) {
+        for (int x = 0; x < cover.width; ++x) {
+            const float a = cover.at(x, y);
+            if (a <= 0.0f || x + left < 0 || x + left >= kW || y + top < 0 || y + top >= kH) continue;
+            const glm::vec4 under = t->getPixel(x + left, y + top);
+            t->setPixel(x + left, y + top, under + (glm::vec4(0.08f, 0.08f, 0.1f, 1.0f) - under) * a);
+        }
+    }
+    t->name = "plate";
+    t->apply();
+    return t;
+}
+
+}  // namespace
+
 PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
     const CarSpec& c = carEntry(n);
     const CarBodyShape shape = policeCarShape(n);
     // Meshes and stock pictures are made once per car and shared by every copy of it; the
     // material is each copy's own, so painting one car never repaints another.
     struct Meshes {
-        engine::render::MeshPtr body, glass, trim, head, tail, reverse, bar, lens;
-        engine::render::TexturePtr stock;
+        engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack;
+        engine::render::TexturePtr stock, plate;
     };
     static Meshes made[kPoliceCarCount];
     const auto slot = static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1);
@@ -259,14 +324,19 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         m.head = carLampMesh(shape, CarLamp::Head);
         m.tail = carLampMesh(shape, CarLamp::Tail);
         m.reverse = carLampMesh(shape, CarLamp::Reverse);
-        const glm::vec3 box = m.body->bounds().max - m.body->bounds().min;
-        m.stock = stockBodyTexture(box, c.paint, c.stripe);
+        m.plateFront = carPlateMesh(shape, true);
+        m.plateBack = carPlateMesh(shape, false);
+        m.stock = stockBodyTexture(policeLivery(n, shape, m.body->bounds()));
+        m.plate = plateTexture(fmt::format("警A·{:04d}", 1000 + 137 * static_cast<int>(slot + 1)));
     }
     auto paint = Material::create();
     paint->texture = m.stock;
     paint->specular = 0.6f;
-    auto glass = Material::create({0.05f, 0.06f, 0.08f, 1.0f});
+    // Dark glass that shows the sky and the street; the quality level sets its strength.
+    auto glass = Material::create({0.03f, 0.035f, 0.05f, 1.0f});
     glass->specular = 0.35f;
+    glass->reflection = reflectionCube(2);
+    glass->reflectionStrength = 0.45f;
     auto dark = Material::create({0.05f, 0.05f, 0.055f, 1.0f});
     dark->specular = 0.15f;
     auto lamp = [](const glm::vec4& colour) {
@@ -284,8 +354,15 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     draw("Cabin", m.glass, glass);
     draw("Trim", m.trim, dark);
     draw("HeadLamps", m.head, lamp({1.0f, 0.97f, 0.85f, 1.0f}));
-    draw("TailLamps", m.tail, lamp({0.55f, 0.03f, 0.03f, 1.0f}));
-    draw("ReverseLamps", m.reverse, lamp({0.35f, 0.35f, 0.36f, 1.0f}));
+    look.tailLamps = lamp({0.55f, 0.03f, 0.03f, 1.0f});
+    look.reverseLamps = lamp({0.35f, 0.35f, 0.36f, 1.0f});
+    draw("TailLamps", m.tail, look.tailLamps);
+    draw("ReverseLamps", m.reverse, look.reverseLamps);
+    auto plate = Material::create();
+    plate->texture = m.plate;
+    plate->specular = 0.2f;
+    draw("PlateFront", m.plateFront, plate);
+    draw("PlateBack", m.plateBack, plate);
 
     // The beacons: a bar across the roof, or a red and a blue light at its corners.
     const float barZ = c.cabinShiftZ;
@@ -411,6 +488,9 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     const PoliceCarLook look = buildPoliceCarLook(scene, visual, n);
     Gyrophare* g1 = &addGyrophare(scene, *look.beacon1, true, false);
     Gyrophare* g2 = &addGyrophare(scene, *look.beacon2, false, true);
+    auto& lamps = car.addComponent<CarLamps>();
+    lamps.tail = look.tailLamps;
+    lamps.reverse = look.reverseLamps;
     auto& gyro = car.addComponent<GyroManage>();
     gyro.gyro1 = g1->handle<Gyrophare>();
     gyro.gyro2 = g2->handle<Gyrophare>();

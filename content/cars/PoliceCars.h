@@ -48,6 +48,7 @@ struct PoliceCarLook {
     engine::Object* beacon1 = nullptr;  // red
     engine::Object* beacon2 = nullptr;  // blue
     engine::render::MaterialPtr paint;  // the body's own material, the paintable one
+    engine::render::MaterialPtr tailLamps, reverseLamps;
 };
 PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& parent, int n);
 // Car n (1..10, others read as 1) at a pose; the handling preset follows Config.MODE_DRIFT.
