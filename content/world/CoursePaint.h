@@ -9,7 +9,7 @@
 namespace content::city {
 struct CourseDef;
 class CityLayout;
-}
+}  // namespace content::city
 
 namespace content::world {
 

@@ -38,7 +38,10 @@ std::vector<char32_t> codepoints(std::string_view s) {
     std::vector<char32_t> out;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2
+            : (c >> 4) == 14                         ? 3
+            : (c >> 3) == 30                         ? 4
+                                                     : 0;
         if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
             out.push_back(U'?');
             ++i;
