@@ -132,6 +132,9 @@ glm::vec3 garageCarViewPosition() {
     return kGarageTarget + engine::quat::euler(0.0f, 205.0f, 0.0f) * backwardUp * 5.6f;
 }
 
+// Centre height of the rack's lower row of wheels, m.
+constexpr float kRackLow = 4.0f;
+
 engine::Object& buildGarageSet(engine::Scene& scene) {
     engine::Scene::Batch batch(scene);
     engine::Object& root = scene.createObject("GarageSet");
@@ -213,20 +216,22 @@ engine::Object& buildGarageSet(engine::Scene& scene) {
     draw(scene, lights, "BlueWash", Mesh::plane(1.0f), pool({0.15f, 0.35f, 1.0f, 0.5f}), {6.0f, -0.15f, -6.0f},
          {9.0f, 1.0f, 9.0f});
 
-    // The wheel shop's rack on the wall beside the car view: every wheel set on show.
+    // The wheel shop's rack high on the wall: every wheel set on show. Hung lower, its rims stood
+    // right over the shown car's roof as the view orbits, where they read as more roof lights.
     engine::Object& rack = scene.createObject("TireRack", &root);
     rack.transform().setLocalPosition({-11.3f, 0.0f, -7.9f});
     rack.transform().setLocalEulerAngles({0.0f, -125.0f, 0.0f});  // its front (-z) faces the turntable
-    draw(scene, rack, "Board", Mesh::cube(), Material::create({0.08f, 0.08f, 0.09f, 1}), {0.0f, 2.1f, 0.35f},
-         {5.4f, 3.0f, 0.1f});
-    draw(scene, rack, "RackLight", Mesh::cube(), glow({0.25f, 0.65f, 1.0f, 1}), {0.0f, 3.65f, 0.3f}, {5.4f, 0.05f, 0.05f});
+    draw(scene, rack, "Board", Mesh::cube(), Material::create({0.08f, 0.08f, 0.09f, 1}), {0.0f, kRackLow + 0.7f, 0.35f},
+         {5.4f, 2.6f, 0.1f});
+    draw(scene, rack, "RackLight", Mesh::cube(), glow({0.25f, 0.65f, 1.0f, 1}), {0.0f, kRackLow + 2.05f, 0.3f},
+         {5.4f, 0.05f, 0.05f});
     for (int i = 0; i < 6; ++i) {
         if (engine::Object* tyre = scene.engine().assets().instantiate(scene, PackagedAssets::tire(i))) {
             tyre->setParent(&rack, false);
             // Dressed face towards the hall: the wheel's -x side turned to face -z of the rack.
-            tyre->transform().setLocalPosition({-1.8f + 1.8f * static_cast<float>(i % 3), i < 3 ? 2.8f : 1.4f, 0.1f});
+            tyre->transform().setLocalPosition({-1.8f + 1.8f * static_cast<float>(i % 3), kRackLow + (i < 3 ? 1.3f : 0.0f), 0.1f});
             tyre->transform().setLocalEulerAngles({0.0f, -90.0f, 0.0f});
-            tyre->transform().setLocalScale(glm::vec3(1.6f));
+            tyre->transform().setLocalScale(glm::vec3(1.4f));
         }
     }
 

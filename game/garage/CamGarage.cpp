@@ -19,11 +19,13 @@
 #include "game/garage/PaintMenu.h"
 #include "game/garage/TexturePainter.h"
 #include "game/core/PublisherService.h"
+#include "game/ui/ScreenPainter.h"
 #include "game/ui/Toast.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -115,11 +117,11 @@ void CamGarage::onCreate() {
 
     m_rotateView.y = 205.0f;
     m_lastrotateView = m_rotateView;
-    m_distance = m_distanceDefault;
+    m_distance = CarViewDistance();
     m_backwardUp = glm::normalize(glm::vec3(0.0f, std::sin(m_angleDefault * engine::mathf::kDeg2Rad), -1.0f));
     m_normalCam = orbit(m_rotateView);
     m_countViewMove = kPi;
-    object().transform().setPositionAndRotation(m_normalCam, lookFrom(m_normalCam, m_target));
+    object().transform().setPositionAndRotation(m_normalCam, lookFrom(m_normalCam, CarViewLook(m_normalCam)));
 
     // The colour-pick widget: a tenth of the screen's width in the top-right corner.
     m_sizeColorPick = 0.1f * static_cast<float>(engine().screen().width);
@@ -555,7 +557,7 @@ void CamGarage::SelectCustumView(int step) {
     switch (step) {
         case kViewCar:
             m_rotateView = m_lastrotateView;
-            m_distance = m_distanceDefault;
+            m_distance = CarViewDistance();
             m_normalCam = orbit(m_rotateView);
             show(CanvasCAR, true);
             updateCarInfo();  // also brings back the colour-pick widget for a car that has one
@@ -588,6 +590,39 @@ void CamGarage::SelectCustumView(int step) {
         default:
             break;
     }
+}
+
+namespace {
+
+// Width of the scene at the car that the car view shows at least, m: the longest car turned
+// broadside must fit the room between the ratings panel and the right arrow.
+constexpr float kCarViewSpan = 6.6f;
+// The right arrow's column and a margin, virtual units.
+constexpr float kRightArrowColumn = 88.0f;
+
+float tanHalfWidth(const engine::Component& self) {
+    const auto* camera = self.object().getComponent<engine::render::Camera>();
+    const float fov = camera ? camera->fieldOfView : 55.0f;
+    const auto& s = self.engine().screen();
+    const float aspect = s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 16.0f / 9.0f;
+    return std::tan(0.5f * fov * engine::mathf::kDeg2Rad) * aspect;
+}
+
+}  // namespace
+
+float CamGarage::CarViewDistance() const { return std::max(m_distanceDefault, kCarViewSpan / tanHalfWidth(*this)); }
+
+glm::vec3 CamGarage::CarViewLook(const glm::vec3& from) const {
+    // Looking a little left of the car puts it right of the screen's centre, in the middle of the
+    // free room; the shift is a share of the half-width seen at the car's distance.
+    const glm::vec2 v = ScreenPainter::VirtualSize();
+    const float left = kRatingsPanel.x + kRatingsPanel.width + 8.0f;
+    const float share = ((left + v.x - kRightArrowColumn) * 0.5f - v.x * 0.5f) / (v.x * 0.5f);
+    glm::vec3 ahead = m_target - from;
+    ahead.y = 0.0f;
+    if (glm::length(ahead) < 1e-4f) return m_target;
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), ahead));
+    return m_target - right * (share * glm::length(m_target - from) * tanHalfWidth(*this));
 }
 
 void CamGarage::RotateView(float x, float y) {
@@ -732,13 +767,13 @@ void CamGarage::placeCamera(float dt) {
     };
     if (StepView == kViewCar || StepView == kViewPaint) {
         if (m_countViewMove < 0.95f * kPi) {
-            if (StepView == kViewCar) m_distance = m_distanceDefault;
+            if (StepView == kViewCar) m_distance = CarViewDistance();
             m_countViewMove += dt * m_speedCamMove;
             if (m_countViewMove >= 0.95f * kPi) m_countViewMove = kPi;
             if (StepView == kViewPaint) m_normalCam = orbit(m_rotateView);
             const float t = ease(m_countViewMove);
             if (StepView == kViewCar) {
-                flyTo(m_normalCam, lookFrom(m_normalCam, m_target), t);
+                flyTo(m_normalCam, lookFrom(m_normalCam, CarViewLook(m_normalCam)), t);
             } else {
                 cam.setPosition(slerpPoint(m_viewStartPos, m_normalCam, t));
                 cam.lookAt(m_target);
@@ -746,10 +781,11 @@ void CamGarage::placeCamera(float dt) {
             return;
         }
         if (StepView == kViewCar && m_isRetourAngleNormal) m_rotateView.y += dt * 10.0f * static_cast<float>(m_lastSens);
+        if (StepView == kViewCar) m_distance = CarViewDistance();  // the window may have changed
         m_currentRotation = engine::quat::euler(m_rotateView);
         m_normalCam = orbit(m_rotateView);
         cam.setPosition(m_normalCam);
-        cam.lookAt(m_target);
+        cam.lookAt(StepView == kViewCar ? CarViewLook(m_normalCam) : m_target);
         return;
     }
     if (m_countViewMove >= kPi) return;

@@ -4,6 +4,8 @@
 // way out to the menu or the city. Scene data sets the references; panels are drawn with the skin.
 #pragma once
 
+#include "engine/ui/Rect.h"
+
 #include "engine/base/Quat.h"
 #include "engine/scene/Sequence.h"
 #include "engine/render/Texture.h"
@@ -123,6 +125,13 @@ public:
     void onApplicationPause(bool paused) override;
 
     static constexpr float kSwitchEnd = 1.5f;
+    // The car view's ratings panel (virtual units): the painter draws it, the camera frames the
+    // car beside it.
+    static constexpr engine::ui::Rect kRatingsPanel{16, 80, 200, 128};
+    // The car view's orbit distance and look point for the screen's shape: the car stands in the
+    // room the panels leave, between the ratings and the right arrow, under the title.
+    float CarViewDistance() const;
+    glm::vec3 CarViewLook(const glm::vec3& from) const;
 
 private:
     void updateCarInfo();

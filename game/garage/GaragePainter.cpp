@@ -113,7 +113,7 @@ void GaragePainter::drawCarView(Gui& gui) {
 
     // Ratings.
     // Narrow enough to leave the car's tail clear on the narrowest screens.
-    const R rate{16, 80, 200, 128};
+    const R rate = CamGarage::kRatingsPanel;
     ScreenPainter::Frame(gui, rate, "DialogInset", 12);
     const std::pair<const char*, float> bars[] = {{"加速", garage().progressAcc}, {"极速", garage().progressSpeed}, {"操控", garage().progressHand}};
     for (int i = 0; i < 3; ++i) {

@@ -439,10 +439,12 @@ TEST(Garage, ViewsFlyToTheirStopsAndGiveBackTheButtons) {
         EXPECT_TRUE(r.g().viewMoveCarBT);
         EXPECT_EQ(r.g().viewMoveTireBT, c.tireButtonAfter);
     }
-    // Home again: the orbit at its distance from the car.
+    // Home again: the orbit at its distance from the car (further than 5.6 m on this narrow screen,
+    // so that the car fits beside the ratings).
     r.g().SelectCustumView(CamGarage::kViewCar);
     r.run(1.0);
-    EXPECT_NEAR(glm::distance(cam.position(), glm::vec3(0.0f, 0.5f, 0.0f)), 5.6f, 0.01f);
+    EXPECT_GT(r.g().CarViewDistance(), 5.6f);
+    EXPECT_NEAR(glm::distance(cam.position(), glm::vec3(0.0f, 0.5f, 0.0f)), r.g().CarViewDistance(), 0.01f);
     EXPECT_TRUE(r.g().viewMoveTireBT);
 }
 
