@@ -65,9 +65,9 @@ TEST(GarageFraming, EveryCarStandsClearOfThePanelsAndTheRackOffItsRoof) {
         const float k = Config.WidthRatio;
         const glm::vec2 v = ScreenPainter::VirtualSize();
         const Rect panels[] = {
-            {16, 80, 200, 128},                          // ratings
-            {v.x * 0.5f - 150, 14, 300, 50 + 10},        // title, and air under it
-            {v.x * 0.5f - 110, v.y - 112, 220, 16},      // page dots
+            {CamGarage::kRatingsPanel.x, CamGarage::kRatingsPanel.y, CamGarage::kRatingsPanel.width, CamGarage::kRatingsPanel.height},
+            {v.x * 0.5f - 150, 14, 300, 50 + 10},    // title, and air under it
+            {v.x * 0.5f - 110, v.y - 112, 220, 16},  // page dots
         };
         const char* names[] = {"ratings", "title", "page dots"};
         auto check = [&](const std::string& where) {
