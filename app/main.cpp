@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     if (renderer) {
         summary.add("draw_calls", static_cast<std::int64_t>(renderer->stats().drawCalls))
             .add("triangles", static_cast<std::int64_t>(renderer->stats().triangles))
+            .add("shadow_triangles", static_cast<std::int64_t>(renderer->stats().shadowTriangles))
             .add("static_batches", static_cast<std::int64_t>(renderer->stats().staticBatches));
     }
     if (!o.screenshot.empty()) {

@@ -120,6 +120,8 @@ void buildRenderTest(engine::Scene& scene) {
     light.def.sunDirection = {0.45f, -0.22f, -0.86f};
     light.def.fogStart = 25.0f;
     light.def.fogEnd = 140.0f;
+    light.def.shadows.enabled = true;  // around the ground ahead of the camera
+    light.def.shadows.radius = 14.0f;
     scene.find("Sun")->addComponent<LensFlare>();
     addCamera(scene, {0.0f, 4.0f, -12.0f}, {0.0f, 1.0f, 6.0f});
 

@@ -14,6 +14,7 @@
 #include "engine/render/SceneLighting.h"
 #include "engine/render/MotionSmoothing.h"
 #include "engine/render/ScenePass.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/StaticBatches.h"
 #include "engine/scene/Scene.h"
 
@@ -45,18 +46,23 @@ struct Renderer::Impl {
     StaticBatches batches;  // of the current scene
     std::int64_t frameCounter = 0;
     LightingDef lighting;
+    ShadowMap shadowMap;
+    ShadowFit shadowFit;
+    bool shadowThisFrame = false;  // the map was drawn for this frame's screen cameras
 
     ~Impl() {
         if (!ok) return;
         for (auto& [id, t] : targets) t.release();
         frame.release();
+        shadowMap.release();
         gpu.reset();
     }
 
     bool start() {
         gpu = std::make_unique<GpuResources>();
         std::string why;
-        if (!scenePass.start(*gpu, why) || !overlay.start(*gpu, why)) return fail(why);
+        if (!scenePass.start(*gpu, why) || !overlay.start(*gpu, why) || !shadowMap.start(why)) return fail(why);
+        scenePass.setShadow(nullptr, shadowMap.texture());
         flares.start();
         ok = true;
         return true;
@@ -71,6 +77,24 @@ struct Renderer::Impl {
     void rebuildBatches(const Scene& scene) { batches.rebuild(scene, def.staticBatching, def.staticCellSize); }
 
     void drawScene(Scene& scene, const RenderView& view) { scenePass.draw(scene, view, lighting, batches, targets, motion); }
+
+    // The sun's shadow map for the screen camera drawn last (the one the player looks through).
+    void drawShadowMap(Scene& scene, const Camera* cam) {
+        shadowThisFrame = false;
+        auto* l = scene.findObjectOfType<SceneLighting>();
+        if (!cam || !l) return;
+        const LightingDef def = l->resolved();
+        if (!def.shadows.enabled) return;
+        glm::vec3 focus;
+        if (Object* o = l->shadowFocus.get(); o && o->activeInHierarchy()) {
+            focus = motion.model(*o, o->transform().localToWorld())[3];
+        } else {
+            focus = cam->transform().position() + cam->transform().forward() * def.shadows.radius * 0.5f;
+        }
+        shadowFit = ShadowMap::fit(focus, def.sunDirection, def.shadows);
+        shadowMap.render(scene, shadowFit, def.shadows, cam->cullingMask, *gpu, batches, motion, stats);
+        shadowThisFrame = true;
+    }
 };
 
 Renderer::Renderer(const RendererDef& def) : m_impl(std::make_unique<Impl>()) {
@@ -112,7 +136,8 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
     if (auto* l = scene.findObjectOfType<SceneLighting>())
         im.lighting = l->resolved();
     else
-        im.lighting = LightingDef{};
+        im.lighting = SceneLighting::finish(LightingDef{});
+    im.scenePass.setShadow(!cam.targetTexture && im.shadowThisFrame ? &im.shadowFit : nullptr, im.shadowMap.texture());
     if (cam.targetTexture) {
         RenderTexture& rt = *cam.targetTexture;
         FrameTarget& t = im.targets[rt.id()];
@@ -141,6 +166,7 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
         im.drawScene(scene, RenderView::of(cam, static_cast<float>(vw) / static_cast<float>(vh)));
         glDisable(GL_SCISSOR_TEST);
     }
+    im.scenePass.setShadow(nullptr, 0);
     ++im.stats.cameras;
 }
 
@@ -175,7 +201,7 @@ bool Renderer::captureCubeMap(Scene& scene, const glm::vec3& position, CubeMap& 
     if (auto* l = scene.findObjectOfType<SceneLighting>())
         im.lighting = l->resolved();
     else
-        im.lighting = LightingDef{};
+        im.lighting = SceneLighting::finish(LightingDef{});
     // Each face looks along its axis with the up vector of GL's cube-map layout (see CubeMap).
     const glm::vec3 forward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const glm::vec3 up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
@@ -227,6 +253,10 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
         return a->depth < b->depth;
     });
     Camera* mainCamera = nullptr;
+    for (Camera* c : cameras)
+        if (!c->targetTexture) mainCamera = c;
+    im.drawShadowMap(scene, mainCamera);
+    mainCamera = nullptr;
     for (Camera* c : cameras) {
         drawCamera(engine, scene, *c);
         if (!c->targetTexture) mainCamera = c;

@@ -43,8 +43,9 @@ struct RenderStats {
     int staticBatches = 0;  // built for the scene
     int culled = 0;         // renderers and batches skipped by the frustum or distance
     int cameras = 0;
-    int flareSprites = 0;  // lens-flare sprites drawn
-    int pointLights = 0;   // most point lights one view shaded with
+    int flareSprites = 0;     // lens-flare sprites drawn
+    int pointLights = 0;      // most point lights one view shaded with
+    int shadowTriangles = 0;  // drawn into the sun's shadow map
 };
 
 class Renderer : public EngineModule {

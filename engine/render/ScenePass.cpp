@@ -9,6 +9,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/StaticBatches.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -55,8 +56,19 @@ void ScenePass::setLighting(const glm::mat4& viewProj, const glm::vec3& camPos) 
     m_surface.use();
     m_surface.set("uViewProj", viewProj);
     m_surface.set("uSunDirection", lighting.sunDirection);
-    m_surface.set("uSunColor", lighting.sunColor * lighting.sunIntensity);
-    m_surface.set("uAmbient", lighting.ambient);
+    // Light colours are given as seen; the shader adds light in linear terms.
+    const glm::vec3 sun = lighting.sunColor * lighting.sunIntensity;
+    m_surface.set("uSunColor", sun * sun);
+    m_surface.set("uAmbient", lighting.ambient * lighting.ambient);
+    m_surface.set("uGroundAmbient", lighting.groundAmbient * lighting.groundAmbient);
+    m_surface.set("uExposure", lighting.exposure);
+    m_surface.set("uShadowMap", 2);
+    m_surface.set("uShadowOn", m_shadow ? 1 : 0);
+    if (m_shadow) {
+        const float texel = m_shadow->texelSize / (2.0f * m_shadow->radius);
+        m_surface.set("uShadowLookup", m_shadow->lookup);
+        m_surface.set("uShadowParams", glm::vec3(texel * std::max(lighting.shadows.softness, 0.0f), m_shadow->texelSize * 1.5f, 0.8f));
+    }
     m_surface.set("uFogColor", lighting.fogColor);
     m_surface.set("uFogRange", glm::vec2(lighting.fogStart, lighting.fogEnd));
     m_surface.set("uCameraPosition", camPos);
@@ -72,7 +84,7 @@ void ScenePass::gatherPointLights(Scene& scene, const Frustum& frustum, const gl
     }
     m_viewLights.clear();
     for (const PointLight* l : PointLight::nearest(seen, camPos))
-        m_viewLights.push_back({glm::vec4(l->transform().position(), l->range), glm::vec4(l->color * l->intensity, 1.0f)});
+        m_viewLights.push_back({glm::vec4(l->transform().position(), l->range), glm::vec4(l->color * l->color * l->intensity, 1.0f)});
     m_boundLights = ~0u;
     m_stats.pointLights = std::max(m_stats.pointLights, static_cast<int>(m_viewLights.size()));
 }
@@ -202,6 +214,9 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
     }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTextureName);
+    glActiveTexture(GL_TEXTURE0);
     setLighting(viewProj, camPos);
     gatherPointLights(scene, frustum, camPos);
 
@@ -260,10 +275,12 @@ void ScenePass::drawShadows(Scene& scene, const RenderView& cam) {
     m_streamIndices.clear();
     for (BlobShadow* s : scene.findObjectsOfType<BlobShadow>()) {
         if (!cam.layerVisible(s->object().layer())) continue;
+        glm::vec3 p = s->transform().position();
+        // The depth map draws the real shadow here.
+        if (m_shadow && ShadowMap::covers(*m_shadow, p)) continue;
         float a = s->currentOpacity();
         auto g = s->groundUnder();
         if (a <= 0.0f || !g) continue;
-        glm::vec3 p = s->transform().position();
         glm::vec3 f = s->transform().forward();
         f.y = 0.0f;
         f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec3(0, 0, 1);

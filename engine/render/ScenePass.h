@@ -31,6 +31,7 @@ class MeshRenderer;
 class MotionSmoothing;
 class StaticBatches;
 struct RenderStats;
+struct ShadowFit;
 
 class ScenePass {
 public:
@@ -42,6 +43,11 @@ public:
     // motion: where moving bodies are drawn between their physics steps.
     void draw(Scene& scene, const RenderView& view, const LightingDef& lighting, const StaticBatches& batches,
               const FrameTargets& targets, const MotionSmoothing& motion);
+    // The sun's shadow map for the views drawn next (null: none); texture is always a depth texture.
+    void setShadow(const ShadowFit* fit, unsigned texture) {
+        m_shadow = fit;
+        if (texture) m_shadowTextureName = texture;
+    }
 
 private:
     struct Opaque {
@@ -82,6 +88,8 @@ private:
     // Set for the length of draw().
     const LightingDef* m_lighting = nullptr;
     const FrameTargets* m_targets = nullptr;
+    const ShadowFit* m_shadow = nullptr;
+    unsigned m_shadowTextureName = 0;
     std::vector<Opaque> m_opaque;
     std::vector<ShaderLight> m_viewLights;
     std::uint32_t m_boundLights = ~0u;  // which of m_viewLights the shader holds; ~0: not yet set

@@ -42,6 +42,12 @@ uniform float uSpecular;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uExposure;
+uniform int uShadowOn;
+uniform mat4 uShadowLookup;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uShadowParams;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
@@ -60,6 +66,22 @@ vec3 pointLights(vec3 n) {
     }
     return sum;
 }
+// How much sun reaches this point: four filtered depth comparisons a little apart give a soft
+// edge; towards the map's border the shadow fades out so its square never shows.
+float sunVisibility(vec3 n) {
+    vec3 p = (uShadowLookup * vec4(vWorld + n * uShadowParams.y, 1.0)).xyz;
+    vec2 e = abs(p.xy * 2.0 - 1.0);
+    float edge = max(e.x, e.y);
+    if (edge >= 1.0) return 1.0;
+    float o = uShadowParams.x;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
+    return mix(s * 0.25, 1.0, smoothstep(uShadowParams.z, 1.0, edge));
+}
+// A filmic curve: a soft toe, mid-tones kept, highlights rolled off instead of clipped.
+vec3 toneMap(vec3 x) {
+    return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
 void main() {
     vec4 c = uColor * texture(uTexture, vUv);
     c *= mix(vec4(1.0), vColor, uVertexColor);
@@ -67,14 +89,18 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(uCameraPosition - vWorld);
     if (uLit > 0.5) {
+        // Colours are chosen as seen on screen; light adds up in linear terms (square, then root).
+        vec3 albedo = c.rgb * c.rgb;
         float diffuse = max(dot(n, -uSunDirection), 0.0);
-        vec3 light = uAmbient + uSunColor * diffuse;
+        if (uShadowOn > 0 && diffuse > 0.0) diffuse *= sunVisibility(n);
+        vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
         if (uLightCount > 0) light += pointLights(n);
-        c.rgb *= light;
-        if (uSpecular > 0.0) {
+        vec3 lin = albedo * light;
+        if (uSpecular > 0.0 && diffuse > 0.0) {
             vec3 h = normalize(toEye - uSunDirection);
-            c.rgb += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * step(0.0, diffuse);
+            lin += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
         }
+        c.rgb = sqrt(toneMap(lin * uExposure));
     }
     if (uReflectionStrength > 0.0) {
         vec3 r = reflect(-toEye, n);

@@ -44,6 +44,8 @@ void ManageQuality::onCreate() {
     TrafficCity_C = defaults.TrafficCity_C;
     TrafficCountry_C = defaults.TrafficCountry_C;
     TrafficNear_C = defaults.TrafficNear_C;
+    ShadowMapSize_C = defaults.ShadowMapSize_C;
+    ShadowRadius_C = defaults.ShadowRadius_C;
     Anisotropic = false;
 
     engine::Scene& s = scene();
@@ -94,8 +96,11 @@ void ManageQuality::SetQuality(float i) {
     CameraCullingSmall = Utils::QualityToV3(CameraCullingSmall_C);
     CameraCullingMedium = Utils::QualityToV3(CameraCullingMedium_C);
     CameraCullingLarge = Utils::QualityToV3(CameraCullingLarge_C);
+    ShadowMapSize = static_cast<int>(std::lround(Utils::QualityToV3(ShadowMapSize_C)));
+    ShadowRadius = Utils::QualityToV3(ShadowRadius_C);
 
     applyCar(i);
+    applyLight();
     // The terrain is one mesh with no detail settings of its own: the terrain figures are kept above
     // for the record; trees and props go with the medium scenery layer's cull distance.
     Config.ObjectDistance = ObjectDistance;
@@ -155,6 +160,18 @@ void ManageQuality::applyCameras() {
     }
 }
 
+void ManageQuality::applyLight() {
+    auto* light = scene().findObjectOfType<engine::render::SceneLighting>(true);
+    if (!light) return;
+    engine::render::ShadowDef& shadows = light->def.shadows;
+    shadows.enabled = ShadowMapSize > 0 && ShadowRadius > 0.0f;
+    if (shadows.enabled) {
+        shadows.mapSize = ShadowMapSize;
+        shadows.radius = ShadowRadius;
+    }
+    if (MyPlayerManager* player = Config.MyPlayer.get()) light->shadowFocus = player->object().handle();
+}
+
 void ManageQuality::setTrafficCount(int n) {
     if (auto* t = traffic.get()) t->carCount = commandLineTraffic ? *commandLineTraffic : n;
 }
@@ -166,6 +183,9 @@ void ManageQuality::onUpdate() {
         Config.refreshObjectQualityTime = 0.0f;
         MyPlayerManager* player = Config.MyPlayer.get();
         if (!player) return;
+        // The garage may have swapped the car since the level was applied.
+        if (auto* light = scene().findObjectOfType<engine::render::SceneLighting>(true); light && light->shadowFocus.get() != &player->object())
+            light->shadowFocus = player->object().handle();
         const float d = Utils::DistanceFast(player->object().transform().position(), cityCenter);
         if (d > citySize && isInCity) {
             setTrafficCount(static_cast<int>(Utils::QualityToV3(TrafficCountry_C)));

@@ -54,6 +54,10 @@ public:
     glm::vec3 TrafficCity_C{7.0f, 7.0f, 7.0f};
     glm::vec3 TrafficCountry_C{7.0f, 7.0f, 7.0f};
     glm::vec3 TrafficNear_C{20.0f, 20.0f, 30.0f};
+    // The sun's shadow map around the car: texels a side (0: blob shadows only) and the half side
+    // in metres. At high the finer map covers more of the street around the car.
+    glm::vec3 ShadowMapSize_C{0.0f, 1024.0f, 2048.0f};
+    glm::vec3 ShadowRadius_C{0.0f, 22.0f, 30.0f};
 
     // Scene references; found when created if left empty.
     engine::Handle<engine::Object> SkyboxCube;  // our sky is the camera's clear: usually none
@@ -76,6 +80,8 @@ public:
     float CameraCullingSmall = 0.0f;
     float CameraCullingMedium = 0.0f;
     float CameraCullingLarge = 0.0f;
+    int ShadowMapSize = 0;
+    float ShadowRadius = 0.0f;
     glm::vec3 SkyboxScale{0.0f};
     bool perVertexLighting = false;  // our renderer has one path; kept for the record
     bool glassReflective = true;
@@ -97,5 +103,6 @@ public:
 private:
     void applyCameras();
     void applyCar(float i);
+    void applyLight();
     void setTrafficCount(int n);
 };

@@ -86,18 +86,24 @@ TEST_F(Cli, BadCommandLinesExitWithCodeTwoAndOneMessage) {
 }
 
 // A level given for the run is the one the city applies, whatever is stored, and it does not stay
-// stored: the next run without the flag is back at the stored level (normal by default).
+// stored: the next run without the flag is back at the stored level (normal by default). Low draws
+// no shadow map (blob shadows only); normal and high do.
 TEST_F(Cli, QualityFlagSetsTheLevelForOneRun) {
     const struct {
         const char* flag;
         const char* applied;
-    } cases[] = {{"--quality low", "QUALITY : 0\n"}, {"--quality high", "QUALITY : 1\n"}, {"", "QUALITY : 0.5\n"}};
+        bool shadowMap;
+    } cases[] = {{"--quality low", "QUALITY : 0\n", false}, {"--quality high", "QUALITY : 1\n", true}, {"", "QUALITY : 0.5\n", true}};
+    const std::string shot = (dir / "quality.png").string();
     for (const auto& c : cases) {
-        e2e::GameRun r = run(std::string("--headless --scene FreeFlight --frames 2 ") + c.flag + " " + data());
+        e2e::GameRun r = run(std::string("--headless --scene FreeFlight --frames 2 --json --screenshot ") + shot + " " + c.flag + " " + data());
         EXPECT_EQ(r.code, 0) << c.flag << "\n"
                              << r.out;
         EXPECT_NE(r.out.find(c.applied), std::string::npos) << c.flag << "\n"
                                                             << r.out;
+        EXPECT_NE(r.out.find("\"shadow_triangles\":"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\"shadow_triangles\":0,") == std::string::npos, c.shadowMap) << c.flag << "\n"
+                                                                                           << r.out;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/app/Engine.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/LensFlare.h"
@@ -8,6 +9,7 @@
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +131,9 @@ TEST(Renderer, StaticObjectsAreBatchedAndSwitchingOneOffRemovesIt) {
     EXPECT_LT(c.y, 0.05f);
 }
 
-TEST(Renderer, LightingAndFogChangeTheColour) {
+// Lit colours go through the filmic curve: a face in full sun keeps its hue and stays below white,
+// twice the sun is brighter still (no clipping), and the sun's order of channels holds.
+TEST(Renderer, LightingIsToneMappedAndFogMeetsTheSky) {
     engine::Object* lit = nullptr;
     RenderFixture f([&](engine::Scene& s) { lit = &box(s, "Lit", {0, 0, 5}, {1, 1, 1, 1}, true); });
     REQUIRE_GL(f);
@@ -137,17 +141,56 @@ TEST(Renderer, LightingAndFogChangeTheColour) {
     f.lighting->def.ambient = glm::vec3(0.0f);
     f.lighting->def.sunColor = {1.0f, 0.5f, 0.25f};
     glm::vec4 sunlit = f.pixel(32, 24);
-    EXPECT_NEAR(sunlit.x, 1.0f, 0.02f);
-    EXPECT_NEAR(sunlit.y, 0.5f, 0.02f);
-    EXPECT_NEAR(sunlit.z, 0.25f, 0.02f);
+    EXPECT_GT(sunlit.x, 0.8f);
+    EXPECT_LT(sunlit.x, 0.97f) << "a lit white face rolls off below white";
+    EXPECT_GT(sunlit.x, sunlit.y + 0.2f);
+    EXPECT_GT(sunlit.y, sunlit.z + 0.1f);
+    f.lighting->def.sunIntensity = 2.0f;
+    glm::vec4 brighter = f.pixel(32, 24);
+    EXPECT_GT(brighter.x, sunlit.x + 0.03f);
+    EXPECT_LT(brighter.x, 0.995f);
+    f.lighting->def.exposure = 0.25f;  // the sun's colour is as seen: twice as bright is four times the light
+    EXPECT_NEAR(f.pixel(32, 24).x, sunlit.x, 0.02f) << "a quarter of the exposure undoes twice the sun";
+    f.lighting->def.sunIntensity = 1.0f;
+    f.lighting->def.exposure = 1.0f;
     f.lighting->def.sunDirection = {0, 0, -1};  // from behind: ambient only
     EXPECT_LT(f.pixel(32, 24).x, 0.02f);
     f.lighting->def.fog = true;
-    f.lighting->def.fogColor = {0.0f, 1.0f, 0.0f};
     f.lighting->def.fogStart = 0.0f;
     f.lighting->def.fogEnd = 9.0f;  // the face is 4.5 m away: half fog
+    f.lighting->def.skyHorizon = {0.0f, 0.8f, 0.4f};
     glm::vec4 fogged = f.pixel(32, 24);
-    EXPECT_NEAR(fogged.y, 0.5f, 0.03f);
+    EXPECT_NEAR(fogged.y, 0.4f, 0.03f) << "the haze takes the horizon's colour";
+    EXPECT_NEAR(fogged.z, 0.2f, 0.03f);
+    f.lighting->def.fogFromSky = false;
+    f.lighting->def.fogColor = {0.0f, 1.0f, 0.0f};
+    EXPECT_NEAR(f.pixel(32, 24).y, 0.5f, 0.03f) << "or a colour of its own";
+}
+
+// With the sun out of play, a face looking up takes the sky's ambient, one looking down the
+// ground's, and a wall the mean of the two.
+TEST(Renderer, AmbientLightComesFromTheSkyAboveAndTheGroundBelow) {
+    engine::Object* face = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        face = &s.createObject("Face");
+        face->transform().setPosition({0, 0, 5});
+        face->addComponent<MeshRenderer>(Mesh::quad(), Material::create({1, 1, 1, 1}));
+    });
+    REQUIRE_GL(f);
+    f.lighting->def.sunIntensity = 0.0f;
+    f.lighting->def.ambient = {0.0f, 0.0f, 0.6f};
+    f.lighting->def.groundAmbient = {0.6f, 0.0f, 0.0f};
+    // The quad faces the camera (-z); tipped forward by 60 degrees it faces mostly up, back mostly down.
+    const struct {
+        float pitchDeg;
+        bool sky, ground;
+    } cases[] = {{0.0f, true, true}, {60.0f, true, false}, {-60.0f, false, true}};
+    for (const auto& c : cases) {
+        face->transform().setEulerAngles({c.pitchDeg, 0, 0});
+        const glm::vec4 p = f.pixel(32, 24);
+        EXPECT_EQ(p.z > 0.2f, c.sky) << c.pitchDeg << ": " << p.z;
+        EXPECT_EQ(p.x > 0.2f, c.ground) << c.pitchDeg << ": " << p.x;
+    }
 }
 
 TEST(Renderer, CameraDrawsIntoARenderTextureThatReadsBack) {
@@ -402,4 +445,71 @@ TEST(Renderer, LensFlaresAreHiddenBySurfacesNotByBoundsAroundThem) {
         f.eng.frame(1.0 / 60.0);
         EXPECT_EQ(f.renderer->stats().flareSprites, c.hidden ? 0 : 4) << c.name;
     }
+}
+
+// The map's square follows the focus in whole texels: wherever the focus glides, a fixed point
+// of the world keeps its place inside its texel (a shadow's edge does not crawl), and the focus
+// stays within a texel of the centre.
+TEST(ShadowMap, TheFittedSquareMovesInWholeTexels) {
+    ShadowDef def;
+    def.mapSize = 1024;
+    def.radius = 20.0f;
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.4f, -0.8f, 0.45f));
+    const glm::vec3 world(3.21f, 0.4f, -7.7f);
+    const float texels = static_cast<float>(def.mapSize);
+    auto texel = [&](const ShadowFit& fit) { return glm::vec2(fit.lookup * glm::vec4(world, 1.0f)) * texels; };
+    const ShadowFit first = ShadowMap::fit({100.0f, 2.0f, -40.0f}, sun, def);
+    const glm::vec2 t0 = texel(first);
+    EXPECT_NEAR(first.texelSize, 40.0f / 1024.0f, 1e-6f);
+    for (int step = 1; step < 40; ++step) {
+        const glm::vec3 focus(100.0f + 0.0137f * static_cast<float>(step), 2.0f + 0.003f * static_cast<float>(step),
+                              -40.0f - 0.0211f * static_cast<float>(step));
+        const ShadowFit fit = ShadowMap::fit(focus, sun, def);
+        const glm::vec2 d = texel(fit) - t0;
+        EXPECT_NEAR(d.x, std::round(d.x), 0.01f) << "step " << step;
+        EXPECT_NEAR(d.y, std::round(d.y), 0.01f) << "step " << step;
+        EXPECT_LE(std::abs(glm::dot(focus - fit.center, fit.right)), fit.texelSize) << "step " << step;
+        EXPECT_LE(std::abs(glm::dot(focus - fit.center, fit.up)), fit.texelSize) << "step " << step;
+        EXPECT_TRUE(ShadowMap::covers(fit, focus));
+        EXPECT_FALSE(ShadowMap::covers(fit, focus + fit.right * 19.0f)) << "the faded rim is not covered";
+    }
+    // Straight down the sun still gives a square (no degenerate axis).
+    const ShadowFit noon = ShadowMap::fit({0, 0, 0}, {0, -1, 0}, def);
+    EXPECT_NEAR(glm::length(glm::cross(noon.right, noon.up)), 1.0f, 1e-5f);
+}
+
+// A box over the ground under a slanting sun: with the map on, the ground where its shadow falls
+// is dark, the open ground is as lit as without, and the blob shadow under the map's square is
+// left out (the map draws the real one); with the map off nothing is cast and the blob shows.
+TEST(Renderer, TheSunsShadowMapDarkensTheGroundBehindACaster) {
+    engine::Object* caster = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& ground = s.createObject("Ground");
+        ground.addComponent<MeshRenderer>(Mesh::plane(60.0f), Material::create({0.7f, 0.7f, 0.7f, 1}));
+        caster = &box(s, "Caster", {0, 2, 0}, {0.8f, 0.3f, 0.3f, 1}, true);
+        engine::Object& blob = s.createObject("Blob");
+        blob.transform().setPosition({-6, 0.5f, 3});
+        blob.addComponent<BlobShadow>();
+    });
+    REQUIRE_GL(f);
+    f.camera->transform().setPosition({0, 20, 0});
+    f.camera->transform().setEulerAngles({90, 0, 0});  // looking straight down, +x to the right
+    f.lighting->def.sunDirection = glm::normalize(glm::vec3(1, -1, 0));
+    f.lighting->shadowFocus = caster->handle();
+    // On screen: the shadow at x = +2.5 m, open ground at x = -6 m, the blob at (-6, 3).
+    const int shadowX = 37, openX = 20, row = 24, blobRow = 18;
+    const glm::vec4 offShadow = f.pixel(shadowX, row), offOpen = f.pixel(openX, row), offBlob = f.pixel(openX, blobRow);
+    EXPECT_EQ(f.renderer->stats().shadowTriangles, 0);
+    EXPECT_NEAR(offShadow.x, offOpen.x, 0.01f) << "no shadow without the map";
+    EXPECT_LT(offBlob.x, offOpen.x - 0.1f) << "the blob shows without the map";
+    f.lighting->def.shadows.enabled = true;
+    const glm::vec4 onShadow = f.pixel(shadowX, row), onOpen = f.pixel(openX, row), onBlob = f.pixel(openX, blobRow);
+    EXPECT_GT(f.renderer->stats().shadowTriangles, 0);
+    EXPECT_LT(onShadow.x, onOpen.x - 0.25f) << "the caster's shadow";
+    EXPECT_NEAR(onOpen.x, offOpen.x, 0.01f) << "open ground keeps its light";
+    EXPECT_NEAR(onBlob.x, onOpen.x, 0.01f) << "no blob where the map shades";
+    // Moved along, the shadow goes with it.
+    caster->transform().setPosition({-7.5f, 2, 0});
+    EXPECT_NEAR(f.pixel(shadowX, row).x, onOpen.x, 0.01f);
+    EXPECT_LT(f.pixel(openX, row).x, onOpen.x - 0.25f);
 }

@@ -23,6 +23,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/traffic/TrafficManager.h"
@@ -139,6 +140,29 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
         EXPECT_NEAR(sky.y, c.skyY, 0.01f) << at;
         EXPECT_NEAR(sky.z, c.skyY, 0.01f) << at;
         EXPECT_NEAR(sky.x, 0.8f * c.skyY, 0.01f) << at;
+    }
+}
+
+// Low keeps the blob shadows only; normal and high draw the sun's map around the car, finer and
+// wider at high.
+TEST_F(QualityTest, TheShadowMapIsOffAtLowAndFollowsTheCarAbove) {
+    build([](engine::Scene& s) { s.createObject("Sun").addComponent<engine::render::SceneLighting>(); });
+    const auto& light = *scene->findObjectOfType<engine::render::SceneLighting>();
+    const struct {
+        int level;
+        float i;
+        bool on;
+        int size;
+        float radius;
+    } cases[] = {{0, 0.5f, true, 1024, 22.0f}, {-1, 0.0f, false, 0, 0.0f}, {1, 1.0f, true, 2048, 30.0f}};
+    for (const auto& c : cases) {
+        Config.Quality = c.level;
+        quality->SetQuality(c.i);
+        EXPECT_EQ(light.def.shadows.enabled, c.on) << c.level;
+        if (!c.on) continue;
+        EXPECT_EQ(light.def.shadows.mapSize, c.size) << c.level;
+        EXPECT_FLOAT_EQ(light.def.shadows.radius, c.radius) << c.level;
+        EXPECT_EQ(light.shadowFocus.get(), car) << c.level;
     }
 }
 
