@@ -106,6 +106,55 @@ EndFace endFace(const CarBodyShape& s, bool front) {
 
 float archRadius(const CarBodyShape& s) { return s.tyreRadius + s.archClearance; }
 
+CarBodyShape carBodyShape(const CarBoxes& b, const CarBodyStyle& st, const engine::vehicle::WheelDef& front, float rearAxle,
+                          float tyreWidth) {
+    CarBodyShape s;
+    s.length = b.length;
+    s.halfWidth = b.width / 2.0f;
+    s.sill = b.floor - 0.04f;
+    s.shoulder = b.floor + b.bodyHeight * 0.94f;
+    s.wedge = st.wedge;
+    s.roof = b.floor + b.bodyHeight + b.cabinHeight;
+    s.roofHalfWidth = s.halfWidth * st.roofNarrow;
+    s.rear = st.rear;
+    s.fourDoors = st.fourDoors;
+    s.topRadius = st.rear == CarRear::Square ? 0.1f : 0.12f;
+    const float half = b.length / 2.0f;
+    auto beltAt = [&](float z) { return s.shoulder - s.wedge * z / s.length; };
+    const float cabinFront = b.cabinShiftZ + b.cabinLength / 2.0f, cabinBack = b.cabinShiftZ - b.cabinLength / 2.0f;
+    s.screenFoot = std::min(cabinFront + st.rake / 2.0f, half - 0.32f);
+    s.roofFront = cabinFront - st.rake / 2.0f;
+    s.bonnetTop = beltAt(s.screenFoot);
+    s.noseTop = beltAt(half) - st.noseDrop;
+    switch (st.rear) {
+        case CarRear::Boot:
+            s.roofBack = cabinBack + st.rearRake / 2.0f;
+            s.rearFoot = std::max(cabinBack - st.rearRake / 2.0f, -half + 0.1f);
+            s.deckTop = beltAt(s.rearFoot) + st.deckRise;
+            s.tailTop = s.deckTop - 0.05f;
+            break;
+        case CarRear::Hatch:
+            s.roofBack = cabinBack + 0.12f;
+            s.rearFoot = -half + 0.12f + st.rearRake;
+            s.deckTop = beltAt(s.rearFoot) + 0.03f;
+            s.tailTop = beltAt(-half) - 0.03f;
+            break;
+        case CarRear::Square:
+            s.roofBack = -half + 0.1f + st.rearRake;
+            s.rearFoot = -half + 0.04f;
+            s.deckTop = beltAt(s.rearFoot) + 0.06f;
+            s.tailTop = beltAt(-half) - 0.02f;
+            break;
+    }
+    s.frontAxle = front.attach.z;
+    s.rearAxle = rearAxle;
+    s.track = 2.0f * std::fabs(front.attach.x);
+    s.tyreWidth = tyreWidth;
+    s.tyreRadius = front.radius;
+    s.wheelTopY = front.attach.y - front.restLength + front.travel;
+    return s;
+}
+
 LoftDef carBodyLoft(const CarBodyShape& s, bool far) {
     LoftDef def;
     def.back = -halfLength(s);
@@ -124,14 +173,15 @@ LoftDef carBodyLoft(const CarBodyShape& s, bool far) {
     def.bottomRadius = 0.04f;
     def.endRadius = 0.07f;
     def.narrowingHeight = 0.16f;
-    def.stations = far ? 7 : 44;
+    def.stations = far ? 7 : 36;
     def.roundness = far ? 0 : 1;
+    def.endRings = far ? 1 : 3;
     def.creases = {s.rearFoot, s.roofBack, s.roofFront, s.screenFoot};
     const float r = archRadius(s);
     for (float axle : {s.frontAxle, s.rearAxle}) {
         def.creases.push_back(axle - r - kArchWall);
         def.creases.push_back(axle + r + kArchWall);
-        const int steps = far ? 1 : 6;
+        const int steps = far ? 1 : 4;
         for (int k = -steps; k <= steps; ++k) def.creases.push_back(axle + r * std::sin(1.5f * k / (steps + 0.5f)));
     }
     return def;
@@ -283,6 +333,7 @@ MeshPtr roundedBar(const glm::vec3& size, float radius, bool far) {
     def.narrowingHeight = 1.0f;
     def.stations = 1;
     def.roundness = far ? 0 : 1;
+    def.endRings = far ? 0 : 1;
     return LoftMesh::build(def);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/LoftMesh.h"
 #include "engine/render/Mesh.h"
+#include "engine/vehicle/VehicleDef.h"
 
 #include <glm/vec3.hpp>
 
@@ -46,6 +47,23 @@ struct CarBodyShape {
     float wheelTopY = 0.45f;
     float archClearance = 0.03f;
 };
+
+// How a body is drawn over its boxes: its rear, the rake of its glass (horizontal run, m), how far
+// the nose drops below the belt line (m), the boot lid's rise over it, the roof's share of the
+// body's width, the belt line's climb to the tail (m), and two doors a side or one.
+struct CarBodyStyle {
+    CarRear rear;
+    float rake, rearRake, noseDrop, deckRise, roofNarrow, wedge;
+    bool fourDoors;
+};
+// The boxes a car's colliders are made of: the chassis from `floor` up, the cabin on it.
+struct CarBoxes {
+    float length, width, floor, bodyHeight, cabinLength, cabinHeight, cabinShiftZ;
+};
+// The shape that fills those boxes in that style, its arches over the front wheel's kind of wheel
+// at full bump on both axles (the rear one at rearAxle).
+CarBodyShape carBodyShape(const CarBoxes& b, const CarBodyStyle& st, const engine::vehicle::WheelDef& front, float rearAxle,
+                          float tyreWidth);
 
 // The loft of the painted body; far = the coarse form.
 engine::render::LoftDef carBodyLoft(const CarBodyShape& s, bool far = false);

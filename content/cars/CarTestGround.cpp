@@ -133,6 +133,14 @@ void registerCarTestGround(engine::Engine& engine) {
             const int row = (n - 1) / 5, col = (n - 1) % 5;
             buildPoliceCar(scene, n, {-12.0f + 6.0f * col, 0.05f, 9.0f * row}, 30.0f);
         }
+        // Behind them the traffic's models, one of each, and three more police cars: twenty in all.
+        const int models = static_cast<int>(trafficCarAssets().size());
+        for (int k = 0; k < models; ++k) {
+            engine::Object& t = buildTrafficCar(scene, k, k);
+            t.transform().setPosition({-18.0f + 6.0f * k, 0.05f, 19.0f});
+            t.transform().setEulerAngles({0.0f, 30.0f, 0.0f});
+        }
+        for (int k = 0; k < 3; ++k) buildPoliceCar(scene, 1 + 4 * k, {-6.0f + 6.0f * k, 0.05f, 28.0f}, 30.0f);
         engine::Object& cam = scene.createObject("Lineup Camera");
         cam.addComponent<engine::render::Camera>();
         cam.transform().setPosition({-4.0f, 7.0f, -14.0f});

@@ -164,16 +164,7 @@ engine::vehicle::VehicleDef policeCarDef(int n) {
 
 namespace {
 
-// How each body is drawn: its rear, the rake of its glass (horizontal run, m), how far the nose
-// drops below the belt line (m), the boot lid's rise over it, the roof's share of the body's width
-// and the belt line's climb to the tail (m).
-struct BodyStyle {
-    CarRear rear;
-    float rake, rearRake, noseDrop, deckRise, roofNarrow, wedge;
-    bool fourDoors;
-};
-
-constexpr std::array<BodyStyle, kPoliceCarCount> kStyles{{
+constexpr std::array<CarBodyStyle, kPoliceCarCount> kStyles{{
     {CarRear::Boot, 0.75f, 0.6f, 0.13f, 0.04f, 0.8f, 0.03f, true},    // saloon
     {CarRear::Hatch, 0.7f, 0.35f, 0.1f, 0.0f, 0.82f, 0.02f, true},    // hatch
     {CarRear::Boot, 0.85f, 0.7f, 0.15f, 0.05f, 0.79f, 0.04f, true},   // sports saloon
@@ -191,58 +182,13 @@ constexpr std::array<BodyStyle, kPoliceCarCount> kStyles{{
 CarBodyShape policeCarShape(int n) {
     if (n < 1 || n > kPoliceCarCount) n = 1;
     const CarSpec& c = carEntry(n);
-    const BodyStyle& st = kStyles[static_cast<size_t>(n - 1)];
-    CarBodyShape s;
-    s.length = c.length;
     // A tyre's outer face in the plane of the body's side flickers through it: the drawn body
     // stays a couple of centimetres inside the tyres (the collider keeps the full width).
     const float tyreOuter = c.track / 2.0f + kPoliceTyreWidth / 2.0f;
-    s.halfWidth = std::min(c.width, 2.0f * (tyreOuter - 0.02f)) / 2.0f;
-    const float floor = 0.4f;  // the chassis collider's underside
-    s.sill = floor - 0.04f;
-    s.shoulder = floor + c.bodyHeight * 0.94f;
-    s.wedge = st.wedge;
-    s.roof = floor + c.bodyHeight + c.cabinHeight;
-    s.roofHalfWidth = s.halfWidth * st.roofNarrow;
-    s.rear = st.rear;
-    s.fourDoors = st.fourDoors;
-    s.topRadius = st.rear == CarRear::Square ? 0.1f : 0.12f;
-    const float half = c.length / 2.0f;
-    auto beltAt = [&](float z) { return s.shoulder - s.wedge * z / s.length; };
-    const float cabinFront = c.cabinShiftZ + c.cabinLength / 2.0f, cabinBack = c.cabinShiftZ - c.cabinLength / 2.0f;
-    s.screenFoot = cabinFront + st.rake / 2.0f;
-    s.roofFront = cabinFront - st.rake / 2.0f;
-    s.bonnetTop = beltAt(s.screenFoot);
-    s.noseTop = beltAt(half) - st.noseDrop;
-    switch (st.rear) {
-        case CarRear::Boot:
-            s.roofBack = cabinBack + st.rearRake / 2.0f;
-            s.rearFoot = cabinBack - st.rearRake / 2.0f;
-            s.deckTop = beltAt(s.rearFoot) + st.deckRise;
-            s.tailTop = s.deckTop - 0.05f;
-            break;
-        case CarRear::Hatch:
-            s.roofBack = cabinBack + 0.12f;
-            s.rearFoot = -half + 0.12f + st.rearRake;
-            s.deckTop = beltAt(s.rearFoot) + 0.03f;
-            s.tailTop = beltAt(-half) - 0.03f;
-            break;
-        case CarRear::Square:
-            s.roofBack = -half + 0.1f + st.rearRake;
-            s.rearFoot = -half + 0.04f;
-            s.deckTop = beltAt(s.rearFoot) + 0.06f;
-            s.tailTop = beltAt(-half) - 0.02f;
-            break;
-    }
+    const CarBoxes boxes{c.length, std::min(c.width, 2.0f * (tyreOuter - 0.02f)), 0.4f, c.bodyHeight, c.cabinLength,
+                         c.cabinHeight, c.cabinShiftZ};
     const engine::vehicle::VehicleDef def = policeCarDef(n);
-    const engine::vehicle::WheelDef& w = def.wheels[0];
-    s.frontAxle = w.attach.z;
-    s.rearAxle = def.wheels[2].attach.z;
-    s.track = c.track;
-    s.tyreWidth = kPoliceTyreWidth;
-    s.tyreRadius = w.radius;
-    s.wheelTopY = w.attach.y - w.restLength + w.travel;
-    return s;
+    return carBodyShape(boxes, kStyles[static_cast<size_t>(n - 1)], def.wheels[0], def.wheels[2].attach.z, kPoliceTyreWidth);
 }
 
 namespace {
@@ -312,6 +258,7 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     // material is each copy's own, so painting one car never repaints another.
     struct Meshes {
         engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack;
+        engine::render::MeshPtr bodyFar, glassFar, trimFar;
         engine::render::TexturePtr stock, plate;
     };
     static Meshes made[kPoliceCarCount];
@@ -321,6 +268,9 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         m.body = carBodyMesh(shape);
         m.glass = carGlassMesh(shape);
         m.trim = carTrimMesh(shape);
+        m.bodyFar = carBodyMesh(shape, true);
+        m.glassFar = carGlassMesh(shape, true);
+        m.trimFar = carTrimMesh(shape, true);
         m.head = carLampMesh(shape, CarLamp::Head);
         m.tail = carLampMesh(shape, CarLamp::Tail);
         m.reverse = carLampMesh(shape, CarLamp::Reverse);
@@ -349,10 +299,19 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         o.addComponent<MeshRenderer>(mesh, std::move(mat));
         return o;
     };
+    // Past kPoliceFarForm the body, glass and trim give way to their far forms (the same paint).
+    auto near = [](engine::Object& o) {
+        o.getComponent<MeshRenderer>()->drawTo = kPoliceFarForm;
+        return &o;
+    };
+    auto far = [](engine::Object& o) { o.getComponent<MeshRenderer>()->drawFrom = kPoliceFarForm; };
     PoliceCarLook look;
-    look.body = &draw("Body", m.body, paint);
-    draw("Cabin", m.glass, glass);
-    draw("Trim", m.trim, dark);
+    look.body = near(draw("Body", m.body, paint));
+    near(draw("Cabin", m.glass, glass));
+    near(draw("Trim", m.trim, dark));
+    far(draw("BodyFar", m.bodyFar, paint));
+    far(draw("CabinFar", m.glassFar, glass));
+    far(draw("TrimFar", m.trimFar, dark));
     draw("HeadLamps", m.head, lamp({1.0f, 0.97f, 0.85f, 1.0f}));
     look.tailLamps = lamp({0.55f, 0.03f, 0.03f, 1.0f});
     look.reverseLamps = lamp({0.35f, 0.35f, 0.36f, 1.0f});

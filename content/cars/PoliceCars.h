@@ -23,6 +23,9 @@ constexpr int kPoliceCarCount = 10;
 // Tyre width along the axle, m: the city car's tyres and the garage's tyre models.
 constexpr float kPoliceTyreWidth = 0.24f;
 
+// m from the camera past which a police car shows its far form (a few hundred triangles).
+constexpr float kPoliceFarForm = 45.0f;
+
 void registerPoliceCars(engine::Engine& engine);
 
 // "car1".."car10": the CarInfoInGame.ID of car n (others read as 1).

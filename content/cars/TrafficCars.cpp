@@ -1,5 +1,7 @@
 #include "content/cars/TrafficCars.h"
 
+#include "content/cars/CarBody.h"
+
 #include "game/world/TSSimpleCar.h"
 #include "game/world/TrafficCarLights.h"
 
@@ -81,76 +83,73 @@ void box(Mesh& m, const glm::vec3& centre, const glm::vec3& size, const glm::vec
     m.append(*Mesh::cube(), t, colour);
 }
 
-// The full body: everything that does not move or light up, in one mesh.
-MeshPtr fullBody(const TrafficModel& c, const glm::vec4& paint) {
-    auto m = Mesh::create();
-    const float w = c.width, l = c.length, bh = c.bodyHeight;
-    const float bodyY = kClearance + bh / 2.0f;
-    const float top = kClearance + bh;
-    const float cabY = top + c.cabinHeight / 2.0f;
+// How each model's body is drawn over its boxes, in the order of kModels.
+constexpr std::array<CarBodyStyle, 7> kStyles{{
+    {CarRear::Boot, 0.75f, 0.6f, 0.12f, 0.04f, 0.8f, 0.02f, true},    // saloon
+    {CarRear::Hatch, 0.7f, 0.3f, 0.1f, 0.0f, 0.82f, 0.02f, true},     // hatchback
+    {CarRear::Square, 0.75f, 0.15f, 0.1f, 0.0f, 0.82f, 0.01f, true},  // estate
+    {CarRear::Square, 0.4f, 0.05f, 0.05f, 0.0f, 0.92f, 0.0f, true},   // van
+    {CarRear::Boot, 0.75f, 0.6f, 0.12f, 0.04f, 0.8f, 0.02f, true},    // taxi
+    {CarRear::Boot, 0.6f, 0.2f, 0.06f, 0.0f, 0.85f, 0.0f, false},     // pickup: the bed is a flat deck
+    {CarRear::Square, 0.15f, 0.05f, 0.0f, 0.0f, 0.97f, 0.0f, true},   // bus
+}};
+constexpr float kTyreWidth = 0.22f;
+
+engine::vehicle::VehicleDef trafficDef(const TrafficModel& c, float engineTorque, float brakeTorque);
+
+CarBodyShape shapeOf(const TrafficModel& c) {
+    const auto index = static_cast<size_t>(&c - kModels.data());
+    const engine::vehicle::VehicleDef def = trafficDef(c, 1.0f, 1.0f);
+    // The drawn body a little inside the tyres, which would flicker through a flush side.
+    const float width = std::min(c.width, c.track + kTyreWidth - 0.04f);
+    const CarBoxes boxes{c.length, width, kClearance, c.bodyHeight, c.cabinLength, c.cabinHeight, c.cabinShiftZ};
+    return carBodyShape(boxes, kStyles[index], def.wheels[0], def.wheels[2].attach.z, kTyreWidth);
+}
+
+// A model's extras over its lofted body: the taxi's roof sign, the pickup's bed, the bus's pillars.
+void extras(Mesh& m, const TrafficModel& c, const glm::vec4& paint) {
+    const float w = c.width, l = c.length, top = kClearance + c.bodyHeight;
     if (c.extra == Extra::Bus) {
-        box(*m, {0, bodyY, 0}, {w, bh, l}, paint);
-        box(*m, {0, cabY, c.cabinShiftZ}, {w * 0.98f, c.cabinHeight, c.cabinLength}, kGlass);
-        box(*m, {0, top + c.cabinHeight + 0.08f, 0}, {w, 0.16f, l}, paint);
-        // Window pillars along both sides.
         for (int i = 0; i < 6; ++i) {
             const float z = -l * 0.42f + static_cast<float>(i) * l * 0.17f;
-            box(*m, {0, cabY, z}, {w * 1.01f, c.cabinHeight, 0.16f}, paint);
-        }
-        box(*m, {w * 0.5f + 0.01f, bodyY + 0.1f, l * 0.32f}, {0.04f, bh * 0.9f, 1.1f}, kTrim);  // door
-        box(*m, {0, bodyY + 0.2f, l / 2 + 0.02f}, {w * 0.9f, bh * 0.5f, 0.04f}, kGlass);        // windscreen foot
-    } else {
-        box(*m, {0, bodyY, 0}, {w, bh, l}, paint);
-        box(*m, {0, cabY, c.cabinShiftZ}, {w * 0.86f, c.cabinHeight, c.cabinLength}, kGlass);
-        box(*m, {0, top + c.cabinHeight + 0.03f, c.cabinShiftZ}, {w * 0.84f, 0.06f, c.cabinLength * 0.9f}, paint);
-        // Pillars between the windows.
-        for (float z : {-0.46f, 0.0f, 0.46f}) {
-            box(*m, {0, cabY, c.cabinShiftZ + z * c.cabinLength}, {w * 0.87f, c.cabinHeight, 0.1f}, paint);
-        }
-        // Mirrors.
-        for (float s : {-1.0f, 1.0f}) {
-            box(*m, {s * (w * 0.5f + 0.08f), top + 0.08f, c.cabinShiftZ + c.cabinLength * 0.5f}, {0.16f, 0.1f, 0.08f}, paint);
+            box(m, {0, top + c.cabinHeight * 0.45f, z}, {w * 1.0f, c.cabinHeight * 0.8f, 0.16f}, paint);
         }
     }
     if (c.extra == Extra::TaxiSign) {
-        box(*m, {0, top + c.cabinHeight + 0.16f, c.cabinShiftZ}, {0.7f, 0.2f, 0.26f}, {1.0f, 0.95f, 0.75f, 1});
-        box(*m, {0, bodyY, 0}, {w + 0.02f, 0.1f, l * 0.45f}, kTrim);  // the chequered band's dark line
+        box(m, {0, top + c.cabinHeight + 0.12f, c.cabinShiftZ}, {0.7f, 0.2f, 0.26f}, {1.0f, 0.95f, 0.75f, 1});
     }
     if (c.extra == Extra::Bed) {
         const float cabinRear = c.cabinShiftZ - c.cabinLength / 2.0f;
-        const float bedLen = cabinRear + l / 2.0f;
-        const float bedZ = (cabinRear - l / 2.0f) / 2.0f;
-        for (float s : {-1.0f, 1.0f}) {
-            box(*m, {s * (w * 0.5f - 0.05f), top + 0.2f, bedZ}, {0.1f, 0.4f, bedLen}, paint);
-        }
-        box(*m, {0, top + 0.2f, -l / 2 + 0.05f}, {w, 0.4f, 0.1f}, paint);
-        box(*m, {0, top + 0.01f, bedZ}, {w * 0.9f, 0.02f, bedLen}, kTrim);
+        const float bedLen = cabinRear + l / 2.0f - 0.1f;
+        const float bedZ = cabinRear - 0.05f - bedLen / 2.0f;
+        for (float s : {-1.0f, 1.0f}) box(m, {s * (w * 0.5f - 0.08f), top + 0.16f, bedZ}, {0.08f, 0.32f, bedLen}, paint);
+        box(m, {0, top + 0.16f, -l / 2 + 0.1f}, {w - 0.16f, 0.32f, 0.08f}, paint);
     }
-    // Bumpers, grille, sills, lamps and plates.
-    box(*m, {0, kClearance + 0.12f, l / 2}, {w * 1.02f, 0.22f, 0.14f}, kTrim);
-    box(*m, {0, kClearance + 0.12f, -l / 2}, {w * 1.02f, 0.22f, 0.14f}, kTrim);
-    box(*m, {0, kClearance + bh * 0.55f, l / 2 + 0.01f}, {w * 0.42f, 0.16f, 0.03f}, kTrim);
-    for (float s : {-1.0f, 1.0f}) {
-        box(*m, {s * w * 0.5f, kClearance + 0.05f, 0}, {0.04f, 0.1f, l * 0.7f}, kTrim);
-        box(*m, {s * w * 0.34f, kClearance + bh * 0.7f, l / 2 + 0.01f}, {w * 0.2f, 0.13f, 0.04f}, kHead);
-        box(*m, {s * w * 0.36f, kClearance + bh * 0.72f, -l / 2 - 0.01f}, {w * 0.18f, 0.13f, 0.04f}, kTail);
-        // Wheel arches.
-        for (float z : {c.wheelBase / 2, -c.wheelBase / 2}) {
-            box(*m, {s * (w * 0.5f + 0.01f), kClearance + 0.08f, z}, {0.04f, 0.2f, kWheelRadius * 2.6f}, kTrim);
-        }
-    }
-    box(*m, {0, kClearance + 0.25f, l / 2 + 0.08f}, {0.5f, 0.12f, 0.02f}, kPlate);
-    box(*m, {0, kClearance + 0.3f, -l / 2 - 0.08f}, {0.5f, 0.12f, 0.02f}, kPlate);
+}
+
+// The full body: everything that does not move or light up, in one mesh of vertex colours.
+MeshPtr fullBody(const TrafficModel& c, const glm::vec4& paint) {
+    const CarBodyShape s = shapeOf(c);
+    auto m = Mesh::create();
+    const glm::mat4 id(1.0f);
+    m->append(*carBodyMesh(s, true), id, paint);
+    m->append(*carGlassMesh(s, true), id, kGlass);
+    m->append(*carTrimMesh(s, true), id, kTrim);
+    m->append(*carLampMesh(s, CarLamp::Head), id, kHead);
+    m->append(*carLampMesh(s, CarLamp::Tail), id, kTail);
+    m->append(*carPlateMesh(s, true), id, kPlate);
+    m->append(*carPlateMesh(s, false), id, kPlate);
+    extras(*m, c, paint);
     m->markChanged();
     return m;
 }
 
-// The far form: body, glass and the two axles, nothing else.
+// The far form: the coarse body, its glass and the two axles, nothing else.
 MeshPtr farBody(const TrafficModel& c, const glm::vec4& paint) {
+    const CarBodyShape s = shapeOf(c);
     auto m = Mesh::create();
-    const float top = kClearance + c.bodyHeight;
-    box(*m, {0, kClearance + c.bodyHeight / 2.0f, 0}, {c.width, c.bodyHeight, c.length}, paint);
-    box(*m, {0, top + c.cabinHeight / 2.0f, c.cabinShiftZ}, {c.width * 0.88f, c.cabinHeight, c.cabinLength}, kGlass);
+    m->append(*carBodyMesh(s, true), glm::mat4(1.0f), paint);
+    m->append(*carGlassMesh(s, true), glm::mat4(1.0f), kGlass);
     for (float z : {c.wheelBase / 2, -c.wheelBase / 2}) {
         box(*m, {0, kWheelRadius, z}, {c.track + 0.22f, kWheelRadius * 2.0f, kWheelRadius * 2.0f}, kTyre);
     }
@@ -240,6 +239,8 @@ const std::vector<std::string>& trafficCarAssets() {
     return names;
 }
 
+CarBodyShape trafficCarShape(int n) { return shapeOf(model(n)); }
+
 TrafficCarTriangles trafficCarTriangles(int n) {
     const Forms& f = forms(n, 0);
     return {f.full->triangleCount() + 4 * Mesh::cube()->triangleCount(), f.far->triangleCount()};
@@ -302,9 +303,14 @@ engine::Object& buildTrafficCar(engine::Scene& scene, int n, int colour) {
     static const MaterialPtr brakeLit = lampMaterial({1.0f, 0.08f, 0.05f, 1.0f});
     static const MaterialPtr amberLit = lampMaterial({1.0f, 0.62f, 0.05f, 1.0f});
     auto& lights = car.addComponent<TrafficCarLights>();
-    const float l = c.length, w = c.width, y = kClearance + c.bodyHeight * 0.72f;
+    const float l = c.length, w = c.width;
+    // The lit brake lamps over the drawn tail lamps.
+    const engine::render::Bounds tail = carLampMesh(shapeOf(c), CarLamp::Tail)->bounds();
+    const float y = tail.center().y, lampX = tail.max.x - 0.13f;
     for (float s : {-1.0f, 1.0f}) {
-        lights.brakeLamps.push_back(lamp(scene, car, "BrakeLamp", {s * w * 0.36f, y, -l / 2 - 0.03f}, {w * 0.19f, 0.14f, 0.04f}, brakeLit).handle());
+        lights.brakeLamps.push_back(
+            lamp(scene, car, "BrakeLamp", {s * lampX, y, -l / 2 - 0.02f}, {0.27f, tail.max.y - tail.min.y + 0.01f, 0.03f}, brakeLit)
+                .handle());
         auto& front = lamp(scene, car, "Indicator", {s * w * 0.47f, y - 0.06f, l / 2 + 0.03f}, {0.12f, 0.09f, 0.04f}, amberLit);
         auto& back = lamp(scene, car, "Indicator", {s * w * 0.47f, y - 0.12f, -l / 2 - 0.03f}, {0.12f, 0.09f, 0.04f}, amberLit);
         auto& side = s < 0.0f ? lights.leftLamps : lights.rightLamps;

@@ -4,6 +4,8 @@
 // controller for the near form and the traffic brain and driver. Tagged "TrafficCar".
 #pragma once
 
+#include "content/cars/CarBody.h"
+
 #include <string>
 #include <vector>
 
@@ -27,5 +29,7 @@ struct TrafficCarTriangles {
     std::size_t full = 0, far = 0;
 };
 TrafficCarTriangles trafficCarTriangles(int model);
+// A model's drawn shape (0-based, wrapping).
+CarBodyShape trafficCarShape(int model);
 
 }  // namespace content

@@ -122,7 +122,7 @@ glm::vec2 outlinePoint(const Outline& o, float a) {
 std::vector<float> halfRing(int roundness) {
     const float ends[] = {0.0f, LoftMesh::kTopCorner, LoftMesh::kUpperFlank, LoftMesh::kShoulder, LoftMesh::kLowerCorner,
                           LoftMesh::kUnderside, 1.0f};
-    const std::array<int, 6> fine{3, 4, 3, 4, 2, 2};
+    const std::array<int, 6> fine{2, 3, 2, 3, 1, 2};
     const std::array<int, 6> coarse{1, 1, 1, 1, 1, 1};
     const auto& steps = roundness > 0 ? fine : coarse;
     std::vector<float> out{0.0f};
@@ -140,7 +140,7 @@ std::vector<float> stationsOf(const LoftDef& def) {
         if (c > def.back && c < def.front) z.push_back(c);
     }
     // Rings bunched into the rounded ends so they read round, not faceted.
-    const int endRings = def.roundness > 0 ? 4 : 1;
+    const int endRings = std::max(def.endRings, 0);
     for (int k = 1; k <= endRings; ++k) {
         const float d = def.endRadius * (1.0f - std::cos(kHalfPi * static_cast<float>(k) / (endRings + 1)));
         z.push_back(def.back + d);

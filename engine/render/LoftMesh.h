@@ -50,7 +50,8 @@ struct LoftDef {
     float narrowingHeight = 0.15f;
     int stations = 40;           // rings spread evenly along, before the extra ones
     std::vector<float> creases;  // z of kinks in the profiles; each gets a ring of its own
-    int roundness = 1;           // 1 full detail, 0 a far form of few triangles
+    int roundness = 1;           // around each section: 1 full detail, 0 a far form of few triangles
+    int endRings = 3;            // rings that round off each end
 };
 
 // Which way a part of the surface faces, for laying it out on a texture.

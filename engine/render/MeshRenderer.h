@@ -19,6 +19,10 @@ public:
     MeshPtr mesh;
     MaterialPtr material;
     bool castShadows = false;  // reserved for blob/plane shadows; no shadow maps
+    // Drawn only while the camera is drawFrom m or more and less than drawTo m (0: no limit) from
+    // the object's origin: a detailed form near and a cheap one far, switching at one distance.
+    float drawFrom = 0.0f, drawTo = 0.0f;
+    bool drawnAt(float distance) const { return distance >= drawFrom && (drawTo <= 0.0f || distance < drawTo); }
 
     // World-space bounds of the mesh at the object's current pose.
     Bounds worldBounds() const;

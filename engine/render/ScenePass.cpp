@@ -230,6 +230,7 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
     std::vector<Transparent> transparent;
     for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || !r->material || batches.contains(r)) continue;
+        if (!r->drawnAt(glm::length(r->transform().position() - camPos))) continue;
         Bounds b = r->worldBounds();
         if (!visible(cam, frustum, b, r->object().layer(), camPos)) continue;
         if (r->material->transparent) {

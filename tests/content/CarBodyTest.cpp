@@ -5,6 +5,7 @@
 #include "content/cars/BodyUnwrap.h"
 #include "content/cars/CarBody.h"
 #include "content/cars/PoliceCars.h"
+#include "content/cars/TrafficCars.h"
 
 #include "game/core/PackagedAssets.h"
 
@@ -27,6 +28,19 @@ namespace {
 
 using content::kPoliceCarCount;
 using engine::render::Mesh;
+
+// Every car of the game: the ten police cars, then the traffic's models.
+struct Car {
+    std::string name;
+    content::CarBodyShape shape;
+};
+std::vector<Car> allCars() {
+    std::vector<Car> cars;
+    for (int n = 1; n <= kPoliceCarCount; ++n) cars.push_back({"car " + std::to_string(n), content::policeCarShape(n)});
+    const int models = static_cast<int>(content::trafficCarAssets().size());
+    for (int k = 0; k < models; ++k) cars.push_back({content::trafficCarAssets()[static_cast<size_t>(k)], content::trafficCarShape(k)});
+    return cars;
+}
 
 struct Form {
     const char* name;
@@ -123,10 +137,10 @@ bool inside(const Mesh& m, const glm::vec3& p) {
 }
 
 TEST(CarBody, EveryBodyIsAClosedSolidLaidOutWithoutOverlap) {
-    for (int n = 1; n <= kPoliceCarCount; ++n) {
-        const content::CarBodyShape shape = content::policeCarShape(n);
+    for (const Car& car : allCars()) {
+        const content::CarBodyShape& shape = car.shape;
         for (const Form& f : kForms) {
-            const std::string what = "car " + std::to_string(n) + " " + f.name;
+            const std::string what = car.name + " " + f.name;
             const engine::render::MeshPtr body = content::carBodyMesh(shape, f.far);
             ASSERT_TRUE(body && !body->indices.empty()) << what;
             EXPECT_EQ(openEdges(*body), 0) << what << ": the paint shop's collider needs a closed surface";
@@ -138,7 +152,7 @@ TEST(CarBody, EveryBodyIsAClosedSolidLaidOutWithoutOverlap) {
             EXPECT_EQ(outside, 0) << what << ": uvs off the texture";
         }
         // A far form worth having: a few hundred triangles.
-        EXPECT_LT(content::carBodyMesh(shape, true)->triangleCount(), 700u) << "car " << n;
+        EXPECT_LT(content::carBodyMesh(shape, true)->triangleCount(), 700u) << car.name;
     }
 }
 
@@ -165,8 +179,8 @@ TEST(CarBody, FlanksAreLaidOutUprightAndApart) {
 }
 
 TEST(CarBody, ArchesClearTheTyresAtFullBump) {
-    for (int n = 1; n <= kPoliceCarCount; ++n) {
-        const content::CarBodyShape s = content::policeCarShape(n);
+    for (const Car& car : allCars()) {
+        const content::CarBodyShape& s = car.shape;
         const engine::render::MeshPtr body = content::carBodyMesh(s);
         int touching = 0;
         for (float axle : {s.frontAxle, s.rearAxle}) {
@@ -181,7 +195,7 @@ TEST(CarBody, ArchesClearTheTyresAtFullBump) {
                 }
             }
         }
-        EXPECT_EQ(touching, 0) << "car " << n << ": tyre points inside the body at full bump";
+        EXPECT_EQ(touching, 0) << car.name << ": tyre points inside the body at full bump";
     }
 }
 

@@ -109,6 +109,37 @@ TEST(Renderer, DrawsWhatTheCameraSeesAndCullsByMaskAndDistance) {
     EXPECT_GT(f.pixel(32, 24).x, 0.95f);
 }
 
+// A near form and a far form in one place: exactly one of them shows at any distance, the far one
+// from the switch on, so an object never vanishes nor doubles at the change.
+TEST(Renderer, NearAndFarFormsTakeTurnsAtTheirSwitchingDistance) {
+    MeshRenderer *near = nullptr, *far = nullptr;
+    engine::Object* car = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        car = &s.createObject("Car");
+        engine::Object& a = box(s, "Near", {0, 0, 0}, {1, 0, 0, 1});
+        engine::Object& b = box(s, "Far", {0, 0, 0}, {0, 0, 1, 1});
+        a.setParent(car, false);
+        b.setParent(car, false);
+        near = a.getComponent<MeshRenderer>();
+        far = b.getComponent<MeshRenderer>();
+        near->drawTo = 20.0f;
+        far->drawFrom = 20.0f;
+    });
+    REQUIRE_GL(f);
+    struct Case {
+        float distance;
+        bool nearShown;
+    };
+    for (const Case c : {Case{5.0f, true}, Case{19.5f, true}, Case{20.5f, false}, Case{60.0f, false}}) {
+        car->transform().setPosition({0.0f, 0.0f, c.distance});
+        const float size = c.distance * 0.05f;  // the same size on screen at every distance
+        car->transform().setLocalScale(glm::vec3(size));
+        const glm::vec4 p = f.pixel(32, 24);
+        EXPECT_EQ(p.x > 0.9f, c.nearShown) << c.distance << " m";
+        EXPECT_EQ(p.z > 0.9f, !c.nearShown) << c.distance << " m";
+    }
+}
+
 TEST(Renderer, StaticObjectsAreBatchedAndSwitchingOneOffRemovesIt) {
     std::vector<engine::Object*> boxes;
     RenderFixture f([&](engine::Scene& s) {
