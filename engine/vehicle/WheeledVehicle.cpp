@@ -594,6 +594,7 @@ float WheeledVehicle::reportContact(WheelState& s, const ContactFrame& c, const 
     wc.groundMaterial = c.row;
     wc.forwardSlip = tf.forwardSlip;
     wc.sidewaysSlip = c.slow ? 0.0f : std::atan2(c.vLat, std::abs(c.vLong));
+    wc.speed = c.contactSpeed;
 
     float slideAmount = std::max(0.0f, (std::abs(wc.sidewaysSlip) - def.smokeSlipRad) / kSmokeSlipSpanRad) +
         std::max(0.0f, std::abs(tf.forwardSlip) - kSmokeSpinSlip);
@@ -636,7 +637,7 @@ void WheeledVehicle::reportDrift(float squeal) {
     bool sliding = false;
     if (m_driftWheel >= 0) {
         const WheelContact& c = m_wheels[static_cast<size_t>(m_driftWheel)].contact;
-        sliding = c.grounded && std::abs(c.sidewaysSlip) > def.driftSlipRad;
+        sliding = c.grounded && c.speed >= def.driftMinSpeed && std::abs(c.sidewaysSlip) > def.driftSlipRad;
     }
     m_drifting = sliding;
     if (m_listener) m_listener->onDriftStatus(sliding);

@@ -48,6 +48,7 @@ struct WheelContact {
     engine::Object* object = nullptr;  // valid for the step it was cast in
     float forwardSlip = 0.0f;
     float sidewaysSlip = 0.0f;  // rad, see the header comment
+    float speed = 0.0f;         // m/s of the contact point over the ground plane
     int groundMaterial = 0;     // row of VehicleDef::ground
     float load = 0.0f;          // N on the tyre
 };

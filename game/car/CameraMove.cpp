@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/vehicle/WheeledVehicle.h"
 #include "engine/ui/Gui.h"
 
 #include <glm/geometric.hpp>
@@ -30,6 +31,15 @@ void CameraMove::onCreate() {
 }
 
 float CameraMove::carYaw() const { return target ? target->eulerAngles().y : 0.0f; }
+
+// The yaw the camera closes in on: the car's, turned part-way towards where it is going. Positive
+// slip is a path to the car's right, and positive yaw turns right.
+float CameraMove::followYaw() const {
+    engine::Object* car = m_targetObject.get();
+    auto* vehicle = car ? car->getComponent<engine::vehicle::WheeledVehicle>() : nullptr;
+    const float slipDeg = vehicle ? vehicle->bodySlipRad() * 57.29578f : 0.0f;
+    return carYaw() + mathf::clamp01(slideYawShare) * slipDeg;
+}
 
 void CameraMove::onStart() {
     distance = currentDistance = DistanceDefault;
@@ -143,7 +153,7 @@ void CameraMove::cameraClassicRotate() {
     direction = currentRotation * backwardUp;
     normalCam = targetPosition + direction * distance;
     if (DynamicCam) {
-        currentRotationAngle = mathf::lerpAngle(currentRotationAngle, carYaw(), rotationDamping);
+        currentRotationAngle = mathf::lerpAngle(currentRotationAngle, followYaw(), rotationDamping);
         currentHeight = mathf::lerp(currentHeight, normalCam.y, heightDamping);
     } else {
         currentRotationAngle = carYaw();

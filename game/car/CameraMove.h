@@ -27,6 +27,11 @@ public:
     bool DynamicCam = true;
     float heightDamping = 0.1f;           // per step
     float rotationDamping = 0.13f;        // per step
+    // 0..1: share of the car's slip angle the camera's yaw holds back towards the car's path. The
+    // camera then trails the body's rotation while it slides, so a drift shows its angle on
+    // screen instead of the car pointing straight ahead and the world sliding past; in grip
+    // driving the slip is a degree or two and the view is as before.
+    float slideYawShare = 0.4f;
     engine::Transform* target = nullptr;  // the car's; dropped when the car is destroyed
     float distance = 9.0f;
     float dezoom = 2.5f;  // units per second back out after an obstacle
@@ -81,6 +86,7 @@ private:
     void cameraClassicRotate();
     void place(const glm::vec3& pos, const glm::vec3& lookAt);
     float carYaw() const;
+    float followYaw() const;
 
     glm::vec3 m_prevPos{0.0f}, m_currPos{0.0f};
     engine::quat::Quat m_prevRot = engine::quat::identity(), m_currRot = engine::quat::identity();

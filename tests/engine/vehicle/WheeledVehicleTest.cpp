@@ -374,20 +374,22 @@ TEST(WheeledVehicle, SameInputsGiveABitIdenticalTrajectoryOverSixtySeconds) {
     EXPECT_NE(a[7 * 100], a[7 * 2999]) << "the car did move";
 }
 
-TEST(WheeledVehicle, SidewaysSlipIsTheContactSlipAngleAndZeroWhenParkedCreepingOrAirborne) {
+TEST(WheeledVehicle, SidewaysSlipIsTheContactSlipAngleAndZeroWhenParkedCreepingOrAirborneAndACrawlIsNoDrift) {
     struct Case {
         const char* name;
         glm::vec3 velocity;  // given to the parked car for one step
         float rearSlip;      // expected sideways slip of the rear wheels after the step
         float tolerance;
+        bool drift;  // reported: a slide, not a crawl
     };
     const Case cases[] = {
-        {"parked", {0, 0, 0}, 0.0f, 1e-6f},
-        {"creeping sideways", {0.5f, 0, 0.3f}, 0.0f, 1e-6f},
-        {"sliding right", {8.0f, 0, 0}, 1.5708f, 0.01f},
-        {"rolling forward", {0, 0, 10.0f}, 0.0f, 0.01f},
-        {"sliding at 45 deg", {6.0f, 0, 6.0f}, 0.7854f, 0.01f},
-        {"sliding left, reversing", {-6.0f, 0, -6.0f}, -0.7854f, 0.01f},
+        {"parked", {0, 0, 0}, 0.0f, 1e-6f, false},
+        {"creeping sideways", {0.5f, 0, 0.3f}, 0.0f, 1e-6f, false},
+        {"scraping sideways at a crawl", {2.0f, 0, 0.6f}, 1.279f, 0.01f, false},
+        {"sliding right", {8.0f, 0, 0}, 1.5708f, 0.01f, true},
+        {"rolling forward", {0, 0, 10.0f}, 0.0f, 0.01f, false},
+        {"sliding at 45 deg", {6.0f, 0, 6.0f}, 0.7854f, 0.01f, true},
+        {"sliding left, reversing", {-6.0f, 0, -6.0f}, -0.7854f, 0.01f, true},
     };
     for (const Case& c : cases) {
         VehicleRig r;
@@ -399,7 +401,7 @@ TEST(WheeledVehicle, SidewaysSlipIsTheContactSlipAngleAndZeroWhenParkedCreepingO
             EXPECT_TRUE(contact.grounded) << c.name;
             EXPECT_NEAR(contact.sidewaysSlip, c.rearSlip, c.tolerance) << c.name << " wheel " << w;
         }
-        EXPECT_EQ(r.vehicle->driftStatus(), std::abs(c.rearSlip) > 0.25f) << c.name;
+        EXPECT_EQ(r.vehicle->driftStatus(), c.drift) << c.name;
     }
     VehicleRig air(VehiclePreset::Drift, {0.0f, 20.0f, 0.0f});
     air.car->getComponent<engine::physics::RigidBody>()->setVelocity({8.0f, 0, 0});
