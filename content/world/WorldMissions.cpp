@@ -10,6 +10,7 @@
 #include "game/core/Layers.h"
 #include "game/core/StartUp.h"
 #include "game/drive/ManageMission.h"
+#include "game/drive/TrackTuto.h"
 #include "game/missions/StarsMain.h"
 #include "game/missions/StarsOne.h"
 #include "game/missions/StartMission.h"
@@ -23,8 +24,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/LedSign.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/AssetRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -121,6 +126,38 @@ void addLooseProps(engine::Scene& scene, engine::Object& parent, const std::vect
     }
 }
 
+// The hint of a player's first runs: what a course asks and where it goes, between the drift
+// gauge's points and the car, clear of the race panel and the controls. It blocks no touch.
+void addHint(engine::Scene& scene, engine::Object& course) {
+    engine::Object& o = scene.createObject("TrackTuto", &course);
+    auto& canvas = o.addComponent<engine::ui::UiCanvas>();
+    canvas.sortingOrder = 4;
+    auto& tuto = o.addComponent<TrackTuto>();
+    auto& panel = canvas.root().add<engine::ui::UiImage>("HintBack");
+    panel.anchorMin = panel.anchorMax = {0.5f, 0.0f};
+    panel.offsetMin = {-200.0f, 212.0f};
+    panel.offsetMax = {200.0f, 276.0f};
+    // The hint's fade drives the elements' opacity to 1: the panel's see-through lives in its picture.
+    static const engine::render::TexturePtr shade = engine::render::Texture::fromRgba(1, 1, {0, 0, 0, 140});
+    panel.sprite = shade;
+    tuto.allR.push_back(&panel);
+    const char* lines[] = {"时间结束前漂移拿到目标点数", "跟着上方的箭头沿路线走"};
+    for (int i = 0; i < 2; ++i) {
+        auto& t = panel.add<engine::ui::UiText>(i == 0 ? "HintGoal" : "HintWay");
+        t.anchorMin = {0.0f, 0.0f};
+        t.anchorMax = {1.0f, 0.0f};
+        t.offsetMin = {8.0f, 3.0f + 30.0f * static_cast<float>(i)};
+        t.offsetMax = {-8.0f, 33.0f + 30.0f * static_cast<float>(i)};
+        t.fontSize = i == 0 ? 24.0f : 20.0f;
+        t.alignment = engine::ui::TextAnchor::MiddleCenter;
+        t.color = i == 0 ? glm::vec4(1.0f, 0.85f, 0.1f, 1.0f) : glm::vec4(1.0f);
+        t.text = lines[i];
+        tuto.allR.push_back(&t);
+    }
+    // Invisible until the hint's own fade brings it in.
+    for (engine::ui::UiElement* e : tuto.allR) e->color.w = 0.0f;
+}
+
 engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course, const city::CityLayout& city) {
     engine::Object& root = scene.createObject(course.objectName);
     engine::Object& path = scene.createObject("TrackPath", &root);
@@ -193,6 +230,7 @@ engine::Object& buildCourse(engine::Scene& scene, const city::CourseDef& course,
     e.startSize = 1.5f;
     e.startColor = {0.2f, 0.2f, 0.22f, 0.7f};
     smoke.setActive(false);
+    addHint(scene, root);
     return root;
 }
 
