@@ -97,12 +97,12 @@ struct VehicleDef {
     float slideDragScale = 1.0f;  // 0..1
 
     // Reports and effects.
-    float minCollisionSpeed = 4.0f;                                    // m/s of relative speed that makes a crash report and sound
-    float driftSlipRad = 0.25f;                                        // rear-right |sideways slip| above this reports drifting
+    float minCollisionSpeed = 4.0f;  // m/s of relative speed that makes a crash report and sound
+    float driftSlipRad = 0.25f;      // rear-right |sideways slip| above this reports drifting
     // Slower than this over the ground, the rear contact reports no drift: a car crawling or
     // scraping to a stop after a hit turns its slip angle wild without sliding anywhere a player
     // would call a drift.
-    float driftMinSpeed = 3.0f;  // m/s of the contact, 0..10
+    float driftMinSpeed = 3.0f;                                        // m/s of the contact, 0..10
     float smokeSlipRad = 0.2f;                                         // sideways slip where smoke starts
     std::vector<glm::vec4> smokeColours{{0.85f, 0.85f, 0.85f, 1.0f}};  // one emitter per slot
     std::vector<GroundMaterial> ground{{"default", 1.0f, 0, true}};

@@ -25,8 +25,8 @@ public:
     float RightDefault = 0.0f;
     float minAngle = -22.0f;
     bool DynamicCam = true;
-    float heightDamping = 0.1f;           // per step
-    float rotationDamping = 0.13f;        // per step
+    float heightDamping = 0.1f;     // per step
+    float rotationDamping = 0.13f;  // per step
     // 0..1: share of the car's slip angle the camera's yaw holds back towards the car's path. The
     // camera then trails the body's rotation while it slides, so a drift shows its angle on
     // screen instead of the car pointing straight ahead and the world sliding past; in grip
