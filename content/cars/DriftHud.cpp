@@ -144,6 +144,9 @@ engine::Object& buildDriftHud(engine::Scene& scene) {
     image(race, "TimeBack", 0.5f, -70.0f, 8.0f, 140.0f, 46.0f, kPanel);
     hud.textRaceTime = &text(race, "Time", 0.5f, -70.0f, 8.0f, 140.0f, 46.0f, 34.0f);
     hud.textRaceLap = &text(race, "Lap", 1.0f, -92.0f, 126.0f, 80.0f, 36.0f, 28.0f);
+    // Under the points, left of the lap: the gap to the best run, shown only with its ghost.
+    hud.textGhostGap = &text(race, "GhostGap", 1.0f, -254.0f, 126.0f, 150.0f, 36.0f, 28.0f, TextAnchor::MiddleLeft);
+    hud.textGhostGap->active = false;
     UiElement& damage = race.add<UiElement>("CarDamage");
     damage.anchorMin = damage.anchorMax = {1.0f, 0.0f};
     damage.offsetMin = {-262.0f, 104.0f};

@@ -46,6 +46,8 @@
 
 #include <fmt/format.h>
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -506,10 +508,69 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     return car;
 }
 
+engine::Object& buildRecordedCar(engine::Scene& scene, int n, bool ghost) {
+    if (n < 1 || n > kPoliceCarCount) n = 1;
+    const engine::vehicle::VehicleDef def = policeCarDef(n);
+    engine::Scene::Batch batch(scene);
+    engine::Object& root = scene.createObject(ghost ? "GhostCar" : "ReplayCar");
+    const PoliceCarLook look = buildPoliceCarLook(scene, root, n);
+    if (!ghost) {
+        addGyrophare(scene, *look.beacon1, true, false);
+        addGyrophare(scene, *look.beacon2, false, true);
+    }
+    auto tyre = Material::create({0.05f, 0.05f, 0.05f, 1.0f});
+    for (size_t i = 0; i < def.wheels.size() && i < 4; ++i) {
+        const auto& w = def.wheels[i];
+        engine::Object& rest = scene.createObject(("Wheel" + std::to_string(i)).c_str(), &root);
+        rest.transform().setLocalPosition(w.attach - glm::vec3(0.0f, w.restLength, 0.0f));
+        engine::Object& hub = scene.createObject("Hub", &rest);
+        engine::Object& rim = scene.createObject("Rim", &hub);
+        rim.transform().setLocalScale({kPoliceTyreWidth, w.radius * 2.0f, w.radius * 2.0f});
+        rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre);
+        if (ghost || w.front) continue;
+        // Tyre smoke where the rear tyre meets the road; the replay turns it on as recorded.
+        engine::Object& smoke = scene.createObject("Smoke", &rest);
+        smoke.transform().setLocalPosition({0.0f, -w.radius + 0.2f, 0.0f});
+        auto& e = smoke.addComponent<engine::render::ParticleEmitter>();
+        e.emit = false;
+        e.maxParticles = 60;
+        e.lifetime = 1.6f;
+        e.lifetimeRandom = 0.35f;
+        e.startSpeed = 2.0f;
+        e.coneDeg = 55.0f;
+        e.startSize = 0.9f;
+        e.sizeRandom = 0.3f;
+        e.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, 3.0f);
+        e.alphaOverLife = engine::AnimationCurve::linear(0.0f, 0.9f, 1.0f, 0.0f);
+        e.gravity = {0.0f, 1.6f, 0.0f};
+        e.drag = 1.4f;
+        e.seed = static_cast<std::uint32_t>(211 + i);
+    }
+    if (ghost) {
+        // Every surface its own see-through copy: the ghost must never tint the player's car.
+        for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>(true)) {
+            if (!r->material) continue;
+            auto m = std::make_shared<Material>(*r->material);
+            m->transparent = true;
+            m->color = glm::vec4(glm::mix(glm::vec3(m->color), glm::vec3(0.55f, 0.8f, 1.0f), 0.35f), 0.38f);
+            m->reflection = nullptr;
+            m->reflectionStrength = 0.0f;
+            r->material = std::move(m);
+        }
+    }
+    return root;
+}
+
 void registerPoliceCars(engine::Engine& engine) {
     for (int n = 1; n <= kPoliceCarCount; ++n) {
         engine.assets().add(PackagedAssets::car(n), [n](engine::Scene& scene) -> engine::Object& {
             return buildPoliceCar(scene, n);
+        });
+        engine.assets().add(PackagedAssets::ghostCar(n), [n](engine::Scene& scene) -> engine::Object& {
+            return buildRecordedCar(scene, n, true);
+        });
+        engine.assets().add(PackagedAssets::replayCar(n), [n](engine::Scene& scene) -> engine::Object& {
+            return buildRecordedCar(scene, n, false);
         });
     }
 }

@@ -57,5 +57,9 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& parent, i
 // Car n (1..10, others read as 1) at a pose; the handling preset follows Config.MODE_DRIFT.
 engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& position = glm::vec3(0.0f),
                                float headingDeg = 0.0f);
+// Car n's looks alone, to be moved along a recording ("ghost/CarN", "replayCar/CarN"): no body,
+// collider or controller; wheels "Wheel0".."Wheel3" at rest, each with a "Hub" to lift and turn.
+// The ghost is see-through with no lights or smoke; the replay car has its beacons and rear smoke.
+engine::Object& buildRecordedCar(engine::Scene& scene, int n, bool ghost);
 
 }  // namespace content

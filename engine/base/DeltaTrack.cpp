@@ -45,13 +45,13 @@ void DeltaTrack::append(std::span<const std::int32_t> frame) {
 std::int64_t DeltaTrack::predicted(std::size_t f, std::size_t c) const {
     const std::size_t n = m_predict.size();
     switch (m_predict[c]) {
-    case Predict::None:
-        return 0;
-    case Predict::Previous:
-        return f >= 1 ? m_values[(f - 1) * n + c] : 0;
-    case Predict::Linear:
-        if (f >= 2) return 2 * static_cast<std::int64_t>(m_values[(f - 1) * n + c]) - m_values[(f - 2) * n + c];
-        return f >= 1 ? m_values[(f - 1) * n + c] : 0;
+        case Predict::None:
+            return 0;
+        case Predict::Previous:
+            return f >= 1 ? m_values[(f - 1) * n + c] : 0;
+        case Predict::Linear:
+            if (f >= 2) return 2 * static_cast<std::int64_t>(m_values[(f - 1) * n + c]) - m_values[(f - 2) * n + c];
+            return f >= 1 ? m_values[(f - 1) * n + c] : 0;
     }
     return 0;
 }

@@ -17,10 +17,12 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 const glm::vec4 kWhite{1.0f};
 const glm::vec4 kRed{1.0f, 0.15f, 0.1f, 1.0f};
+const glm::vec4 kGapAhead{0.35f, 1.0f, 0.4f, 1.0f};
 }  // namespace
 
 bool DriftManager::live(const engine::Handle<engine::audio::AudioSource>& s) {
@@ -152,6 +154,14 @@ void DriftManager::UpdateRaceTime(float t, bool forceWhite) {
 
 void DriftManager::UpdateRaceLap(int lap, int maxlap) {
     if (textRaceLap) textRaceLap->text = fmt::format("{}/{}", lap, maxlap);
+}
+
+void DriftManager::UpdateGhostGap(bool shown, int gap) {
+    if (!textGhostGap) return;
+    textGhostGap->active = shown;
+    if (!shown) return;
+    textGhostGap->text = fmt::format("{}{}", gap >= 0 ? "+" : "-", std::abs(gap));
+    textGhostGap->color = gap >= 0 ? kGapAhead : kRed;
 }
 
 void DriftManager::UpdateWrongWay(bool ok) {

@@ -35,6 +35,7 @@ public:
     engine::ui::UiText* textPointPercent = nullptr;
     engine::ui::UiText* textRaceTime = nullptr;
     engine::ui::UiText* textRaceLap = nullptr;
+    engine::ui::UiText* textGhostGap = nullptr;  // the points ahead of (+) or behind (-) the best run
     engine::ui::UiText* totalCoins = nullptr;
     // The canvas text draws no markup: the yellow, smaller "+N" of a gain is its own element.
     engine::ui::UiText* totalCoinsGain = nullptr;
@@ -62,6 +63,8 @@ public:
     void UpdatePointTotalRace(int point, int percent);
     void UpdateRaceTime(float t, bool forceWhite);
     void UpdateRaceLap(int lap, int maxlap);
+    // The gap to the best run's points at the same place on the course; hidden without a ghost.
+    void UpdateGhostGap(bool shown, int gap);
     void UpdateWrongWay(bool ok);
     void UpdateCarDamage(float p);
     void ShowCarDamage(bool yes);

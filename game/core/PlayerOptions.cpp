@@ -35,6 +35,7 @@ void PlayerOptions::Load(const engine::SettingsStore& store) {
     camHeight = K::camHeight.read(store);
     camFov = K::camFov.read(store);
     camSpringBack = K::camSpringBack.read(store) != 0;
+    ghost = K::ghost.read(store) != 0;
     fullscreen = K::fullscreen.read(store) != 0;
     windowWidth = K::windowWidth.read(store);
     windowHeight = K::windowHeight.read(store);
@@ -57,6 +58,7 @@ void PlayerOptions::Store(engine::SettingsStore& store) {
     K::camHeight.write(store, camHeight);
     K::camFov.write(store, camFov);
     K::camSpringBack.write(store, camSpringBack ? 1 : 0);
+    K::ghost.write(store, ghost ? 1 : 0);
     K::fullscreen.write(store, fullscreen ? 1 : 0);
     K::windowWidth.write(store, windowWidth);
     K::windowHeight.write(store, windowHeight);

@@ -26,6 +26,8 @@ struct PlayerOptions {
     static inline float camHeight = 3.0f;     // m above the car the camera looks at, 1.5..6
     static inline float camFov = 60.0f;       // degrees, 45..90
     static inline bool camSpringBack = true;  // the swung view returns behind the car
+    // A mission's best run drives along as a see-through car.
+    static inline bool ghost = true;
     // Display.
     static inline bool fullscreen = false;
     static inline int windowWidth = 1280, windowHeight = 720;

@@ -68,6 +68,7 @@ struct SettingsKeys {
     static inline const IntKey volumeMusic{"volume-music", 100, 0, 100};
     static inline const IntKey volumeEffects{"volume-effects", 100, 0, 100};
     static inline const IntKey keysHint{"keyshint", 0, 0, INT_MAX};  // free rides that showed the keys
+    static inline const IntKey ghost{"ghost", 1, 0, 1};              // pause dialog, options: 0 hides the best run
 
     // The player's controls (options screen): a key name per slot ("" = none), a pad control name.
     static StringKey bindKey(std::string_view action, int slot) {

@@ -21,6 +21,8 @@
 #include "game/missions/TrackPath.h"
 #include "game/drive/WinGui.h"
 #include "game/drive/MapGui.h"
+#include "game/drive/GhostCar.h"
+#include "game/drive/RunRecorder.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
@@ -73,6 +75,8 @@ void ManageMission::onCreate() {
     allMission.clear();
     for (StartMission* s : object().getComponentsInChildren<StartMission>(true)) allMission.push_back(s->handle<StartMission>());
     findSceneLinks();
+    if (!object().getComponent<RunRecorder>()) object().addComponent<RunRecorder>();
+    if (!object().getComponent<GhostCar>()) object().addComponent<GhostCar>();
     engine::Scene& sc = scene();
     tabStar.assign(Config.AllMissions.size(), 0);
     SetStarTab();
@@ -367,6 +371,9 @@ void ManageMission::onClickLaunchMission() {
         if (!root->getComponent<TrackMain>()) root->addComponent<TrackMain>();
     }
     if (WinGui* w = myWinGui.get()) w->NewRun();
+    TrackMain* track = m_scenery ? m_scenery->getComponent<TrackMain>() : nullptr;
+    if (auto* rec = object().getComponent<RunRecorder>()) rec->BeginMission(track);
+    if (auto* ghost = object().getComponent<GhostCar>()) ghost->BeginMission(track, mission.Id);
     SetupMission(true);
     if (MapGui* map = myMap.get()) map->isActive = false;
     engine().emit("launch", engine::JsonLine().add("mission", mission.Id).add("spot", mission.spotId).add("goal", mission.star1).add("time", mission.opt2).add("laps", static_cast<int>(mission.opt1)));
@@ -412,6 +419,7 @@ void ManageMission::WinMission() {
     m_won = true;
     Config.Step = ConfigState::stepWinMission;
     Config.MissionStep = ConfigState::mstepEnd;
+    finishRecording(true);
     // The verdict pays at once (one save); only the panel waits for its second.
     if (WinGui* w = myWinGui.get()) w->showWin(true);
     if (PlayerMove* m = playerMove()) m->Reset(true);
@@ -426,6 +434,7 @@ void ManageMission::LostMission() {
     cancelInvoke();
     setCarDrag(0.5f);
     Config.Step = ConfigState::stepFinFailed;
+    finishRecording(false);
     showControls(false);
     if (PlayerMove* m = playerMove()) m->Reset(false);
     if (LostGui* l = myLostGui.get()) l->showLost(true);
@@ -445,7 +454,14 @@ bool ManageMission::TrafficTouched() {
     return true;
 }
 
+void ManageMission::finishRecording(bool won) {
+    TrackMain* track = m_scenery ? m_scenery->getComponent<TrackMain>() : nullptr;
+    if (auto* rec = object().getComponent<RunRecorder>()) rec->FinishMission(won, track ? track->TimeLeft : 0.0f);
+}
+
 void ManageMission::ClearMission() {
+    if (auto* rec = object().getComponent<RunRecorder>()) rec->CancelMission();
+    if (auto* ghost = object().getComponent<GhostCar>()) ghost->EndMission();
     if (!m_setUp && !m_scenery) return;
     screenView(scene(), "Ingame - FreeFlight");
     SetupMission(false);

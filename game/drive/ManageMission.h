@@ -123,6 +123,8 @@ private:
     void placeCar(engine::Object* pose, float cameraLift);
     void playOwnSound(const std::string& clip);
     bool launchFailed(const std::string& why);
+    // The verdict ends the run's recording (written as the last run, maybe the best).
+    void finishRecording(bool won);
 
     bool m_setUp = false;
     bool m_won = false;

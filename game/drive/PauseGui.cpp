@@ -4,6 +4,8 @@
 #include "game/core/InputBindings.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
+#include "game/core/PlayerOptions.h"
+#include "game/drive/RunRecorder.h"
 #include "game/drive/ScreenBoxes.h"
 #include "game/drive/MissionsGui.h"
 #include "game/ui/ScreenPainter.h"
@@ -136,6 +138,20 @@ std::string PauseGui::KeysLine(bool pad) {
         line += (line.empty() ? "" : "   ") + std::string(it.label) + " " + keys;
     }
     return line;
+}
+
+void PauseGui::onClickGhost() {
+    PlayerOptions::ghost = !PlayerOptions::ghost;
+    SettingsKeys::ghost.write(engine().store(), PlayerOptions::ghost ? 1 : 0);
+    engine().store().save();
+}
+
+void PauseGui::onClickRecord() {
+    RunRecorder* rec = scene().findObjectOfType<RunRecorder>();
+    if (!rec) return;
+    const bool starting = !rec->recordingFreeRide();
+    rec->ToggleFreeRide();
+    if (starting && rec->recordingFreeRide()) askForPause();
 }
 
 void PauseGui::onClick_RetryingMission() {
@@ -280,21 +296,32 @@ void PauseGui::onGui() {
     gui->color = glm::vec4(1.0f);
     gui->navigable = true;
 
-    // Sound, music and the left-handed layout, each on or off.
+    // Sound, music and the left-handed layout, each on or off; the ghost; free ride's recorder.
     const R opts{c.x + 24, c.y + 190, c.width - 48, 76};
     ScreenPainter::Frame(*gui, opts, "DialogInset", 10);
     // Each icon says under it what it switches: the hand's icon alone did not tell which side steers.
-    const float ox = opts.x + (opts.width - 3 * 50 - 2 * 80) * 0.5f;
+    const float ox = opts.x + 30;
     auto caption = [&](float x, const char* text) { ScreenPainter::Label(*gui, {x - 40, opts.y + 52, 130, 22}, text, "DialogSmall"); };
     if (ScreenPainter::IconButton(*gui, {ox, opts.y + 3, 50, 50}, optSound ? "IconSound" : "IconSoundOff"))
         onClickOptionSound(!optSound);
     caption(ox, "声音");
-    if (ScreenPainter::IconButton(*gui, {ox + 130, opts.y + 3, 50, 50}, optMusic ? "IconMusic" : "IconMusicOff"))
+    if (ScreenPainter::IconButton(*gui, {ox + 100, opts.y + 3, 50, 50}, optMusic ? "IconMusic" : "IconMusicOff"))
         onClickOptionMusic(!optMusic);
-    caption(ox + 130, "音乐");
-    if (ScreenPainter::IconButton(*gui, {ox + 260, opts.y + 3, 50, 50}, optLefthand ? "IconLeftHand" : "IconLeftHandOff"))
+    caption(ox + 100, "音乐");
+    if (ScreenPainter::IconButton(*gui, {ox + 200, opts.y + 3, 50, 50}, optLefthand ? "IconLeftHand" : "IconLeftHandOff"))
         onClickOptionLefthand(!optLefthand);
-    caption(ox + 260, optLefthand ? "转向在左" : "转向在右");
+    caption(ox + 200, optLefthand ? "转向在左" : "转向在右");
+    if (ScreenPainter::Button(*gui, {ox + 272, opts.y + 12, 130, 52}, PlayerOptions::ghost ? kTextGhostOn : kTextGhostOff,
+                              PlayerOptions::ghost ? "ButtonGreen" : "ButtonGray"))
+        onClickGhost();
+    if (Config.MissionStep == ConfigState::mstepNone) {
+        const RunRecorder* rec = scene().findObjectOfType<RunRecorder>();
+        const bool on = rec && rec->recordingFreeRide();
+        if (rec && ScreenPainter::Button(*gui, {ox + 412, opts.y + 12, 140, 52}, on ? kTextRecordStop : kTextRecord, on ? "ButtonRed" : "ButtonBlue")) {
+            onClickRecord();
+            return;
+        }
+    }
 
     // The ways out: resume, start again (or abort the mission), retry, garage, home.
     const float y = c.y + c.height - 92;

@@ -14,6 +14,10 @@
 
 class PauseGui : public engine::Component {
 public:
+    static constexpr const char* kTextGhostOn = "幽灵车:开";
+    static constexpr const char* kTextGhostOff = "幽灵车:关";
+    static constexpr const char* kTextRecord = "录制自由行";
+    static constexpr const char* kTextRecordStop = "停止录制";
     ScreenLinks links;
     // The full options, over the panel ("选项"); Back closes it before it resumes the game.
     OptionsScreen options;
@@ -46,6 +50,10 @@ public:
     void onClickOptionSound(bool on);
     void onClickOptionMusic(bool on);
     void onClick_Options();
+    // The best run's ghost on or off (stored at once).
+    void onClickGhost();
+    // Free ride: starts a recording and drives on, or stops and keeps it.
+    void onClickRecord();
     // What the keys and pad do, one line for the foot of the panel.
     static std::string KeysLine(bool pad);
 

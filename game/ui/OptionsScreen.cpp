@@ -23,11 +23,11 @@ using R = engine::ui::Rect;
 namespace {
 
 constexpr const char* kPageNames[OptionsScreen::kPages] = {"按键", "操控", "镜头", "画面", "声音"};
-constexpr int kRowCount[OptionsScreen::kPages] = {0, 6, 4, 7, 5};
+constexpr int kRowCount[OptionsScreen::kPages] = {0, 6, 5, 7, 5};
 constexpr const char* kRowLabels[OptionsScreen::kPages][7] = {
     {},
     {"方向控制", "左手模式", "摇杆灵敏度", "摇杆死区", "鼠标转向", "触控按键"},
-    {"镜头距离", "镜头高度", "视野", "视角回弹"},
+    {"镜头距离", "镜头高度", "视野", "视角回弹", "最佳成绩幽灵车"},
     {"全屏", "窗口大小", "垂直同步", "帧率上限", "画质", "显示帧率", "界面缩放"},
     {"声音", "音乐", "主音量", "音乐音量", "音效音量"},
 };
@@ -122,6 +122,7 @@ std::string OptionsScreen::ValueText(int page, int row) {
                 case 1: return fmt::format("{:.1f} 米", P::camHeight);
                 case 2: return fmt::format("{:.0f} 度", P::camFov);
                 case 3: return onOff(P::camSpringBack);
+                case 4: return onOff(P::ghost);
             }
             break;
         case kDisplay:
@@ -189,6 +190,7 @@ void OptionsScreen::change(engine::Engine& eng, int row, int step) {
             if (row == 1) P::camHeight = stepValue(P::camHeight, 1.5f, 6.0f, 0.25f, s, wrap);
             if (row == 2) P::camFov = stepValue(P::camFov, 45.0f, 90.0f, 5.0f, s, wrap);
             if (row == 3) P::camSpringBack = !P::camSpringBack;
+            if (row == 4) P::ghost = !P::ghost;
             saveStore(eng);
             return;
         case kDisplay:

@@ -60,7 +60,8 @@ struct RunGround {
         TrackPath::Prepare(path);
     };
 
-    RunGround() {
+    // With a data folder the run keeps its settings and recordings there.
+    explicit RunGround(const std::string& dataDir = {}) {
         Config = ConfigState{};
         Config.DEBUG = false;
         Config.CAR = 1;
@@ -68,7 +69,9 @@ struct RunGround {
         Config.NOADS = true;
         InitMissions::setAllMissions();
         m_sink = engine::setLogSink([](engine::LogLevel, double, std::string_view) {});
-        eng = std::make_unique<engine::Engine>();
+        engine::EngineDef def;
+        def.dataDir = dataDir;
+        eng = std::make_unique<engine::Engine>(def);
         keys = &eng->addModule(std::make_unique<KeyFeeder>());
         engine::physics::installPhysics(*eng);
         content::registerPoliceCars(*eng);
