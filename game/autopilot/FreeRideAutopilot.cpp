@@ -88,6 +88,20 @@ void FreeRideAutopilot::extend() {
 void FreeRideAutopilot::beginFrame(engine::Engine& e) {
     ManageMission* mm = ManageMission::Current();
     engine::Scene* scene = e.scene();
+    if (scene && !mm) {
+        m_awayS += e.time().unscaledDeltaTime();
+        if (m_awayS < kBackToTheCityS) return;
+        // The city comes back as a new scene: its lanes and the drive start afresh.
+        m_hands.release(e.input());
+        m_awayS = 0.0;
+        m_lanes.reset();
+        m_started = false;
+        m_waitS = 0.0;
+        e.emit("autoplay_back", engine::JsonLine().add("from", scene->name()));
+        e.scenes().load("FreeFlight");
+        return;
+    }
+    m_awayS = 0.0;
     if (!scene || !mm) return;
     engine::Object* car = mm->car();
     if (!car) return;
@@ -123,7 +137,8 @@ void FreeRideAutopilot::beginFrame(engine::Engine& e) {
     if (!m_lanes) {
         if (auto* tm = scene->findObjectOfType<engine::traffic::TrafficManager>(true)) m_lanes = tm->lanes;
         if (!m_lanes) return;
-        m_report.coinsStart = Config.COINS;
+        if (!m_counting) m_report.coinsStart = Config.COINS;
+        m_counting = true;
     }
     if (!m_started) {
         m_waitS += dt;

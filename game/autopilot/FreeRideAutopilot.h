@@ -2,7 +2,8 @@
 // built, picking turns at junctions so every corner is a drift, backs out when stuck, takes the
 // refuel break when the tank runs dry, retries a drive lost to traffic or water, and counts the
 // coins the banked drifts pay.
-// An engine module; drives through the gamepad only.
+// An engine module; drives through the gamepad only, and goes back to the city when a tap took
+// the player out of it.
 #pragma once
 
 #include "game/autopilot/DriftPilot.h"
@@ -49,6 +50,9 @@ public:
 
     DriftPilot pilot;
     static constexpr double kPoseEveryS = 10.0;  // s of game time between "pose" reports
+    // A tap that took the player out of the city (menu, garage): back to the drive after this
+    // long, as a player out for coins would be (s of unscaled time).
+    static constexpr double kBackToTheCityS = 2.0;
 
 private:
     bool route(engine::Object& car);
@@ -61,6 +65,8 @@ private:
     bool m_started = false;
     double m_waitS = 0.0;
     double m_poseS = 0.0;
+    double m_awayS = 0.0;
+    bool m_counting = false;  // coinsStart taken (once, whatever scenes come between)
     double m_slowS = 0.0;
     double m_backS = 0.0;
     float m_backSteer = 0.0f;
