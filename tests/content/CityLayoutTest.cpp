@@ -260,6 +260,48 @@ TEST_F(CityLayoutTest, TerrainStaysUnderEveryRoad) {
     }
 }
 
+// As drawn: wherever the road mesh lies, the ground mesh under it is lower, and no piece of the
+// road faces down (it would be culled, a hole showing the ground through the asphalt). Both
+// meshes are read as the renderer gets them, at the corners and inside of every road triangle.
+TEST_F(CityLayoutTest, TheDrawnGroundNeverRisesThroughTheDrawnRoad) {
+    MeshData ground;
+    for (const StaticBatch& b : geometry->batches) {
+        if (b.material == "terrain") ground.append(b.mesh);
+    }
+    ASSERT_GT(ground.indices.size(), 0u);
+    const ColliderProbe groundProbe(ground);
+    const MeshData& road = geometry->roadCollider;
+    int through = 0, facingDown = 0;
+    float worst = -1e9f;
+    glm::vec3 worstAt(0.0f);
+    const float w[][3] = {{0.98f, 0.01f, 0.01f}, {0.01f, 0.98f, 0.01f}, {0.01f, 0.01f, 0.98f}, {1 / 3.f, 1 / 3.f, 1 / 3.f},
+                          {0.5f, 0.49f, 0.01f},  {0.01f, 0.5f, 0.49f},  {0.49f, 0.01f, 0.5f}};
+    for (std::size_t t = 0; t < road.indices.size() / 3; ++t) {
+        const glm::vec3 a = road.positions[road.indices[t * 3]], b = road.positions[road.indices[t * 3 + 1]],
+                        c = road.positions[road.indices[t * 3 + 2]];
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-6f) continue;
+        if (n.y <= 0.0f) {
+            if (facingDown++ < 5) ADD_FAILURE() << "road triangle faces down at " << a.x << ", " << a.z;
+            continue;
+        }
+        for (const auto& k : w) {
+            const glm::vec3 p = a * k[0] + b * k[1] + c * k[2];
+            float g = 0.0f;
+            if (!groundProbe.hit(p.x, p.z, -1e4f, 1e4f, &g)) continue;
+            if (g - p.y > worst) {
+                worst = g - p.y;
+                worstAt = p;
+            }
+            if (g > p.y - 0.02f && through++ < 5) {
+                ADD_FAILURE() << "ground " << g << " over the road " << p.y << " at " << p.x << ", " << p.z;
+            }
+        }
+    }
+    EXPECT_EQ(through, 0) << "worst " << worst << " m at " << worstAt.x << ", " << worstAt.z;
+    EXPECT_EQ(facingDown, 0);
+}
+
 // A car that slides off the pavement must find ground just below its edge, not a ditch it could
 // drive into under the hovering road and stick; where the ground does fall away (the banks at a
 // bridge's ends, its ramps) a rail stands at the edge.
