@@ -274,8 +274,7 @@ TEST_F(CityLayoutTest, TheDrawnGroundNeverRisesThroughTheDrawnRoad) {
     int through = 0, facingDown = 0;
     float worst = -1e9f;
     glm::vec3 worstAt(0.0f);
-    const float w[][3] = {{0.98f, 0.01f, 0.01f}, {0.01f, 0.98f, 0.01f}, {0.01f, 0.01f, 0.98f}, {1 / 3.f, 1 / 3.f, 1 / 3.f},
-                          {0.5f, 0.49f, 0.01f},  {0.01f, 0.5f, 0.49f},  {0.49f, 0.01f, 0.5f}};
+    const float w[][3] = {{0.98f, 0.01f, 0.01f}, {0.01f, 0.98f, 0.01f}, {0.01f, 0.01f, 0.98f}, {1 / 3.f, 1 / 3.f, 1 / 3.f}, {0.5f, 0.49f, 0.01f}, {0.01f, 0.5f, 0.49f}, {0.49f, 0.01f, 0.5f}};
     for (std::size_t t = 0; t < road.indices.size() / 3; ++t) {
         const glm::vec3 a = road.positions[road.indices[t * 3]], b = road.positions[road.indices[t * 3 + 1]],
                         c = road.positions[road.indices[t * 3 + 2]];
