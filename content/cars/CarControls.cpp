@@ -1,5 +1,7 @@
 #include "content/cars/CarControls.h"
 
+#include "content/cars/DriftHud.h"
+
 #include "game/car/CameraMove.h"
 #include "game/car/ControlSettings.h"
 #include "game/car/GuiButton.h"
@@ -44,6 +46,7 @@ void buildDashboard(engine::Scene& scene, engine::Object& guiControl, engine::re
         auto* map = button->getComponent<MapGui>();
         if (!map) map = &button->addComponent<MapGui>();
         map->mapPicture = std::move(mapPicture);
+        map->wholeMapTop = kCoinCounterBottom + 8.0f;
         // The mission spots, built before the controls layer: they never move.
         if (engine::Object* missions = scene.findIncludingInactive("Missions")) {
             for (engine::Object* spot : missions->children()) {

@@ -99,7 +99,7 @@ engine::Object& buildDriftHud(engine::Scene& scene) {
     // the pause and garage buttons and the dashboard on the left and the map on the right.
     UiElement& free = root.add<UiElement>("FreeFlight");
     free.stretch();
-    image(free, "CoinsBack", 0.5f, -115.0f, 12.0f, 230.0f, 40.0f, kPanel);
+    image(free, "CoinsBack", 0.5f, -115.0f, kCoinCounterBottom - 40.0f, 230.0f, 40.0f, kPanel);
     image(free, "CoinIcon", 0.5f, -107.0f, 20.0f, 24.0f, 24.0f, kYellow);
     hud.totalCoins = &text(free, "Coins", 0.5f, -75.0f, 12.0f, 110.0f, 40.0f, 28.0f, TextAnchor::MiddleLeft);
     hud.totalCoinsGain = &text(free, "CoinsGain", 0.5f, 33.0f, 16.0f, 80.0f, 32.0f, 24.0f * 0.75f, TextAnchor::MiddleLeft);

@@ -10,6 +10,9 @@ class Scene;
 
 namespace content {
 
+// The bottom edge of the free ride's coin counter, canvas units from the top (480 to the screen).
+constexpr float kCoinCounterBottom = 52.0f;
+
 engine::Object& buildDriftHud(engine::Scene& scene);
 
 }  // namespace content

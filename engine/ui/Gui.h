@@ -55,6 +55,10 @@ public:
     void setSkin(GuiSkinPtr skin);
     GuiSkin& skin() const { return *m_skin; }
 
+    // Multiplies every canvas's scale: the player's interface scale (1: canvases fill the screen
+    // as their reference resolution says). Kept across passes.
+    float canvasScale = 1.0f;
+
     // --- state, reset at the start of every GUI pass ---
     glm::mat4 matrix{1.0f};           // GUI units to pixels (scale and translation are used)
     glm::vec4 color{1.0f};            // tints everything

@@ -23,7 +23,9 @@ UiCanvas::UiCanvas() { m_root.stretch(); }
 
 float UiCanvas::scaleFactor() const {
     if (referenceResolution.y <= 0.0f) return 1.0f;
-    return static_cast<float>(engine().screen().height) / referenceResolution.y;
+    const Gui* gui = engine().module<Gui>();
+    const float player = gui && gui->canvasScale > 0.0f ? gui->canvasScale : 1.0f;
+    return static_cast<float>(engine().screen().height) / referenceResolution.y * player;
 }
 
 void UiCanvas::layout(UiElement& e, const Rect& parent, float s) {

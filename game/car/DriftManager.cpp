@@ -128,6 +128,14 @@ void DriftManager::setCoinsText(double shown, const std::string& gain) {
     }
 }
 
+void DriftManager::ShowCoinsGain(int gain) {
+    m_lastCoins = static_cast<float>(Config.COINS - std::max(0, gain));
+    m_lastCoinsCount = 0.0f;
+    setCoinsText(std::floor(static_cast<double>(m_lastCoins)), fmt::format("+{}", Utils::FormatSpaceNumber(gain)));
+    m_stepDrawCoins = 2;
+    if (live(audioCoin)) audioCoin->play();
+}
+
 void DriftManager::UpdateCoinsTotal() { setCoinsText(std::floor(static_cast<double>(Config.COINS)), {}); }
 
 void DriftManager::UpdatePointTotalRace(int point, int percent) {

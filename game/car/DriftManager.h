@@ -60,6 +60,9 @@ public:
     void UpdatePointEnd(bool ok);
     void UpdatePointFreeFlight(int point);
     void UpdateCoinsTotal();
+    // Coins paid outside a drift (a bonus star): the gain shows beside the total and the total
+    // counts up to Config.COINS at once, with the notice that announces them.
+    void ShowCoinsGain(int gain);
     void UpdatePointTotalRace(int point, int percent);
     void UpdateRaceTime(float t, bool forceWhite);
     void UpdateRaceLap(int lap, int maxlap);

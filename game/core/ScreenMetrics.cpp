@@ -43,6 +43,7 @@ ScreenMetrics ScreenMetrics::compute(int width, int height, float reportedDpi, b
     const float full = L / m.FictifWidth;
     float scale = std::isfinite(uiScale) ? std::clamp(uiScale, 0.0f, 1.0f) : 1.0f;
     if (full * scale < 1.0f) scale = std::min(1.0f, 1.0f / full);
+    m.uiScale = scale;
     m.FictifWidth /= scale;
     m.FictifHeight /= scale;
     m.WidthRatio = L / m.FictifWidth;

@@ -20,6 +20,7 @@ struct ScreenMetrics {
     float HeightRatio = 1.0f;
     float WidthRealRatio = 1.0f;
     float HeightRealRatio = 1.0f;
+    float uiScale = 1.0f;  // the scale applied, after the one-pixel limit; canvases shrink by it too
 
     // reportedDpi <= 0 (or not a number) means unknown: kDesktopDpi. Either orientation; a
     // degenerate size keeps the 800 x 480 space at ratio 1.

@@ -5,6 +5,7 @@
 #include "game/core/ScreenMetrics.h"
 
 #include "engine/app/Engine.h"
+#include "engine/ui/Gui.h"
 
 ScreenWatcher::Seen ScreenWatcher::s_applied;
 
@@ -15,8 +16,10 @@ ScreenWatcher::Seen ScreenWatcher::Current(engine::Engine& eng) {
 
 void ScreenWatcher::Apply(engine::Engine& eng) {
     s_applied = Current(eng);
-    ScreenMetrics::compute(s_applied.width, s_applied.height, s_applied.dpi, s_applied.touch, s_applied.uiScale)
-        .applyToConfig();
+    const ScreenMetrics m =
+        ScreenMetrics::compute(s_applied.width, s_applied.height, s_applied.dpi, s_applied.touch, s_applied.uiScale);
+    m.applyToConfig();
+    if (auto* gui = eng.module<engine::ui::Gui>()) gui->canvasScale = m.uiScale;
 }
 
 void ScreenWatcher::beginFrame(engine::Engine& eng) {

@@ -1,6 +1,7 @@
 // Keeps Config's screen class and virtual GUI space in step with the window: at start, and when
 // the window is resized, the UI scale setting changes or a first finger turns the desktop into a
-// touch screen. An engine module that StartUp installs; the screens pick the change up next frame.
+// touch screen; the canvases (the drift HUD) follow the UI scale through the Gui's canvas scale.
+// An engine module that StartUp installs; the screens pick the change up next frame.
 #pragma once
 
 #include "engine/app/EngineModule.h"

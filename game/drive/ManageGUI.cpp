@@ -159,6 +159,13 @@ void ManageGUI::onUpdate() {
         was.screenWidth != static_cast<float>(std::max(screen.width, screen.height)) ||
         was.screenHeight != static_cast<float>(std::min(screen.width, screen.height))) {
         SetControlRect();
+        if (engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName)) {
+            if (auto* map = mapObject->getComponent<MapGui>()) {
+                const bool active = map->isActive;  // a mission under way keeps it off
+                map->StartMe();
+                map->isActive = active;
+            }
+        }
     }
 }
 

@@ -17,13 +17,14 @@
 #include <algorithm>
 #include <cmath>
 
-void MapGui::StartMe(float mapButtonSide, float screenW, float screenH) {
+void MapGui::StartMe(float mapButtonSide, float screenW, float screenH, float topPx) {
     initFont = false;
     isActive = true;
     screenWidth = screenW;
     screenHeight = screenH;
     wMiniMap = mapButtonSide;
-    wWholeMap = std::min(screenH, 3.3f * wMiniMap);
+    wholeTopPx = std::clamp(topPx, 0.0f, 0.5f * screenH);
+    wWholeMap = std::min(screenH - wholeTopPx, 3.3f * wMiniMap);
     ZoomMiniMapDIV2 = ZoomMiniMap / 2.0f;
     currentW = wMiniMap;
     wMiniPlayer = 0.1f * wMiniMap;
@@ -48,7 +49,8 @@ void MapGui::StartMe() {
     if (engine::Object* gui = scene().findIncludingInactive(CarHud::kObjectName)) {
         if (auto* hud = gui->getComponent<CarHud>()) side = hud->ControlsLayout().MapButton.width;
     }
-    StartMe(side, sw, sh);
+    const auto* gui = engine().module<engine::ui::Gui>();
+    StartMe(side, sw, sh, wholeMapTop * sh / 480.0f * (gui ? gui->canvasScale : 1.0f));
     if (engine::Object* car = scene().findIncludingInactive(StartUp::kPlayer)) playerPosition = car->handle();
 }
 
@@ -88,7 +90,9 @@ void MapGui::UpdateMe(float dt) {
         currentW = to;
         Step = Step == stateGrowing ? stateWhole : stateMini;
     }
-    rectMap = {screenWidth - currentW, 0.0f, currentW, currentW};
+    // The map slides down into its place under the clear band as it grows.
+    const float grown = wWholeMap > wMiniMap ? std::clamp((currentW - wMiniMap) / (wWholeMap - wMiniMap), 0.0f, 1.0f) : 0.0f;
+    rectMap = {screenWidth - currentW, grown * wholeTopPx, currentW, currentW};
 }
 
 glm::vec2 MapGui::WholeMapPoint(float x, float z) const {

@@ -76,6 +76,10 @@ public:
     bool isActive = true;  // false while a mission runs: nothing drawn, requests ignored
     float screenWidth = 800.0f;
     float screenHeight = 480.0f;
+    // Scene data: the band at the top the whole map leaves clear (the coin counter stays readable
+    // while the map is open), in the drift HUD's canvas units (480 to the screen's height).
+    float wholeMapTop = 0.0f;
+    float wholeTopPx = 0.0f;  // the same in pixels, from StartMe
 
     float playerAngle = 0.0f;                       // the arrow's clockwise turn this frame, degrees
     engine::Handle<engine::Object> playerPosition;  // the car "Player"
@@ -85,8 +89,8 @@ public:
     // Plays the show/hide sound of the map object once (audio hookup).
     std::function<void()> playSound;
 
-    // Set-up from the map button's side and the screen, in pixels.
-    void StartMe(float mapButtonSide, float screenW, float screenH);
+    // Set-up from the map button's side, the screen and the clear band over the whole map, in pixels.
+    void StartMe(float mapButtonSide, float screenW, float screenH, float topPx = 0.0f);
     // Set-up in the scene: the side from ManageGUI's layout, the car and the spots looked up.
     void StartMe();
 

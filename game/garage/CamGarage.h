@@ -128,6 +128,10 @@ public:
     // The car view's ratings panel (virtual units): the painter draws it, the camera frames the
     // car beside it.
     static constexpr engine::ui::Rect kRatingsPanel{16, 80, 200, 128};
+    // The car view's browse arrows and page dots, for the screen's virtual size.
+    static engine::ui::Rect LeftArrow(glm::vec2 v) { return {16, v.y * 0.5f + 10, 64, 64}; }
+    static engine::ui::Rect RightArrow(glm::vec2 v) { return {v.x - 80, v.y * 0.5f + 10, 64, 64}; }
+    static engine::ui::Rect PageDots(glm::vec2 v) { return {v.x * 0.5f - kCarCount * 11.0f, v.y - 112, kCarCount * 22.0f, 16}; }
     // The car view's orbit distance and look point for the screen's shape: the car stands in the
     // room the panels leave, between the ratings and the right arrow, under the title.
     float CarViewDistance() const;

@@ -127,18 +127,18 @@ void GaragePainter::drawCarView(Gui& gui) {
 
     // Browse.
     // At the screen's edges, clear of the car on the turntable.
-    if (ScreenPainter::IconButton(gui, {16, v.y * 0.5f + 10, 64, 64}, "HudArrowLeft")) {
+    if (ScreenPainter::IconButton(gui, CamGarage::LeftArrow(v), "HudArrowLeft")) {
         garage().PreviousCar();
         return;
     }
-    if (ScreenPainter::IconButton(gui, {v.x - 80, v.y * 0.5f + 10, 64, 64}, "HudArrowRight")) {
+    if (ScreenPainter::IconButton(gui, CamGarage::RightArrow(v), "HudArrowRight")) {
         garage().NextCar();
         return;
     }
-    const float dotsW = garage().kCarCount * 22.0f;
+    const R dots = CamGarage::PageDots(v);
     for (int i = 0; i < garage().kCarCount; ++i) {
         const engine::render::TexturePtr& dot = garage().allPoints[static_cast<size_t>(i)];
-        if (dot) gui.drawTexture({v.x * 0.5f - dotsW * 0.5f + i * 22.0f + 3, v.y - 112, 16, 16}, dot, engine::ui::ScaleMode::ScaleToFit);
+        if (dot) gui.drawTexture({dots.x + i * 22.0f + 3, dots.y, 16, 16}, dot, engine::ui::ScaleMode::ScaleToFit);
     }
 
     if (drawViewButtons(gui)) return;

@@ -1,5 +1,7 @@
 #include "game/missions/StarsMain.h"
 
+#include "game/car/DriftManager.h"
+
 #include "game/core/Config.h"
 #include "game/core/Wallet.h"
 #include "game/core/SettingsKeys.h"
@@ -55,6 +57,8 @@ bool StarsMain::GetOneMore(StarsOne& star) {
     bonus->txtText = "你得到 " + Utils::FormatSpaceNumber(GiveCoins) + " 金币 !";
     bonus->txtText2 = fmt::format("(奖金 : {} / 10)", findStars);
     Utils::Log(engine(), fmt::format("bonus star {} collected: {} / 10", star.ID, findStars));
+    // The counter moves with the notice, not at the next drift.
+    if (DriftManager* hud = scene().findObjectOfType<DriftManager>(true)) hud->ShowCoinsGain(paid.amount);
     return true;
 }
 

@@ -52,16 +52,20 @@ void Toast::onUpdate() {
     object().setActive(false);
 }
 
+engine::ui::Rect Toast::Box(glm::vec2 v, float textWidth) {
+    const float w = std::clamp(textWidth + 48.0f, 160.0f, v.x - 2.0f * 96.0f);
+    return {(v.x - w) * 0.5f, v.y - 160.0f, w, 40.0f};
+}
+
 void Toast::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
     if (!gui || count <= 0.0f || toastText.empty()) return;
     // Over every dialog: a notice from the garage or a dialog must be readable.
     const glm::vec2 v = ScreenPainter::Begin(*gui, 0);
-    const float w = std::clamp(gui->textSize(toastText, "ToastText").x + 48.0f, 160.0f, v.x - 40.0f);
     // Fades in and out over its first and last quarter second.
     const float fade = std::clamp(std::min(count, kShowS - count) / 0.25f, 0.0f, 1.0f);
     gui->color = glm::vec4(1, 1, 1, fade);
-    const engine::ui::Rect box{(v.x - w) * 0.5f, v.y - 104.0f, w, 40.0f};
+    const engine::ui::Rect box = Box(v, gui->textSize(toastText, "ToastText").x);
     ScreenPainter::Frame(*gui, box, "ToastBox", 18.0f);
     ScreenPainter::Label(*gui, box, toastText, "ToastText");
     gui->color = glm::vec4(1.0f);

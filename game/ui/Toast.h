@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
+
+#include <glm/vec2.hpp>
 
 #include <deque>
 #include <string>
@@ -20,6 +23,11 @@ public:
     float count = 0.0f;     // seconds left on screen
     std::string toastText;  // what is shown
     std::deque<std::string> waiting;
+
+    // Where a notice of this text width (virtual units) is drawn: centred above the bottom rows
+    // every screen keeps there (the garage's page dots and buttons), and narrower than the room
+    // between the garage's side arrows.
+    static engine::ui::Rect Box(glm::vec2 virtualSize, float textWidth);
 
     void showToast(std::string_view msg);
     bool shown() const;

@@ -2,6 +2,9 @@
 // the panels drawn over it, and nothing on the walls reads as part of the car.
 #include "GarageTestSupport.h"
 
+#include "game/core/ScreenMetrics.h"
+#include "game/ui/Toast.h"
+
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
@@ -106,6 +109,27 @@ TEST(GarageFraming, EveryCarStandsClearOfThePanelsAndTheRackOffItsRoof) {
         for (int second = 1; second <= 36; ++second) {
             r.run(1.0);
             check(fmt::format("{}x{} car 10, {} s later", w, h, second));
+        }
+    }
+}
+
+// A notice (a purchase refused, a save that failed) over the car view leaves the page dots, the
+// arrows and the bottom buttons readable, from the shortest text to the longest, at every size.
+TEST(GarageFraming, ToastsStayClearOfTheCarViewsControls) {
+    auto overlaps = [](const engine::ui::Rect& a, const engine::ui::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+        const ScreenMetrics m = ScreenMetrics::compute(w, h, 0.0f, false);
+        const glm::vec2 v{m.FictifWidth, m.FictifHeight};
+        const engine::ui::Rect controls[] = {CamGarage::PageDots(v), CamGarage::LeftArrow(v), CamGarage::RightArrow(v), {0, v.y - 92, v.x, 92}};  // the view buttons and the play button's row
+        for (float text : {40.0f, 300.0f, 5000.0f}) {
+            const engine::ui::Rect t = Toast::Box(v, text);
+            EXPECT_GE(t.width, std::min(text, 400.0f)) << w << "x" << h;
+            for (const auto& c : controls) {
+                EXPECT_FALSE(overlaps(t, c)) << w << "x" << h << " text " << text << ": toast at y " << t.y << " over (" << c.x
+                                             << ", " << c.y << ")";
+            }
         }
     }
 }

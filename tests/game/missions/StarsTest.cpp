@@ -1,3 +1,5 @@
+#include "content/cars/DriftHud.h"
+#include "game/car/DriftManager.h"
 #include "game/missions/FindBonus.h"
 #include "game/missions/StarsMain.h"
 #include "game/missions/StarsOne.h"
@@ -94,6 +96,22 @@ TEST_F(StarsTest, OnlyThePlayersCarCollectsAStar) {
         eng->store().deleteAll();
         eng->store().save();
     }
+}
+
+// The coin counter counts the star's coins up with the notice that announces them, not seconds
+// later at the next drift.
+TEST_F(StarsTest, TheCoinCounterMovesWithTheStarsNotice) {
+    engine::Object& hudObject = content::buildDriftHud(scene());
+    hudObject.setActive(true);  // as the car turns it on in free ride
+    DriftManager& hud = *hudObject.getComponent<DriftManager>();
+    eng->frame(kFrame);
+    Config.COINS = 500;
+    hud.UpdateCoinsTotal();
+    scene().dispatchTrigger(stars[0]->object(), *player, 0);
+    for (int i = 0; i < 45; ++i) eng->frame(kFrame);  // three quarters of a second
+    EXPECT_EQ(Config.COINS, 10500);
+    EXPECT_EQ(hud.ShownCoins(), 10500.0f);
+    EXPECT_EQ(bonusNotices(), 1) << "the notice is still up";
 }
 
 TEST_F(StarsTest, AStarPaysOnceEvenForTwoCollidersInOneStep) {

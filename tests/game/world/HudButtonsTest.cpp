@@ -1,4 +1,7 @@
 #include "content/cars/CarControls.h"
+#include "content/cars/DriftHud.h"
+#include "game/car/DriftManager.h"
+#include "engine/ui/UiCanvas.h"
 #include "content/gui/DialogScene.h"
 #include "content/gui/MainGuiSkin.h"
 #include "engine/ui/GuiFixture.h"
@@ -38,7 +41,7 @@ namespace {
 // map, dialogs), headless, with a finger to tap it.
 class HudScene {
 public:
-    HudScene(int w, int h, bool leftHand) {
+    HudScene(int w, int h, bool leftHand, bool driftHud = false) {
         Config = ConfigState{};
         InitMissions::setAllMissions();
         ScreenMetrics::compute(w, h, 0.0f).applyToConfig();
@@ -61,7 +64,8 @@ public:
         static const engine::ui::GuiSkinPtr skin = content::MainGuiSkin::Build();
         Config.guiskin = skin;
         content::DialogScene::RegisterAssets(*eng);
-        eng->scenes().add("FreeFlight", [](engine::Scene& s) {
+        eng->scenes().add("FreeFlight", [driftHud](engine::Scene& s) {
+            if (driftHud) content::buildDriftHud(s).setActive(true);
             s.createObject(std::string(ManageDialog::kCanvasDrift));
             content::DialogScene::Build(s);
             // Two spots, the second beyond the map's edge.
@@ -273,6 +277,30 @@ TEST(HudButtons, WholeMapShowsTheSpotsOnThePicture) {
     EXPECT_EQ(markers[0].ID, 1);
     EXPECT_TRUE(f.warnings.empty());
     EXPECT_TRUE(f.gui->fonts().missingGlyphs().empty());
+}
+
+// The whole map opens below the free ride's coin counter on every screen: the coins stay in sight
+// while the player looks for the next spot.
+TEST(HudButtons, WholeMapLeavesTheCoinCounterInSight) {
+    for (glm::ivec2 size : {glm::ivec2(800, 480), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
+        const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y);
+        HudScene f(size.x, size.y, false, true);
+        auto& map = f.part<MapGui>(MapGui::kObjectName);
+        ASSERT_TRUE(map.ShowRequest(true)) << at;
+        for (int i = 0; i < 30; ++i) f.frame();
+        ASSERT_EQ(map.CurrentView(), MapGui::View::WholeMap) << at;
+        auto* canvas = f.eng->scene()->findIncludingInactive(DriftManager::kObjectName)->getComponent<engine::ui::UiCanvas>();
+        ASSERT_NE(canvas, nullptr);
+        const engine::ui::UiElement* coins = canvas->find("CoinsBack");
+        ASSERT_NE(coins, nullptr);
+        const engine::ui::Rect c = coins->screenRect();
+        ASSERT_GT(c.width, 0.0f) << at;
+        const ScreenRect& m = map.rectMap;
+        const bool covered = m.x < c.x + c.width && c.x < m.xMax() && m.y < c.y + c.height && c.y < m.yMax();
+        EXPECT_FALSE(covered) << at << ": map at (" << m.x << ", " << m.y << ") over the coins (" << c.x << ", " << c.y
+                              << ", " << c.width << " x " << c.height << ")";
+        EXPECT_LE(m.yMax(), static_cast<float>(size.y) + 0.5f) << at;
+    }
 }
 
 }  // namespace
