@@ -146,6 +146,16 @@ engine::render::CubeMapPtr reflectionCube(int style) {
     return cubes[n];
 }
 
+engine::render::CubeMapPtr glassReflectionCube() {
+    // The clear day seen in tinted glass: the sky and the street, a good deal darker.
+    static const engine::render::CubeMapPtr cube =
+        engine::render::CubeMap::fromFunction(32, [](const glm::vec3& d) {
+            const glm::vec4 c = reflectionColour(0, d);
+            return glm::vec4(glm::vec3(c) * 0.3f, 1.0f);
+        });
+    return cube;
+}
+
 void registerPackagedAssets(engine::Engine& engine) {
     registerEffects(engine);
     for (int n = 0; n < kWheelSetCount; ++n) {

@@ -18,5 +18,7 @@ inline constexpr int kReflectionStyleCount = 4;
 void registerPackagedAssets(engine::Engine& engine);
 // Reflection style n's cube (made once), for surfaces that keep one style, such as car glass.
 engine::render::CubeMapPtr reflectionCube(int style);
+// What car glass reflects: the clear day, darkened by the tint.
+engine::render::CubeMapPtr glassReflectionCube();
 
 }  // namespace content

@@ -287,7 +287,7 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     // Dark glass that shows the sky and the street; the quality level sets its strength.
     auto glass = Material::create({0.03f, 0.035f, 0.05f, 1.0f});
     glass->specular = 0.35f;
-    glass->reflection = reflectionCube(2);
+    glass->reflection = glassReflectionCube();
     glass->reflectionStrength = 0.45f;
     auto dark = Material::create({0.05f, 0.05f, 0.055f, 1.0f});
     dark->specular = 0.15f;
