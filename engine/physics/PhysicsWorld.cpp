@@ -119,6 +119,7 @@ struct PhysicsWorld::Impl {
     int listenerDepth = 0;
     std::int64_t steps = 0;
     float lastDt = 0.02f;
+    std::uint64_t syncedChanges = ~std::uint64_t{0};  // Transform::changeCount() at the last full sync
 
     explicit Impl(Scene& s) : scene(s) {
         std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
@@ -392,13 +393,18 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void sync() {
+    // A query between steps (ray and sphere casts, several per car each step) syncs only when some
+    // pose moved since the last sync; the step itself always does, to settle kinematic velocities.
+    void sync(bool always = true) {
+        bool rebuilt = false;
         while (!dirty.empty()) {
             std::vector<Object*> batch;
             batch.swap(dirty);
             dirtySet.clear();
             for (Object* o : batch) rebuildObject(*o);
+            rebuilt = true;
         }
+        if (!always && !rebuilt && Transform::changeCount() == syncedChanges) return;
         const float dt = lastDt;
         for (auto& [id, ep] : watched) {
             Entry& e = *ep;
@@ -447,7 +453,10 @@ struct PhysicsWorld::Impl {
             rb->setWorldTransform(t);
             if (!kinematic) rb->setInterpolationWorldTransform(t);
             rb->activate();
+            // The step refreshes the bounds of moving bodies itself; a cast before it needs them now.
+            if (!always && e.inWorld) world.updateSingleAabb(rb);
         }
+        syncedChanges = Transform::changeCount();
     }
 
     void writeBack(Entry& e) {
@@ -567,7 +576,7 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const CastQuery& q) {
     if (!CastQueries::valid(q)) return std::nullopt;
-    sync();
+    m_impl->sync(false);
     return CastQueries::raycast(m_impl->world, q);
 }
 
@@ -586,7 +595,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const CastQuery& q, float rad
         if (!(radius > 0.0f)) log(LogLevel::Warning, "physics: refused a sphere cast with radius <= 0");
         return std::nullopt;
     }
-    sync();
+    m_impl->sync(false);
     return CastQueries::sphereCast(m_impl->world, q, radius);
 }
 

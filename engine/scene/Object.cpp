@@ -16,6 +16,7 @@ void Object::setLayer(int layer) {
         logf(LogLevel::Warning, "object '{}': layer {} is outside 0..31, kept {}", m_name, layer, m_layer);
         return;
     }
+    if (m_layer != layer) Transform::noteChange();
     m_layer = layer;
 }
 
@@ -56,6 +57,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     glm::vec3 worldScale = m_transform.lossyScale();
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
+    Transform::noteChange();
     if (parent) parent->m_children.push_back(this);
     if (keepWorld) {
         m_transform.setPosition(worldPos);

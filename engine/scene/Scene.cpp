@@ -34,6 +34,7 @@ Object& Scene::createObject(std::string name, Object* parent) {
 
 void Scene::registerComponent(Component& c) {
     m_components.push_back(&c);
+    ++m_componentsVersion;
     if (m_batchDepth > 0) {
         m_batchPending.push_back(&c);
         return;
@@ -120,6 +121,7 @@ void Scene::flushDestroyed() {
             m_host.sequences().stopAll(c);
         }
         std::erase_if(m_components, [](Component* c) { return c->m_destroyPending && c->m_destroyedCalled; });
+        ++m_componentsVersion;
         std::erase_if(m_pendingStart, [](Component* c) { return c->m_destroyPending; });
         std::erase_if(m_batchPending, [](Component* c) { return c->m_destroyPending; });
         // Components destroyed on their own (their object lives on).
@@ -261,6 +263,7 @@ void Scene::teardown() {
     flushDestroyed();
     m_objects.clear();
     m_components.clear();
+    ++m_componentsVersion;
     m_pendingStart.clear();
     m_batchPending.clear();
     m_tearingDown = false;

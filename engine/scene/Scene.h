@@ -7,6 +7,7 @@
 #include "engine/scene/SceneHost.h"
 #include "engine/scene/SceneSystem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,20 +48,22 @@ public:
     size_t objectCount() const { return m_objects.size(); }
     size_t componentCount() const { return m_components.size(); }
 
+    // Found through a per-type list that is rebuilt only when components come or go, so a
+    // per-frame lookup does not pay a cast for every component of the city.
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : m_components) {
-            if (c->destroyed() || (!includeInactive && !c->isActiveAndEnabled())) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const TypedComponent& t : ofType<T>()) {
+            if (t.component->destroyed() || (!includeInactive && !t.component->isActiveAndEnabled())) continue;
+            return static_cast<T*>(t.cast);
         }
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : m_components) {
-            if (c->destroyed() || (!includeInactive && !c->isActiveAndEnabled())) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const TypedComponent& t : ofType<T>()) {
+            if (t.component->destroyed() || (!includeInactive && !t.component->isActiveAndEnabled())) continue;
+            out.push_back(static_cast<T*>(t.cast));
         }
         return out;
     }
@@ -112,6 +115,25 @@ private:
     friend class Object;
     friend class Component;
 
+    struct TypedComponent {
+        Component* component;
+        void* cast;  // the component as the type looked up
+    };
+    template <class T>
+    const std::vector<TypedComponent>& ofType() const {
+        if (m_typeCacheVersion != m_componentsVersion) {
+            m_typeCache.clear();
+            m_typeCacheVersion = m_componentsVersion;
+        }
+        auto [it, fresh] = m_typeCache.try_emplace(std::type_index(typeid(T)));
+        if (fresh) {
+            for (Component* c : m_components) {
+                if (auto* t = dynamic_cast<T*>(c)) it->second.push_back({c, t});
+            }
+        }
+        return it->second;
+    }
+
     Object* findImpl(std::string_view nameOrPath, bool includeInactive) const;
     void registerComponent(Component& component);
     void refreshComponent(Component& component);
@@ -124,6 +146,9 @@ private:
     std::string m_name;
     std::vector<std::unique_ptr<Object>> m_objects;  // creation order
     std::vector<Component*> m_components;            // creation order
+    std::uint64_t m_componentsVersion = 0;           // bumped whenever m_components changes
+    mutable std::uint64_t m_typeCacheVersion = 0;
+    mutable std::unordered_map<std::type_index, std::vector<TypedComponent>> m_typeCache;
     std::vector<Component*> m_pendingStart;
     std::vector<Component*> m_batchPending;
     std::vector<Object*> m_destroyObjects;

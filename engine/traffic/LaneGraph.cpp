@@ -6,12 +6,45 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <ranges>
 
 namespace engine::traffic {
 namespace {
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
+int cellOf(float v, float size) { return static_cast<int>(std::floor(v / size)); }
+
+// The point nearest `position` over the given segments (each named by the index of its end point),
+// the first of equals in their order.
+template <class Ends>
+LaneLocation closestOn(const LaneGraph::Lane& l, int i, const glm::vec3& position, const Ends& ends) {
+    LaneLocation best;
+    float bestSq = std::numeric_limits<float>::max();
+    glm::vec2 p = flat(position);
+    for (const auto end : ends) {
+        const auto s = static_cast<size_t>(end);
+        glm::vec2 a = flat(l.points[s - 1]), b = flat(l.points[s]);
+        glm::vec2 ab = b - a;
+        float len2 = glm::dot(ab, ab);
+        float t = len2 > 0.0f ? mathf::clamp01(glm::dot(p - a, ab) / len2) : 0.0f;
+        glm::vec2 q = a + ab * t;
+        float d2 = glm::dot(p - q, p - q);
+        if (d2 < bestSq) {
+            bestSq = d2;
+            best.lane = i;
+            best.distance = l.cumulative[s - 1] + t * std::sqrt(len2);
+            float side = ab.x * (p.y - a.y) - ab.y * (p.x - a.x);
+            best.offset = std::sqrt(d2) * (side > 0.0f ? -1.0f : 1.0f);  // positive: right of the lane
+        }
+    }
+    return best;
+}
 }  // namespace
+
+std::uint64_t LaneGraph::cellKey(int x, int z) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+}
 
 int LaneGraph::addLane(std::vector<glm::vec3> points, float speedLimit) {
     Lane lane;
@@ -34,8 +67,17 @@ int LaneGraph::addLane(std::vector<glm::vec3> points, float speedLimit) {
         lane.cumulative.push_back(acc);
     }
     lane.speedLimit = speedLimit;
+    const auto id = static_cast<std::uint32_t>(m_lanes.size());
+    for (size_t i = 1; i < lane.points.size(); ++i) {
+        const glm::vec2 a = flat(lane.points[i - 1]), b = flat(lane.points[i]);
+        const int x0 = cellOf(std::min(a.x, b.x), kCellSize), x1 = cellOf(std::max(a.x, b.x), kCellSize);
+        const int z0 = cellOf(std::min(a.y, b.y), kCellSize), z1 = cellOf(std::max(a.y, b.y), kCellSize);
+        for (int x = x0; x <= x1; ++x) {
+            for (int z = z0; z <= z1; ++z) m_cells[cellKey(x, z)].push_back({id, static_cast<std::uint32_t>(i)});
+        }
+    }
     m_lanes.push_back(std::move(lane));
-    return static_cast<int>(m_lanes.size()) - 1;
+    return static_cast<int>(id);
 }
 
 void LaneGraph::connect(int from, int to) {
@@ -130,38 +172,43 @@ LaneLocation LaneGraph::projectNear(int i, const glm::vec3& position, float arou
 }
 
 LaneLocation LaneGraph::projectRange(int i, const glm::vec3& position, size_t first, size_t last) const {
-    const Lane& l = lane(i);
-    LaneLocation best;
-    float bestSq = std::numeric_limits<float>::max();
-    glm::vec2 p = flat(position);
-    for (size_t s = first; s < last; ++s) {
-        glm::vec2 a = flat(l.points[s - 1]), b = flat(l.points[s]);
-        glm::vec2 ab = b - a;
-        float len2 = glm::dot(ab, ab);
-        float t = len2 > 0.0f ? mathf::clamp01(glm::dot(p - a, ab) / len2) : 0.0f;
-        glm::vec2 q = a + ab * t;
-        float d2 = glm::dot(p - q, p - q);
-        if (d2 < bestSq) {
-            bestSq = d2;
-            best.lane = i;
-            best.distance = l.cumulative[s - 1] + t * std::sqrt(len2);
-            float side = ab.x * (p.y - a.y) - ab.y * (p.x - a.x);
-            best.offset = std::sqrt(d2) * (side > 0.0f ? -1.0f : 1.0f);  // positive: right of the lane
+    return closestOn(lane(i), i, position, std::views::iota(first, std::max(first, last)));
+}
+
+void LaneGraph::segmentsNear(const glm::vec3& position, float radius, std::vector<Segment>& out) const {
+    out.clear();
+    const int x0 = cellOf(position.x - radius, kCellSize), x1 = cellOf(position.x + radius, kCellSize);
+    const int z0 = cellOf(position.z - radius, kCellSize), z1 = cellOf(position.z + radius, kCellSize);
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) {
+            auto it = m_cells.find(cellKey(x, z));
+            if (it != m_cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
         }
     }
-    return best;
+    std::sort(out.begin(), out.end(), [](const Segment& a, const Segment& b) {
+        return a.lane != b.lane ? a.lane < b.lane : a.end < b.end;
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 LaneLocation LaneGraph::nearest(const glm::vec3& position, float maxDistance, const glm::vec3& heading) const {
     LaneLocation best;
     float bestScore = std::numeric_limits<float>::max();
     glm::vec3 h = mathf::normalizedOrZero(glm::vec3(heading.x, 0.0f, heading.z));
-    for (int i = 0; i < size(); ++i) {
-        LaneLocation loc = project(i, position);
+    // Only segments filed under the cells within reach can hold a point within maxDistance; per
+    // lane, the nearest of those is its nearest point overall whenever that one is within reach.
+    std::vector<Segment> near;
+    segmentsNear(position, maxDistance, near);
+    std::vector<std::uint32_t> ends;
+    for (size_t k = 0; k < near.size();) {
+        const std::uint32_t i = near[k].lane;
+        ends.clear();
+        for (; k < near.size() && near[k].lane == i; ++k) ends.push_back(near[k].end);
+        LaneLocation loc = closestOn(lane(static_cast<int>(i)), static_cast<int>(i), position, ends);
         float dist = std::fabs(loc.offset);
         if (dist > maxDistance) continue;
         float score = dist;
-        if (h != glm::vec3(0.0f)) score += (1.0f - glm::dot(h, directionAt(i, loc.distance))) * maxDistance;
+        if (h != glm::vec3(0.0f)) score += (1.0f - glm::dot(h, directionAt(static_cast<int>(i), loc.distance))) * maxDistance;
         if (score < bestScore) {
             bestScore = score;
             best = loc;

@@ -5,6 +5,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::traffic {
@@ -62,6 +64,15 @@ public:
     // Nearest lane location within maxDistance (horizontal), preferring lanes heading along
     // `heading` when one is given (non-zero).
     LaneLocation nearest(const glm::vec3& position, float maxDistance, const glm::vec3& heading = glm::vec3(0.0f)) const;
+    // One segment of a lane, named by the index of its end point (1..points-1).
+    struct Segment {
+        std::uint32_t lane;
+        std::uint32_t end;
+        bool operator==(const Segment&) const = default;
+    };
+    // Every segment that may come within `radius` of the position (horizontal): a superset found
+    // through a grid, each once, in lane then segment order. `out` is replaced.
+    void segmentsNear(const glm::vec3& position, float radius, std::vector<Segment>& out) const;
     // Location on one lane nearest the position.
     LaneLocation project(int lane, const glm::vec3& position) const;
     // The same, searching only the stretch within `window` metres of `around` along the lane (a car
@@ -71,6 +82,12 @@ public:
 private:
     // Over the segments ending at points first..last-1 (1-based segment ends).
     LaneLocation projectRange(int lane, const glm::vec3& position, size_t first, size_t last) const;
+    static std::uint64_t cellKey(int x, int z);
+
+    // Every segment filed under each grid cell its bounds touch: a search near a point reads a
+    // handful of cells instead of projecting on every lane of the city.
+    static constexpr float kCellSize = 32.0f;  // m
+    std::unordered_map<std::uint64_t, std::vector<Segment>> m_cells;
     std::vector<Lane> m_lanes;
     std::vector<Junction> m_junctions;
 };

@@ -83,11 +83,10 @@ void TrafficAI::advanceLane() {
 }
 
 float TrafficAI::obstacleSpeedLimit(const glm::vec3& pos, const glm::vec3& fwd) const {
-    m_obstacles.clear();
-    m_manager->collectObstacles(this, m_obstacles);
     float limit = 1e9f;
-    for (const auto& [p, heading] : m_obstacles) {
-        glm::vec3 d = p - pos;
+    for (const TrafficManager::Obstacle& o : m_manager->obstacles()) {
+        if (o.car == this) continue;
+        glm::vec3 d = o.position - pos;
         d.y = 0.0f;
         float ahead = glm::dot(d, fwd);
         if (ahead <= 0.0f || ahead > 30.0f) continue;
@@ -128,14 +127,18 @@ void TrafficAI::maybeChangeLane(const glm::vec3& pos, const glm::vec3& fwd, floa
     const LaneGraph& g = *m_manager->lanes;
     const LaneGraph::Lane& l = g.lane(m_loc.lane);
     if (l.side.empty() || g.length(m_loc.lane) - m_loc.distance < 30.0f) return;
-    m_obstacles.clear();
-    m_manager->collectObstacles(this, m_obstacles);
+    const std::vector<TrafficManager::Obstacle>& around = m_manager->obstacles();
     for (int s : l.side) {
         const LaneLocation there = g.project(s, pos);
         if (g.length(s) - there.distance < 30.0f) continue;
         bool clear = true;
-        for (const auto& [p, heading] : m_obstacles) {
-            const LaneLocation o = g.project(s, p);
+        // What blocks the lane lies within 2.5 m of it and 20 m along it from `there`.
+        const float reach = 22.5f + std::fabs(there.offset);
+        for (const TrafficManager::Obstacle& other : around) {
+            if (other.car == this) continue;
+            const glm::vec2 apart(other.position.x - pos.x, other.position.z - pos.z);
+            if (glm::dot(apart, apart) > reach * reach) continue;
+            const LaneLocation o = g.project(s, other.position);
             const float along = o.distance - there.distance;
             if (std::fabs(o.offset) < 2.5f && along > -12.0f && along < 20.0f) {
                 clear = false;

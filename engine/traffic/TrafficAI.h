@@ -55,6 +55,8 @@ public:
     // Spawner side.
     void attach(TrafficManager* manager, int index, LaneLocation start);
     void setNear(bool near);
+    // When the spawner may next search a spot to move this car to (its clock, s).
+    double respawnRetryAt = 0.0;
 
     void onFixedUpdate() override;
 
@@ -83,8 +85,6 @@ private:
     int m_changeSide = 0;            // the lane change under way, -1 left, 1 right
     float m_changeSignalS = 0.0f;    // s the lane change keeps its indicator on
     int m_shownTurn = 0;             // what the indicators show now
-    // Scratch for the cars around, kept so no step allocates.
-    mutable std::vector<std::pair<glm::vec3, glm::vec3>> m_obstacles;
     std::uint32_t m_rng = 1;
 };
 

@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::traffic {
@@ -25,13 +26,18 @@ std::uint32_t TrafficManager::nextRandom() {
     return m_rng;
 }
 
-void TrafficManager::collectObstacles(const TrafficAI* self, std::vector<std::pair<glm::vec3, glm::vec3>>& out) const {
+const std::vector<TrafficManager::Obstacle>& TrafficManager::obstacles() const {
+    if (m_obstaclesStep == m_steps) return m_obstacles;
+    m_obstaclesStep = m_steps;
+    m_obstacles.clear();
     for (const auto& h : m_cars) {
         TrafficAI* c = h.get();
-        if (!c || c == self || !c->isActiveAndEnabled()) continue;
-        out.emplace_back(c->transform().position(), c->transform().forward());
+        if (!c || !c->isActiveAndEnabled()) continue;
+        const Transform& t = c->transform();
+        m_obstacles.push_back({c, t.position(), t.forward()});
     }
-    if (Object* t = target.get()) out.emplace_back(t->transform().position(), t->transform().forward());
+    if (Object* t = target.get()) m_obstacles.push_back({nullptr, t->transform().position(), t->transform().forward()});
+    return m_obstacles;
 }
 
 Signal TrafficManager::signalOf(int junction, int group) const {
@@ -59,12 +65,9 @@ Signal TrafficManager::signalFor(int lane) const {
 bool TrafficManager::junctionBusy(int junction, const TrafficAI* self) const {
     if (!lanes || junction < 0 || junction >= lanes->junctionCount()) return false;
     const LaneGraph::Junction& j = lanes->junction(junction);
-    for (const auto& h : m_cars) {
-        TrafficAI* c = h.get();
-        if (!c || c == self || !c->isActiveAndEnabled()) continue;
-        if (flatDistance(c->transform().position(), j.centre) < j.radius) return true;
+    for (const Obstacle& o : obstacles()) {
+        if (o.car != self && flatDistance(o.position, j.centre) < j.radius) return true;
     }
-    if (Object* t = target.get(); t && flatDistance(t->transform().position(), j.centre) < j.radius) return true;
     return false;
 }
 
@@ -74,10 +77,17 @@ bool TrafficManager::findSpawn(const glm::vec3& around, const glm::vec3& heading
     const glm::vec2 fwd = glm::length(glm::vec2(heading.x, heading.z)) > 1e-4f
         ? glm::normalize(glm::vec2(heading.x, heading.z))
         : glm::vec2(0.0f);
+    gatherSpawnSegments(around);
+    if (m_spawnSegments.empty()) return false;
     for (int attempt = 0; attempt < 60; ++attempt) {
-        int lane = static_cast<int>(nextRandom() % static_cast<std::uint32_t>(lanes->size()));
-        float len = lanes->length(lane);
-        float d = static_cast<float>(nextRandom() % 10000) / 10000.0f * len;
+        const float at = static_cast<float>(nextRandom() % 100000) / 100000.0f * m_spawnCumulative.back();
+        const auto pick = std::upper_bound(m_spawnCumulative.begin(), m_spawnCumulative.end(), at);
+        const LaneGraph::Segment& seg = m_spawnSegments[std::min<size_t>(
+            static_cast<size_t>(pick - m_spawnCumulative.begin()), m_spawnSegments.size() - 1)];
+        const int lane = static_cast<int>(seg.lane);
+        const LaneGraph::Lane& l = lanes->lane(lane);
+        const float from = l.cumulative[seg.end - 1], to = l.cumulative[seg.end];
+        const float d = from + static_cast<float>(nextRandom() % 10000) / 10000.0f * (to - from);
         glm::vec3 p = lanes->pointAt(lane, d);
         float dist = flatDistance(p, around);
         if (dist < spawnMinDistance || dist > spawnMaxDistance) continue;
@@ -102,6 +112,23 @@ bool TrafficManager::findSpawn(const glm::vec3& around, const glm::vec3& heading
     return false;
 }
 
+void TrafficManager::gatherSpawnSegments(const glm::vec3& around) {
+    // Gathered a little wider than the ring, so the target may move this far before a new gather.
+    constexpr float kSlack = 25.0f;
+    if (m_spawnLanes == lanes.get() && flatDistance(around, m_spawnCentre) < kSlack) return;
+    m_spawnLanes = lanes.get();
+    m_spawnCentre = around;
+    lanes->segmentsNear(around, spawnMaxDistance + kSlack, m_spawnSegments);
+    m_spawnCumulative.clear();
+    float total = 0.0f;
+    for (const LaneGraph::Segment& s : m_spawnSegments) {
+        const LaneGraph::Lane& l = lanes->lane(static_cast<int>(s.lane));
+        total += l.cumulative[s.end] - l.cumulative[s.end - 1];
+        m_spawnCumulative.push_back(total);
+    }
+    if (total <= 0.0f) m_spawnSegments.clear();
+}
+
 void TrafficManager::place(TrafficAI& car, const LaneLocation& at) {
     glm::vec3 p = lanes->pointAt(at.lane, at.distance);
     glm::vec3 dir = lanes->directionAt(at.lane, at.distance);
@@ -115,12 +142,16 @@ void TrafficManager::place(TrafficAI& car, const LaneLocation& at) {
     if (onSpawned) onSpawned(car);
 }
 
-void TrafficManager::onFixedUpdate() { m_clock += engine().time().fixedDeltaTime(); }
+void TrafficManager::onFixedUpdate() {
+    m_clock += engine().time().fixedDeltaTime();
+    ++m_steps;
+}
 
 void TrafficManager::onUpdate() {
     if (!target && !targetTag.empty()) {
         if (Object* t = scene().findWithTag(targetTag)) target = t->handle();
     }
+    m_time += engine().time().deltaTime();
     Object* t = target.get();
     if (!t || !lanes) return;
     const glm::vec3 around = t->transform().position();
@@ -139,19 +170,22 @@ void TrafficManager::onUpdate() {
         TrafficAI* car = h.get();
         // A car taken off the streets for want of a free spot comes back as soon as there is one.
         if (!car->object().activeSelf()) {
+            if (m_time < car->respawnRetryAt) continue;
             LaneLocation at;
             if (findSpawn(around, heading, car, at)) {
                 place(*car, at);
                 ++m_respawns;
+            } else {
+                car->respawnRetryAt = m_time + respawnRetryS;
             }
             continue;
         }
         const glm::vec3 p = car->transform().position();
         const float dist = flatDistance(p, around);
         const bool behind = glm::dot(glm::vec2(heading.x, heading.z), glm::vec2(p.x - around.x, p.z - around.z)) < 0.0f;
-        const bool seen = visible(p);
         const bool stuck = car->stuckTime() >= stuckRespawnS;
-        if (dist > despawnDistance || stuck || (!seen && behind && dist > behindDistance)) {
+        const bool gone = dist > despawnDistance || (behind && dist > behindDistance && !visible(p));
+        if (stuck || (gone && m_time >= car->respawnRetryAt)) {
             LaneLocation at;
             if (findSpawn(around, heading, car, at)) {
                 car->setNear(false);
@@ -159,6 +193,7 @@ void TrafficManager::onUpdate() {
                 ++m_respawns;
                 continue;
             }
+            car->respawnRetryAt = m_time + respawnRetryS;
             if (stuck) {
                 // Nowhere to put it yet: off the streets rather than stuck in them.
                 car->setNear(false);
@@ -169,9 +204,12 @@ void TrafficManager::onUpdate() {
         car->setNear(dist < nearRange);
     }
 
-    while (static_cast<int>(m_cars.size()) < carCount && !carAssets.empty()) {
+    while (static_cast<int>(m_cars.size()) < carCount && !carAssets.empty() && m_time >= m_spawnRetryAt) {
         LaneLocation at;
-        if (!findSpawn(around, heading, nullptr, at)) break;  // try again next frame
+        if (!findSpawn(around, heading, nullptr, at)) {
+            m_spawnRetryAt = m_time + respawnRetryS;
+            break;
+        }
         const std::string& asset = carAssets[m_nextAsset++ % carAssets.size()];
         Object* o = engine().assets().instantiate(scene(), asset);
         if (!o) {

@@ -46,6 +46,9 @@ public:
     float carRadius = 3.0f;    // m: what the view and the building checks must clear
     // A car that has not moved for this long is respawned out of view.
     float stuckRespawnS = 30.0f;
+    // A search for a free spot tries 60 lane points; one that finds none waits this long before
+    // the next (s), or a car left behind where the roads are few would search every frame.
+    float respawnRetryS = 0.5f;
     // Signal phases, s: green, then amber, then red on every approach before the next phase.
     float greenS = 14.0f;
     float amberS = 3.0f;
@@ -60,8 +63,15 @@ public:
     std::function<void(TrafficAI&)> onSpawned;
 
     const std::vector<Handle<TrafficAI>>& cars() const { return m_cars; }
-    // Positions and headings the AI avoids: the other cars and the target.
-    void collectObstacles(const TrafficAI* self, std::vector<std::pair<glm::vec3, glm::vec3>>& out) const;
+    // What the AI avoids: the running cars (car set) and the target (car null).
+    struct Obstacle {
+        const TrafficAI* car;
+        glm::vec3 position;
+        glm::vec3 forward;
+    };
+    // Taken once a physics step and shared by every car's AI, which would otherwise each read
+    // every other car's pose (a world matrix apiece) every step.
+    const std::vector<Obstacle>& obstacles() const;
     std::uint32_t nextRandom();
 
     // The light a car on this lane sees at the lane's end; None where the lane meets no signal.
@@ -80,10 +90,23 @@ public:
 
 private:
     bool findSpawn(const glm::vec3& around, const glm::vec3& heading, const TrafficAI* moving, LaneLocation& out);
+    // The lane segments within the spawn ring of `around`, with their running lengths, kept while
+    // the target stays near where they were gathered: spawn tries are drawn from these, evenly
+    // along their length, instead of from the whole city's lanes (most of them far away).
+    void gatherSpawnSegments(const glm::vec3& around);
     void place(TrafficAI& car, const LaneLocation& at);
     bool visible(const glm::vec3& p) const { return inView && inView(p, carRadius); }
 
     std::vector<Handle<TrafficAI>> m_cars;
+    std::vector<LaneGraph::Segment> m_spawnSegments;
+    std::vector<float> m_spawnCumulative;  // running length over m_spawnSegments
+    glm::vec3 m_spawnCentre{0.0f};
+    const LaneGraph* m_spawnLanes = nullptr;  // the lanes they were gathered from
+    double m_time = 0.0;                      // s of frames run, for the retry waits
+    double m_spawnRetryAt = 0.0;
+    mutable std::vector<Obstacle> m_obstacles;
+    mutable std::int64_t m_obstaclesStep = -1;
+    std::int64_t m_steps = 0;
     std::uint32_t m_rng = 0;
     size_t m_nextAsset = 0;
     double m_clock = 0.0;

@@ -175,6 +175,36 @@ TEST(PhysicsWorld, LayerMasksAndTheCollisionMatrixDecideWhatMeets) {
     EXPECT_LT(solid.object().transform().position().y, -1.0f);
 }
 
+// Casts between steps skip the world's pose walk while nothing moved; every kind of move must
+// still reach them: a kinematic body, a parent carrying a collider, a new parent, a new layer.
+TEST(PhysicsWorld, CastsBetweenStepsSeeEveryMoveSinceTheLastCast) {
+    PhysicsFixture f;
+    auto& kin = f.addBody("Kin", ColliderDef::box({1, 1, 1}), {0, 0, 10});
+    kin.isKinematic = true;
+    engine::Object& carrier = f.scene().createObject("Carrier");
+    engine::Object& box = f.addStatic("Box", ColliderDef::box({1, 1, 1}), {20, 0, 0});
+    box.setParent(&carrier, true);
+    engine::Object& elsewhere = f.scene().createObject("Elsewhere");
+    elsewhere.transform().setPosition({0, 0, 40});
+    f.step();
+    auto hitAt = [&f](glm::vec3 from) {
+        auto hit = f.world().raycast(from + glm::vec3(0, 5, 0), {0, -1, 0}, 10, ~layerBit(5));
+        return hit ? hit->object->name() : std::string("-");
+    };
+    ASSERT_EQ(hitAt({0, 0, 10}), "Kin");
+    ASSERT_EQ(hitAt({20, 0, 0}), "Box");
+    kin.object().transform().setPosition({0, 0, -10});
+    EXPECT_EQ(hitAt({0, 0, 10}), "-") << "the kinematic body left";
+    EXPECT_EQ(hitAt({0, 0, -10}), "Kin");
+    carrier.transform().setPosition({0, 0, 5});
+    EXPECT_EQ(hitAt({20, 0, 5}), "Box") << "moved with its parent";
+    box.setParent(&elsewhere, false);
+    EXPECT_EQ(hitAt({20, 0, 40}), "Box") << "moved by a new parent";
+    box.setLayer(5);
+    EXPECT_EQ(hitAt({20, 0, 40}), "-") << "on a layer the ray ignores";
+    EXPECT_EQ(hitAt({0, 0, -10}), "Kin") << "casts in a row with nothing moved agree";
+}
+
 TEST(PhysicsWorld, CollisionEnterFiresOnceWithTagLayerContactsAndImpactSpeed) {
     PhysicsFixture f;
     engine::Object& ground = f.addGround(4);

@@ -186,6 +186,44 @@ TEST_F(SceneFixture, FindsByNamePathAndTypeAndIgnoresInactiveOrDying) {
     EXPECT_EQ(scene().find("AllControl/SteerPad"), nullptr);
 }
 
+// Type lookups are answered from per-type lists: they must follow components that come and go
+// after a lookup, and find a type through a second base class.
+struct Listener {
+    virtual ~Listener() = default;
+    virtual int id() const = 0;
+};
+class ListeningRecorder : public Recorder, public Listener {
+public:
+    ListeningRecorder(std::vector<std::string>* journal, int id) : Recorder(journal, "l"), m_id(id) {}
+    int id() const override { return m_id; }
+
+private:
+    int m_id;
+};
+
+TEST_F(SceneFixture, TypeLookupsFollowComponentsAddedAndDestroyedAfterThem) {
+    Object& a = scene().createObject("a");
+    a.addComponent<Recorder>(&journal, "a");
+    EXPECT_EQ(scene().findObjectsOfType<Listener>().size(), 0u);
+    EXPECT_EQ(scene().findObjectsOfType<Recorder>().size(), 1u);
+    Object& b = scene().createObject("b");
+    auto& l1 = b.addComponent<ListeningRecorder>(&journal, 1);
+    Object& c = scene().createObject("c");
+    c.addComponent<ListeningRecorder>(&journal, 2);
+    ASSERT_EQ(scene().findObjectsOfType<Listener>().size(), 2u) << "added after the first lookup";
+    EXPECT_EQ(scene().findObjectsOfType<Listener>()[0]->id(), 1) << "the cast to the second base is right";
+    EXPECT_EQ(scene().findObjectOfType<Listener>(), static_cast<Listener*>(&l1));
+    EXPECT_EQ(scene().findObjectsOfType<Recorder>().size(), 3u) << "derived types count as their base";
+    b.setActive(false);
+    EXPECT_EQ(scene().findObjectOfType<Listener>()->id(), 2);
+    EXPECT_EQ(scene().findObjectsOfType<Listener>(true).size(), 2u);
+    c.destroy();
+    frame();
+    ASSERT_EQ(scene().findObjectsOfType<Listener>(true).size(), 1u) << "gone once destroyed";
+    EXPECT_EQ(scene().findObjectsOfType<Listener>(true)[0]->id(), 1);
+    EXPECT_EQ(scene().findObjectOfType<Listener>(), nullptr) << "the one left is inactive";
+}
+
 TEST_F(SceneFixture, TransformsComposeThroughParents) {
     Object& parent = scene().createObject("p");
     Object& child = scene().createObject("c", &parent);

@@ -95,6 +95,53 @@ TEST(LaneGraph, ProjectsMeasuresAndRefusesBadLanes) {
     EXPECT_EQ(g.nearest({0.5f, 0, 5}, 3.0f, {0, 0, -1}).lane, back) << "heading picks the direction";
 }
 
+// The grid behind nearest() must find exactly what projecting on every lane finds: long diagonal
+// segments over many cells, lanes on both sides of the origin, radii from under a cell to many.
+TEST(LaneGraph, NearestAgreesWithProjectingOnEveryLane) {
+    LaneGraph g;
+    std::uint32_t rng = 7;
+    auto next = [&rng](float lo, float hi) {
+        rng = rng * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(rng >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int l = 0; l < 40; ++l) {
+        std::vector<glm::vec3> pts{{next(-400, 400), 0, next(-400, 400)}};
+        const int n = 2 + static_cast<int>(next(0, 6));
+        for (int i = 0; i < n; ++i) pts.push_back(pts.back() + glm::vec3(next(-150, 150), 0, next(-150, 150)));
+        g.addLane(pts);
+    }
+    auto bruteForce = [&g](const glm::vec3& p, float maxDistance, const glm::vec3& heading) {
+        traffic::LaneLocation best;
+        float bestScore = 1e30f;
+        for (int i = 0; i < g.size(); ++i) {
+            traffic::LaneLocation loc = g.project(i, p);
+            if (std::fabs(loc.offset) > maxDistance) continue;
+            float score = std::fabs(loc.offset);
+            if (heading != glm::vec3(0.0f)) score += (1.0f - glm::dot(heading, g.directionAt(i, loc.distance))) * maxDistance;
+            if (score < bestScore) {
+                bestScore = score;
+                best = loc;
+            }
+        }
+        return best;
+    };
+    int found = 0;
+    for (int q = 0; q < 2000; ++q) {
+        const glm::vec3 p(next(-600, 600), 0, next(-600, 600));
+        const float radius = next(5, 200);
+        const float yaw = next(0, 6.2832f);
+        const glm::vec3 heading = q % 3 == 0 ? glm::vec3(0.0f) : glm::vec3(std::sin(yaw), 0, std::cos(yaw));
+        const traffic::LaneLocation want = bruteForce(p, radius, heading);
+        const traffic::LaneLocation got = g.nearest(p, radius, heading);
+        ASSERT_EQ(got.lane, want.lane) << "query " << q << " at " << p.x << "," << p.z << " r " << radius;
+        ASSERT_EQ(got.distance, want.distance) << "query " << q;
+        ASSERT_EQ(got.offset, want.offset) << "query " << q;
+        found += want ? 1 : 0;
+    }
+    EXPECT_GT(found, 500) << "the queries must mostly hit a lane to show anything";
+    EXPECT_LT(found, 2000) << "and sometimes miss";
+}
+
 TEST_F(TrafficFixture, CarFollowsTheLoopWithinItsLaneAndLimit) {
     auto lanes = loop(12.0f);
     Object& mgrObj = scene->createObject("Traffic");
