@@ -190,6 +190,11 @@ void ManageGUI::DrawKeysHint(engine::ui::Gui& gui) {
         }
     }
     if (!driving || engine().time().unscaledTime() >= m_hintUntil) return;
+    // The whole map is read, not covered; the hint's seconds run on under it.
+    if (engine::Object* mapObject = scene().findIncludingInactive(MapGui::kObjectName)) {
+        const auto* map = mapObject->getComponent<MapGui>();
+        if (map && map->CurrentView() == MapGui::View::WholeMap) return;
+    }
     HudPainter::Begin(gui, HudPainter::kButtonDepth);
     const glm::vec2 v = ScreenPainter::VirtualSize();
     const std::string line = PauseGui::KeysLine(engine().input().gamepadConnected());
