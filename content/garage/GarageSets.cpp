@@ -5,6 +5,7 @@
 #include "game/car/ReflectionCube.h"
 #include "game/core/PackagedAssets.h"
 #include "game/garage/CarInfo.h"
+#include "game/menu/ManAnimMenu.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"
@@ -16,12 +17,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SceneLighting.h"
+#include "engine/scene/PoseAnimator.h"
 #include "engine/scene/Scene.h"
 
 #include <glm/geometric.hpp>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace content::garage {
 namespace {
@@ -260,6 +263,35 @@ engine::Object& buildGarageSet(engine::Scene& scene) {
     return root;
 }
 
+namespace {
+
+// The officer's three states: standing idle (breathing, glancing about), a long phone call (the
+// right hand at his ear, the left on his belt, nodding) and waiting (weight from foot to foot,
+// looking up and down the street). Angles in degrees off the rest pose.
+std::vector<engine::PoseClip> officerClips() {
+    using engine::PoseClip;
+    PoseClip idle{"idle", 4.0f, {}};
+    idle.tracks = {{"Hips", {{0.0f, {0, 0, 0}}, {2.0f, {1.5f, 0, 0}}}},
+                   {"Neck", {{0.0f, {0, 0, 0}}, {1.2f, {0, 12, 0}}, {2.4f, {2, 0, 0}}, {3.2f, {0, -8, 0}}}},
+                   {"ShoulderL", {{0.0f, {0, 0, 0}}, {2.0f, {0, 0, -3}}}},
+                   {"ShoulderR", {{0.0f, {0, 0, 0}}, {2.0f, {0, 0, 3}}}}};
+    PoseClip phone{"phonelong", 6.0f, {}};
+    phone.tracks = {{"ShoulderR", {{0.0f, {-75, 0, -20}}, {3.0f, {-72, 0, -20}}}},
+                    {"ElbowR", {{0.0f, {-135, 0, -20}}, {3.0f, {-138, 0, -20}}}},
+                    {"ShoulderL", {{0.0f, {0, 0, -35}}, {3.0f, {0, 0, -33}}}},
+                    {"ElbowL", {{0.0f, {0, 0, 80}}}},
+                    {"Neck", {{0.0f, {0, 0, 10}}, {1.0f, {6, 0, 10}}, {1.6f, {0, 0, 10}}, {3.5f, {5, -10, 8}}, {4.5f, {0, 0, 10}}}},
+                    {"Hips", {{0.0f, {0, 0, 0}}, {3.0f, {0, 4, 1}}}}};
+    PoseClip waiting{"waiting", 5.0f, {}};
+    waiting.tracks = {{"Hips", {{0.0f, {0, 0, 2}}, {2.5f, {0, 0, -2}}}},
+                      {"Neck", {{0.0f, {0, 0, 0}}, {1.0f, {0, 30, 0}}, {2.0f, {0, 30, 0}}, {3.0f, {0, -25, 0}}, {4.0f, {0, -25, 0}}}},
+                      {"ShoulderL", {{0.0f, {6, 0, 0}}, {2.5f, {-4, 0, 0}}}},
+                      {"ShoulderR", {{0.0f, {-4, 0, 0}}, {2.5f, {6, 0, 0}}}}};
+    return {idle, phone, waiting};
+}
+
+}  // namespace
+
 engine::Object& buildMenuSet(engine::Scene& scene) {
     engine::Scene::Batch batch(scene);
     engine::Object& root = scene.createObject("MenuSet");
@@ -377,7 +409,9 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
         }
     }
 
-    // An officer by the car, with a cone or two: the lot is on duty.
+    // An officer by the car, with a cone or two: the lot is on duty. His upper body hangs from
+    // pivots (hips, shoulders, neck) so his pose animator can turn it; idle most of the time, now
+    // and then on a long phone call (ManAnimMenu).
     // On the screen's left, above the records panel and clear of the buttons at every size.
     engine::Object& man = marker(scene, root, "Man", {3.7f, -0.2f, -1.6f});
     man.transform().setLocalEulerAngles({0.0f, 205.0f, 0.0f});
@@ -389,14 +423,29 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
     draw(scene, man, "LegL", Mesh::cube(), uniform, {-0.12f, 0.45f, 0.0f}, {0.17f, 0.9f, 0.22f});
     draw(scene, man, "LegR", Mesh::cube(), uniform, {0.12f, 0.45f, 0.0f}, {0.17f, 0.9f, 0.22f});
     draw(scene, man, "Shoes", Mesh::cube(), black, {0.0f, 0.04f, 0.04f}, {0.44f, 0.08f, 0.32f});
-    draw(scene, man, "Torso", Mesh::cube(), uniform, {0.0f, 1.22f, 0.0f}, {0.5f, 0.66f, 0.28f});
-    draw(scene, man, "Belt", Mesh::cube(), black, {0.0f, 0.92f, 0.0f}, {0.52f, 0.07f, 0.3f});
-    draw(scene, man, "ArmL", Mesh::cube(), uniform, {-0.32f, 1.18f, 0.0f}, {0.13f, 0.62f, 0.16f}, {0.0f, 0.0f, -6.0f});
-    draw(scene, man, "ArmR", Mesh::cube(), uniform, {0.32f, 1.18f, 0.0f}, {0.13f, 0.62f, 0.16f}, {0.0f, 0.0f, 6.0f});
-    draw(scene, man, "Head", Mesh::sphere(14, 10), skin, {0.0f, 1.72f, 0.0f}, glm::vec3(0.26f));
-    draw(scene, man, "Cap", discMesh(0.16f, 0.1f, 16), uniform, {0.0f, 1.82f, 0.0f});
-    draw(scene, man, "CapPeak", Mesh::cube(), black, {0.0f, 1.83f, 0.13f}, {0.24f, 0.02f, 0.12f});
-    draw(scene, man, "Badge", Mesh::cube(), badgeGold, {-0.13f, 1.38f, 0.145f}, {0.07f, 0.08f, 0.01f});
+    engine::Object& hips = marker(scene, man, "Hips", {0.0f, 0.9f, 0.0f});
+    draw(scene, hips, "Torso", Mesh::cube(), uniform, {0.0f, 0.32f, 0.0f}, {0.5f, 0.66f, 0.28f});
+    draw(scene, hips, "Belt", Mesh::cube(), black, {0.0f, 0.02f, 0.0f}, {0.52f, 0.07f, 0.3f});
+    draw(scene, hips, "Badge", Mesh::cube(), badgeGold, {-0.13f, 0.48f, 0.145f}, {0.07f, 0.08f, 0.01f});
+    for (float side : {-1.0f, 1.0f}) {
+        const bool left = side < 0.0f;
+        engine::Object& shoulder = marker(scene, hips, left ? "ShoulderL" : "ShoulderR", {side * 0.32f, 0.59f, 0.0f});
+        shoulder.transform().setLocalEulerAngles({0.0f, 0.0f, side * 6.0f});
+        draw(scene, shoulder, left ? "UpperArmL" : "UpperArmR", Mesh::cube(), uniform, {0.0f, -0.16f, 0.0f}, {0.13f, 0.33f, 0.16f});
+        engine::Object& elbow = marker(scene, shoulder, left ? "ElbowL" : "ElbowR", {0.0f, -0.32f, 0.0f});
+        draw(scene, elbow, left ? "ForearmL" : "ForearmR", Mesh::cube(), uniform, {0.0f, -0.15f, 0.0f}, {0.12f, 0.3f, 0.15f});
+        draw(scene, elbow, left ? "HandL" : "HandR", Mesh::sphere(8, 6), skin, {0.0f, -0.32f, 0.0f}, glm::vec3(0.11f));
+    }
+    // The phone in his right hand, held along the palm.
+    draw(scene, *man.findDescendant("ElbowR"), "Phone", Mesh::cube(), black, {0.0f, -0.34f, 0.07f}, {0.05f, 0.12f, 0.02f});
+    engine::Object& neck = marker(scene, hips, "Neck", {0.0f, 0.67f, 0.0f});
+    draw(scene, neck, "Head", Mesh::sphere(14, 10), skin, {0.0f, 0.15f, 0.0f}, glm::vec3(0.26f));
+    draw(scene, neck, "Cap", discMesh(0.16f, 0.1f, 16), uniform, {0.0f, 0.25f, 0.0f});
+    draw(scene, neck, "CapPeak", Mesh::cube(), black, {0.0f, 0.26f, 0.13f}, {0.24f, 0.02f, 0.12f});
+    auto& pose = man.addComponent<engine::PoseAnimator>();
+    pose.clips = officerClips();
+    pose.entryState = "idle";
+    man.addComponent<ManAnimMenu>();
     auto orange = Material::create({1.0f, 0.42f, 0.08f, 1});
     auto white = Material::create({0.95f, 0.95f, 0.95f, 1});
     const glm::vec3 cones[] = {{4.2f, -0.2f, 3.4f}, {5.6f, -0.2f, 0.4f}, {-5.8f, -0.2f, -1.2f}};
