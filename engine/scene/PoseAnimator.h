@@ -16,7 +16,7 @@
 namespace engine {
 
 struct PoseKey {
-    float time = 0.0f;        // s into the clip
+    float time = 0.0f;         // s into the clip
     glm::vec3 eulerDeg{0.0f};  // added to the part's rest rotation
 };
 

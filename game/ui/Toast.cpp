@@ -26,13 +26,6 @@ bool Toast::shown() const { return object().activeSelf() && count > 0.0f; }
 
 void Toast::showToast(std::string_view msg) {
     if (msg.empty()) return;
-    if (shown() && msg != toastText) {
-        if (std::find(waiting.begin(), waiting.end(), msg) == waiting.end()) {
-            if (waiting.size() >= kMaxWaiting) waiting.pop_front();
-            waiting.emplace_back(msg);
-        }
-        return;
-    }
     toastText = std::string(msg);
     count = kShowS;
     object().setActive(true);
@@ -43,12 +36,6 @@ void Toast::onUpdate() {
     count -= engine().time().deltaTime();
     if (count > 0.0f) return;
     count = 0.0f;
-    if (!waiting.empty()) {
-        toastText = waiting.front();
-        waiting.pop_front();
-        count = kShowS;
-        return;
-    }
     object().setActive(false);
 }
 

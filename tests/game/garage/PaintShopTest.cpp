@@ -299,8 +299,7 @@ TEST(PaintShop, AFailedSaveKeepsTheOldFileTheStrokesAndTheViewWithAToast) {
     EXPECT_EQ(r.g().StepView, CamGarage::kViewPaint);
     ASSERT_NE(Config.myToast.get(), nullptr);
     const Toast& t = *Config.myToast.get();
-    const bool told = t.toastText == "保存失败" || std::find(t.waiting.begin(), t.waiting.end(), "保存失败") != t.waiting.end();
-    EXPECT_TRUE(told);
+    EXPECT_EQ(t.toastText, "保存失败");
     EXPECT_EQ(body(r).texture, painter(r).canvasTexture) << "the work stays on the car";
     EXPECT_EQ(painter(r).allBrushes.size(), 0u) << "baked into the canvas, not thrown away";
     std::filesystem::remove_all(r.dir / "car1.Png.tmp");

@@ -81,7 +81,7 @@ TEST(ManageDialog, TheScreensReachTheSwitcherWhoeverLinksThem) {
     EXPECT_TRUE(f.dialogs().CanvasDrift->activeSelf());
 }
 
-TEST(Toast, MessagesQueueAndEachShowsForFourSecondsOfGameTime) {
+TEST(Toast, TheLatestMessageShowsForFourSecondsOfGameTime) {
     struct Case {
         const char* name;
         std::vector<std::pair<double, const char*>> messages;  // when, what
@@ -90,7 +90,7 @@ TEST(Toast, MessagesQueueAndEachShowsForFourSecondsOfGameTime) {
     };
     const std::vector<Case> cases = {
         {"one message", {{0.0, "你没有足够的硬币"}}, false, {{3.9, "你没有足够的硬币"}, {4.1, ""}}},
-        {"a second waits its turn", {{0.0, "a"}, {1.0, "b"}}, false, {{3.9, "a"}, {4.1, "b"}, {7.9, "b"}, {8.1, ""}}},
+        {"a second replaces the first and restarts the 4 s", {{0.0, "a"}, {1.0, "b"}}, false, {{0.9, "a"}, {1.1, "b"}, {4.9, "b"}, {5.1, ""}}},
         {"the same again restarts it", {{0.0, "a"}, {2.0, "a"}}, false, {{5.9, "a"}, {6.1, ""}}},
         {"paused game keeps it up", {{0.0, "a"}}, true, {{10.0, "a"}}},
     };
