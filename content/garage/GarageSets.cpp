@@ -17,7 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SceneLighting.h"
-#include "engine/scene/PoseAnimator.h"
+#include "engine/render/PoseAnimator.h"
 #include "engine/scene/Scene.h"
 
 #include <glm/geometric.hpp>
@@ -268,8 +268,8 @@ namespace {
 // The officer's three states: standing idle (breathing, glancing about), a long phone call (the
 // right hand at his ear, the left on his belt, nodding) and waiting (weight from foot to foot,
 // looking up and down the street). Angles in degrees off the rest pose.
-std::vector<engine::PoseClip> officerClips() {
-    using engine::PoseClip;
+std::vector<engine::render::PoseClip> officerClips() {
+    using engine::render::PoseClip;
     PoseClip idle{"idle", 4.0f, {}};
     idle.tracks = {{"Hips", {{0.0f, {0, 0, 0}}, {2.0f, {1.5f, 0, 0}}}},
                    {"Neck", {{0.0f, {0, 0, 0}}, {1.2f, {0, 12, 0}}, {2.4f, {2, 0, 0}}, {3.2f, {0, -8, 0}}}},
@@ -442,7 +442,7 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
     draw(scene, neck, "Head", Mesh::sphere(14, 10), skin, {0.0f, 0.15f, 0.0f}, glm::vec3(0.26f));
     draw(scene, neck, "Cap", discMesh(0.16f, 0.1f, 16), uniform, {0.0f, 0.25f, 0.0f});
     draw(scene, neck, "CapPeak", Mesh::cube(), black, {0.0f, 0.26f, 0.13f}, {0.24f, 0.02f, 0.12f});
-    auto& pose = man.addComponent<engine::PoseAnimator>();
+    auto& pose = man.addComponent<engine::render::PoseAnimator>();
     pose.clips = officerClips();
     pose.entryState = "idle";
     man.addComponent<ManAnimMenu>();

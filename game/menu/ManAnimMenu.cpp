@@ -3,7 +3,7 @@
 #include "game/core/Utils.h"
 
 #include "engine/scene/Object.h"
-#include "engine/scene/PoseAnimator.h"
+#include "engine/render/PoseAnimator.h"
 
 void ManAnimMenu::onCreate() {
     if (Utils::nbRandom(4) != 1) return;
@@ -12,9 +12,9 @@ void ManAnimMenu::onCreate() {
 }
 
 void ManAnimMenu::AnimPhone() {
-    if (auto* a = object().getComponent<engine::PoseAnimator>()) a->crossFade(kPhone, kFade);
+    if (auto* a = object().getComponent<engine::render::PoseAnimator>()) a->crossFade(kPhone, kFade);
 }
 
 void ManAnimMenu::AnimWaiting() {
-    if (auto* a = object().getComponent<engine::PoseAnimator>()) a->crossFade(kWaiting, kFade);
+    if (auto* a = object().getComponent<engine::render::PoseAnimator>()) a->crossFade(kWaiting, kFade);
 }

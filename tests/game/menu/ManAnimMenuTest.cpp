@@ -9,7 +9,7 @@
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AssetRegistry.h"
-#include "engine/scene/PoseAnimator.h"
+#include "engine/render/PoseAnimator.h"
 #include "engine/scene/Scene.h"
 
 #include <glm/geometric.hpp>
@@ -20,7 +20,7 @@ namespace {
 struct Lot {
     engine::Engine eng;
     engine::Object* man = nullptr;
-    engine::PoseAnimator* pose = nullptr;
+    engine::render::PoseAnimator* pose = nullptr;
     explicit Lot(std::uint32_t seed) {
         Utils::SetRandomSeed(seed);
         content::registerContent(eng);
@@ -28,7 +28,7 @@ struct Lot {
         eng.scenes().load("Lot");
         man = eng.scene()->find("Man");
         if (!man) man = eng.scene()->find("MenuSet")->findDescendant("Man");
-        pose = man->getComponent<engine::PoseAnimator>();
+        pose = man->getComponent<engine::render::PoseAnimator>();
     }
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 30.0 + 0.5); ++i) eng.frame(1.0 / 30.0);
@@ -73,11 +73,11 @@ TEST(ManAnimMenu, OneMenuInFourHasTheOfficerOnThePhoneThenWaiting) {
 
 TEST(PoseAnimator, BlendsIntoTheNextStateOverItsShareAndRefusesAnUnknownOne) {
     engine::Engine eng;
-    engine::PoseAnimator* pose = nullptr;
+    engine::render::PoseAnimator* pose = nullptr;
     eng.scenes().add("Figure", [&](engine::Scene& s) {
         engine::Object& root = s.createObject("Figure");
         s.createObject("Arm", &root);
-        pose = &root.addComponent<engine::PoseAnimator>();
+        pose = &root.addComponent<engine::render::PoseAnimator>();
         pose->clips = {{"down", 1.0f, {{"Arm", {{0.0f, {0, 0, 0}}}}}}, {"up", 2.0f, {{"Arm", {{0.0f, {0, 0, 90}}}}}}};
     });
     eng.scenes().load("Figure");

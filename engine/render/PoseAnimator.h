@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace engine::render {
 
 struct PoseKey {
     float time = 0.0f;         // s into the clip
@@ -63,4 +63,4 @@ private:
     float m_fadeLeft = 0.0f, m_fadeTotal = 0.0f;
 };
 
-}  // namespace engine
+}  // namespace engine::render

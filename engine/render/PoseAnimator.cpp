@@ -1,4 +1,4 @@
-#include "engine/scene/PoseAnimator.h"
+#include "engine/render/PoseAnimator.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine::render {
 
 int PoseAnimator::find(std::string_view state) const {
     for (size_t i = 0; i < clips.size(); ++i) {
@@ -115,4 +115,4 @@ void PoseAnimator::apply() {
     }
 }
 
-}  // namespace engine
+}  // namespace engine::render
