@@ -173,7 +173,7 @@ LoftDef carBodyLoft(const CarBodyShape& s, bool far) {
     def.bottomRadius = 0.04f;
     def.endRadius = 0.07f;
     def.narrowingHeight = 0.16f;
-    def.stations = far ? 7 : 36;
+    def.stations = far ? 7 : 26;
     def.roundness = far ? 0 : 1;
     def.endRings = far ? 1 : 3;
     def.creases = {s.rearFoot, s.roofBack, s.roofFront, s.screenFoot};
