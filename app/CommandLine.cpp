@@ -69,6 +69,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--input-script", o.inputScript, "Timed key, touch, tilt and gamepad events from a file")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Render the last frame to this PNG file");
+    cli.add_option("--replay", o.replay, "Play a recorded drive (a .run file of the data folder's replays/) in the city, then quit");
+    cli.add_option("--replay-time", o.replayTime, "With --replay: hold the replay at this second of it (then, headless, quit: the moment --screenshot shows)")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--audio-out", o.audioOut, "Record the sound of the run to this WAV file (headless: mixed on game time)");
     std::string quality;
     cli.add_option("--quality", quality, "Quality level for this run (low, normal, high); the stored one is kept")

@@ -24,7 +24,9 @@ struct Options {
     bool bench = false;
     std::string inputScript;
     std::string screenshot;
-    std::string audioOut;  // non-empty: the mixer's output is recorded there as a WAV
+    std::string replay;        // a recorded drive to play back
+    float replayTime = -1.0f;  // s into it to hold (for a screenshot); negative: play it through
+    std::string audioOut;      // non-empty: the mixer's output is recorded there as a WAV
     bool verbose = false;
     bool writeMinimap = false;
     std::string pilotLab;        // non-empty: run the autopilot's flat-ground course lab and exit

@@ -7,6 +7,9 @@
 #include "app/PilotLab.h"
 #include "content/Content.h"
 #include "game/world/ManageQuality.h"
+#include "game/car/RunRecording.h"
+#include "game/core/SimulationVersion.h"
+#include "game/drive/ReplayScreen.h"
 
 #include "engine/app/Engine.h"
 #include "engine/app/StopSignal.h"
@@ -140,8 +143,15 @@ int main(int argc, char** argv) {
 
     content::registerContent(eng);
     autoplay.install(eng);
-    std::string first = !o.scene.empty() ? o.scene : autoplay.active() ? std::string("FreeFlight")
-                                                                       : content::firstSceneName();
+    if (!o.replay.empty()) {
+        auto run = RunRecording::load(o.replay, SimulationVersion());
+        if (!run) return fail("cannot play '" + o.replay + "': " + run.error().message);
+        ReplayScreen::commandLineRun = std::move(run.value());
+        ReplayScreen::commandLineTime = o.replayTime;
+    }
+    std::string first = !o.scene.empty()         ? o.scene
+        : autoplay.active() || !o.replay.empty() ? std::string("FreeFlight")
+                                                 : content::firstSceneName();
     if (!eng.scenes().has(first)) {
         std::string known;
         for (const auto& n : eng.scenes().names()) known += (known.empty() ? "" : ", ") + n;

@@ -57,7 +57,7 @@ void LostGui::onClick_Home() {
 
 void LostGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kLost], panelShown)) return;
+    if (!gui || hiddenForReplay || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kLost], panelShown)) return;
     using R = engine::ui::Rect;
     ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui);
@@ -71,6 +71,11 @@ void LostGui::onGui() {
     ScreenPainter::Frame(*gui, reason, "DialogInset", 10);
     ScreenPainter::RichLabel(*gui, ScreenPainter::Inset(reason, 14, 8), textFailedExplication, "DialogReason");
 
+    // Between the reason and the ways out: watch the run again.
+    if (links.onClickReplay && myBTAbortMission && ScreenPainter::Button(*gui, {c.x + c.width - 30 - 120, reason.y + reason.height + 4, 120, 34}, kTextReplay, "ButtonBlue")) {
+        ScreenLinks::call(links.onClickReplay);
+        return;
+    }
     const float y = c.y + c.height - 90;
     const float w = myBTAbortMission ? 190.0f : 240.0f;
     float x = c.x + 30;

@@ -13,6 +13,9 @@ class LostGui : public engine::Component {
 public:
     std::string audioLost = "lose";
     ScreenLinks links;
+    // The replay of this run is on screen: the panel waits under it, undrawn.
+    bool hiddenForReplay = false;
+    static constexpr const char* kTextReplay = "回放";
 
     // What the panel shows.
     bool panelShown = false;

@@ -22,6 +22,7 @@
 #include "game/drive/WinGui.h"
 #include "game/drive/MapGui.h"
 #include "game/drive/GhostCar.h"
+#include "game/drive/ReplayScreen.h"
 #include "game/drive/RunRecorder.h"
 
 #include "engine/app/Engine.h"
@@ -77,6 +78,7 @@ void ManageMission::onCreate() {
     findSceneLinks();
     if (!object().getComponent<RunRecorder>()) object().addComponent<RunRecorder>();
     if (!object().getComponent<GhostCar>()) object().addComponent<GhostCar>();
+    if (!object().getComponent<ReplayScreen>()) object().addComponent<ReplayScreen>();
     engine::Scene& sc = scene();
     tabStar.assign(Config.AllMissions.size(), 0);
     SetStarTab();
@@ -150,6 +152,7 @@ void ManageMission::linkScreens() {
     links.onClickAbortMission = op(&ManageMission::onClickAbortMission);
     links.onClickRetryingMission = op(&ManageMission::onClickRetryingMission);
     links.onClickMissionsHide = op(&ManageMission::onClickMissionsHide);
+    links.onClickReplay = op(&ManageMission::onClickReplay);
     links.PreLaunchMission = [self](int spot, int id) {
         if (ManageMission* m = self.get()) m->PreLaunchMission(m->GetStartMissionFromSpotId(spot), id);
     };
@@ -476,7 +479,33 @@ void ManageMission::ClearMission() {
     Config.ForceRotationCopter = engine::quat::identity();
 }
 
+void ManageMission::onClickReplay() {
+    const bool won = Config.Step == ConfigState::stepWinMission && m_won;
+    const bool lost = Config.Step == ConfigState::stepFinFailed;
+    auto* rec = object().getComponent<RunRecorder>();
+    auto* replay = object().getComponent<ReplayScreen>();
+    if ((!won && !(lost && Config.MissionStep != ConfigState::mstepNone)) || !rec || !rec->lastRun() || !replay || replay->isOpen()) return;
+    WinGui* w = myWinGui.get();
+    LostGui* l = myLostGui.get();
+    if (w) w->hiddenForReplay = true;
+    if (l) l->hiddenForReplay = true;
+    engine::Handle<ManageMission> self = handle<ManageMission>();
+    replay->Play(*rec->lastRun(), [self] {
+        ManageMission* m = self.get();
+        if (!m) return;
+        if (WinGui* wg = m->myWinGui.get()) wg->hiddenForReplay = false;
+        if (LostGui* lg = m->myLostGui.get()) lg->hiddenForReplay = false;
+    });
+}
+
+bool ManageMission::replayOpen() const {
+    auto* replay = object().getComponent<ReplayScreen>();
+    return replay && replay->isOpen();
+}
+
 void ManageMission::onBackWinEnd() {
+    // Back on the replay closes the replay (it reads the key itself), not the screen under it.
+    if (replayOpen()) return;
     WinGui* w = myWinGui.get();
     // Back before the win panel is up would drop the screen the player is about to see.
     if (w ? !w->panelShown : !m_won) return;

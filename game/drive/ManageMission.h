@@ -80,6 +80,9 @@ public:
     void onClickLostEndAbort();
     void onClickAbortMission();
     void onClickRetryingMission();
+    // The win or lost screen's 回放: the run just judged, on the replay screen.
+    void onClickReplay();
+    bool replayOpen() const;
     void RetryMission();
     void ClearMission();
     void SpawnCar(StartMission* spawn);

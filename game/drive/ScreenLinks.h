@@ -26,6 +26,8 @@ struct ScreenLinks {
     std::function<void()> onClickAbortMission;
     std::function<void()> onClickRetryingMission;
     std::function<void()> onClickMissionsHide;
+    // Plays the run just judged back on the replay screen; the result screen waits under it.
+    std::function<void()> onClickReplay;
     // Picks the spot of that number (the first spot when none has it) and opens the briefing.
     std::function<void(int spotId, int initMissionId)> PreLaunchMission;
 
@@ -56,6 +58,7 @@ struct ScreenLinks {
         take(onClickAbortMission, o.onClickAbortMission);
         take(onClickRetryingMission, o.onClickRetryingMission);
         take(onClickMissionsHide, o.onClickMissionsHide);
+        take(onClickReplay, o.onClickReplay);
         take(PreLaunchMission, o.PreLaunchMission);
         take(setSteeringControls, o.setSteeringControls);
         take(UpdateLeftMode, o.UpdateLeftMode);

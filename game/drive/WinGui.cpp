@@ -132,7 +132,7 @@ void WinGui::onUpdate() {
 
 void WinGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kWin], panelShown)) return;
+    if (!gui || hiddenForReplay || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kWin], panelShown)) return;
     using R = engine::ui::Rect;
     ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui);
@@ -163,6 +163,10 @@ void WinGui::onGui() {
     gui->box({total.x + 12, total.y + 12, 36, 36}, {}, "Coin");
     ScreenPainter::Label(*gui, {total.x + 56, total.y, total.width - 66, total.height}, totalCoins, "DialogNumber");
 
+    if (links.onClickReplay && ScreenPainter::Button(*gui, {c.x + c.width - 336, c.y + c.height - 84, 78, 52}, kTextReplay, "ButtonBlue")) {
+        ScreenLinks::call(links.onClickReplay);
+        return;
+    }
     if (ScreenPainter::IconButton(*gui, {c.x + c.width - 250, c.y + c.height - 86, 56, 56}, "IconRetry")) {
         OnClickRetryMission();
         return;

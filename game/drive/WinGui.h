@@ -22,6 +22,9 @@ public:
     std::string audioCoins = "coins";
     std::string AddCoinsObj;  // packaged coin effect; empty: none
     ScreenLinks links;
+    // The replay of this run is on screen: the panel waits under it, undrawn.
+    bool hiddenForReplay = false;
+    static constexpr const char* kTextReplay = "回放";
 
     // What the panel shows (the GUI draws these; nothing here draws).
     bool panelShown = false;

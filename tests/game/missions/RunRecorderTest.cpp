@@ -7,7 +7,9 @@
 #include "game/car/DriftManager.h"
 #include "game/car/RunFiles.h"
 #include "game/core/PlayerOptions.h"
+#include "game/car/CameraMove.h"
 #include "game/drive/GhostCar.h"
+#include "game/drive/ReplayScreen.h"
 #include "game/drive/RunRecorder.h"
 
 #include "engine/ui/UiText.h"
@@ -262,6 +264,62 @@ TEST(GhostCar, TheBestRunStandsAtTheStartAndTheOptionHidesItAndItsGap) {
     g.eng->frame(RunGround::kFrame);
     EXPECT_FALSE(ghost->active()) << "a run left ends its ghost";
     EXPECT_EQ(g.eng->scene()->find(GhostCar::kObjectName), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplayScreen, TheWinScreensReplayShowsTheRunAndGivesTheScreenBack) {
+    missions_test::TempDir dir("replay");
+    RunGround g(dir.path.string());
+    driveOnce(g);
+    ASSERT_TRUE(g.manager->won());
+    g.run(1.2);
+    ASSERT_TRUE(g.win->panelShown);
+    auto* replay = g.manager->object().getComponent<ReplayScreen>();
+    const RunRecording& run = *g.manager->object().getComponent<RunRecorder>()->lastRun();
+    g.manager->onClickReplay();
+    ASSERT_TRUE(replay->isOpen());
+    EXPECT_TRUE(g.win->hiddenForReplay);
+    EXPECT_FALSE(g.car->child("Visual")->activeSelf()) << "the parked car is out of the picture";
+    engine::Object* cam = g.eng->scene()->find(CameraMove::kObjectName);
+    EXPECT_FALSE(cam->getComponent<CameraMove>()->enabled());
+
+    // Held at a second: the replay's car stands where the run was then, the chase camera behind it.
+    replay->TogglePause();
+    replay->Seek(1.0f);
+    g.eng->frame(RunGround::kFrame);
+    const RunFrame at = run.frame(50);
+    EXPECT_LT(glm::distance(replay->car()->transform().position(), at.position), 1e-3f);
+    const glm::vec3 toCar = at.position - cam->transform().position();
+    EXPECT_GT(glm::dot(glm::normalize(toCar), cam->transform().forward()), 0.95f);
+    for (int c = 0; c < ReplayScreen::kCameras; ++c) {
+        replay->SetCamera(c);
+        g.eng->frame(RunGround::kFrame);
+        const glm::vec3 look = glm::normalize(at.position + glm::vec3(0, 1, 0) - cam->transform().position());
+        EXPECT_GT(glm::dot(look, cam->transform().forward()), 0.99f) << "camera " << c << " looks at the car";
+    }
+    // Playing at a quarter of the speed.
+    replay->TogglePause();
+    replay->NextSpeed();
+    replay->NextSpeed();
+    g.run(1.0);
+    EXPECT_NEAR(replay->time(), 1.25f, 0.02f);
+    // Seeking past either end stops there.
+    replay->Seek(-5.0f);
+    EXPECT_EQ(replay->time(), 0.0f);
+    replay->Seek(1e6f);
+    EXPECT_EQ(replay->time(), replay->duration());
+
+    replay->Close();
+    g.eng->frame(RunGround::kFrame);
+    EXPECT_FALSE(g.win->hiddenForReplay);
+    EXPECT_TRUE(g.win->panelShown);
+    EXPECT_TRUE(g.car->child("Visual")->activeSelf());
+    EXPECT_TRUE(cam->getComponent<CameraMove>()->enabled());
+    EXPECT_EQ(g.eng->scene()->find(ReplayScreen::kObjectName), nullptr);
+    EXPECT_TRUE(g.manager->won()) << "the result is untouched";
 }
 
 }  // namespace
