@@ -32,7 +32,10 @@ public:
     static constexpr const char* kTextShot = "截图已保存";
     static constexpr engine::Key kScreenshotKey = engine::Key::F12;
     static constexpr float kSpeeds[3] = {1.0f, 0.5f, 0.25f};
-    enum Camera { kChase, kTrackside, kOrbit, kCameras };
+    enum Camera { kChase,
+                  kTrackside,
+                  kOrbit,
+                  kCameras };
 
     // From the command line: the recording --replay plays (already read), and --replay-time: the
     // moment to hold (negative: play from the start). The game quits when such a replay ends.
