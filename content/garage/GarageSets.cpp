@@ -3,9 +3,11 @@
 #include "content/garage/GarageCars.h"
 #include "content/garage/SetMeshes.h"
 #include "game/car/ReflectionCube.h"
+#include "game/core/Config.h"
 #include "game/core/PackagedAssets.h"
 #include "game/garage/CarInfo.h"
 #include "game/menu/ManAnimMenu.h"
+#include "game/world/ManageQuality.h"
 
 #include "engine/app/Engine.h"
 #include "engine/base/Mathf.h"
@@ -16,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/PoseAnimator.h"
 #include "engine/scene/Scene.h"
@@ -50,6 +53,18 @@ engine::Object& marker(engine::Scene& scene, engine::Object& parent, const char*
     engine::Object& o = scene.createObject(name, &parent);
     o.transform().setLocalPosition(at);
     return o;
+}
+
+// The sets' sun casts a depth-map shadow around the car at normal and high quality, as in the city
+// (blob shadow only at low). A set is small: a short radius gives crisp texels at the close-up.
+void setShadows(engine::render::SceneLighting& light, engine::Object& focus, float radiusM) {
+    const int level = ManageQuality::commandLineQuality.value_or(Config.Quality);
+    engine::render::ShadowDef& s = light.def.shadows;
+    s.enabled = level != -1;
+    s.mapSize = level == 1 ? 2048 : 1024;
+    s.radius = radiusM;
+    s.depthRange = 30.0f;
+    light.shadowFocus = focus.handle();
 }
 
 MaterialPtr glow(const glm::vec4& colour) {
@@ -196,6 +211,7 @@ engine::Object& buildGarageSet(engine::Scene& scene) {
     shadow.length = 5.2f;
     shadow.opacity = 0.75f;
     shadow.groundY = 0.0f;
+    setShadows(light, spot, 6.0f);
 
     // The lights: a halo over the turntable and four spot fixtures with their beams and pools.
     engine::Object& lights = scene.createObject("Lights", &root);
@@ -383,6 +399,12 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
         draw(scene, lamp, "Head", Mesh::sphere(12, 8), glow({1.0f, 0.82f, 0.5f, 1}), {0.0f, 6.1f, 0.0f}, glm::vec3(0.5f));
         draw(scene, lamp, "Beam", frustumMesh(2.2f, 0.25f, 6.0f, 24), beam({1.0f, 0.8f, 0.5f, 0.06f}), {0.0f, 0.02f, 0.0f});
         draw(scene, lamp, "Pool", Mesh::plane(1.0f), pool({1.0f, 0.78f, 0.45f, 0.35f}), {0.0f, 0.02f, 0.0f}, {6.0f, 1.0f, 6.0f});
+        // The warm light itself, on the pavement, the poles and the wet asphalt below the head.
+        engine::Object& glowAt = marker(scene, lamp, "LampLight", {0.0f, 5.6f, 0.0f});
+        auto& l = glowAt.addComponent<engine::render::PointLight>();
+        l.color = {1.0f, 0.74f, 0.42f};
+        l.intensity = 1.4f;
+        l.range = 10.0f;
     }
 
     // The turntable with the three car models the menu switches between (Car1 shown at start).
@@ -398,6 +420,7 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
     shadow.width = 2.3f;
     shadow.length = 5.2f;
     shadow.opacity = 0.7f;
+    setShadows(light, spot, 9.0f);
     engine::Object& turn = scene.createObject("Cars", &table);
     turn.transform().setLocalEulerAngles({0.0f, 145.0f, 0.0f});
     for (int i = 1; i <= 3; ++i) {
