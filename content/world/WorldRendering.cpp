@@ -102,6 +102,9 @@ MaterialPtr cityMaterial(const std::string& name) {
     auto m = Material::create();
     m->name = name;
     m->vertexColor = true;
+    // The ground only receives the sun's shadow: its tiles are most of the triangles near the car,
+    // and on flat ground and kerbs a cast shadow would not show.
+    m->castsShadows = name != "terrain" && name != "asphalt" && name != "plate" && name != "sidewalk" && name != "zebra";
     if (name == "terrain") {
         m->texture = groundTexture();
         // The splat colours are pure; a little grey keeps the grass from glowing.

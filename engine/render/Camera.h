@@ -38,6 +38,9 @@ public:
     float depth = 0.0f;  // lower draws first
     CameraClear clear = CameraClear::Sky;
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+    // Samples a pixel of the screen picture (1: off; 2 or 4 smooth the edges). The screen cameras
+    // share one picture: the most any of them asks for holds for all. Ignored for target textures.
+    int antiAliasing = 1;
     // Draws into this texture instead of the screen (reflections, paint previews).
     std::shared_ptr<RenderTexture> targetTexture;
 

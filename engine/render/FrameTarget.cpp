@@ -15,12 +15,14 @@ void FrameTarget::release() {
     *this = {};
 }
 
-void FrameTarget::ensure(int w, int h, bool colorTexture) {
-    if (fbo && width == w && height == h) return;
+void FrameTarget::ensure(int w, int h, bool colorTexture, int sampleCount) {
+    sampleCount = colorTexture ? 1 : std::max(sampleCount, 1);
+    if (fbo && width == w && height == h && samples == sampleCount) return;
     release();
     width = w;
     height = h;
     colorIsTexture = colorTexture;
+    samples = sampleCount;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     if (colorTexture) {
@@ -32,12 +34,12 @@ void FrameTarget::ensure(int w, int h, bool colorTexture) {
     } else {
         glGenRenderbuffers(1, &color);
         glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     }
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 

@@ -14,8 +14,9 @@ struct FrameTarget {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool colorIsTexture = false;
+    int samples = 1;  // above 1: multisampled renderbuffers, resolved by a blit into a plain target
 
-    void ensure(int w, int h, bool colorTexture);
+    void ensure(int w, int h, bool colorTexture, int sampleCount = 1);
     void release();
 };
 

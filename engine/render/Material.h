@@ -31,7 +31,7 @@ struct Material {
     CubeMapPtr reflection;            // null: none
     float reflectionStrength = 0.0f;  // 0..1 mix towards the reflected colour
     float specular = 0.0f;            // 0..1 sun highlight
-    bool castsShadows = true;         // into the sun's shadow map, when opaque
+    bool castsShadows = true;         // into the sun's shadow map, when opaque and lit
 
     static std::shared_ptr<Material> create(const glm::vec4& color = glm::vec4(1.0f)) {
         auto m = std::make_shared<Material>();

@@ -38,6 +38,8 @@ struct Renderer::Impl {
     Overlay2DPass overlay{stats};
     LensFlarePass flares{stats};
     FrameTarget frame;
+    FrameTarget multisampled;      // the 3D picture when a screen camera asks for anti-aliasing
+    bool useMultisampled = false;  // this frame's screen cameras draw into it
     FrameTargets targets;
     std::vector<DrawList2D> overlays;
     bool captureWindow = false;
@@ -54,6 +56,7 @@ struct Renderer::Impl {
         if (!ok) return;
         for (auto& [id, t] : targets) t.release();
         frame.release();
+        multisampled.release();
         shadowMap.release();
         gpu.reset();
     }
@@ -157,7 +160,7 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
     } else {
         int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
         im.frame.ensure(w, h, false);
-        glBindFramebuffer(GL_FRAMEBUFFER, im.frame.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : im.frame.fbo);
         int vx = static_cast<int>(cam.viewport.x * w), vy = static_cast<int>(cam.viewport.y * h);
         int vw = std::max(1, static_cast<int>(cam.viewport.z * w)), vh = std::max(1, static_cast<int>(cam.viewport.w * h));
         glViewport(vx, vy, vw, vh);
@@ -242,12 +245,20 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
 
     int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
     im.frame.ensure(w, h, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, im.frame.fbo);
+    auto cameras = scene.findObjectsOfType<Camera>();
+    int samples = 1;
+    for (const Camera* c : cameras)
+        if (!c->targetTexture) samples = std::max(samples, std::min(c->antiAliasing, 4));
+    im.useMultisampled = samples > 1;
+    if (im.useMultisampled)
+        im.multisampled.ensure(w, h, false, samples);
+    else if (im.multisampled.fbo)
+        im.multisampled.release();
+    glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : im.frame.fbo);
     glViewport(0, 0, w, h);
     glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    auto cameras = scene.findObjectsOfType<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
         if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture)) return a->targetTexture != nullptr;
         return a->depth < b->depth;
@@ -260,6 +271,13 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
     for (Camera* c : cameras) {
         drawCamera(engine, scene, *c);
         if (!c->targetTexture) mainCamera = c;
+    }
+    if (im.useMultisampled) {
+        // Resolve the samples; flares and the GUI are drawn on the plain picture, sharp as they are.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.multisampled.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, im.frame.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        im.useMultisampled = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, im.frame.fbo);
     glViewport(0, 0, w, h);

@@ -35,8 +35,14 @@ bool sphereTouches(const Bounds& b, const glm::vec4& posRange) {
 }  // namespace
 
 bool ScenePass::start(GpuResources& gpu, std::string& error) {
-    if (!m_surface.build(shaders::kSurfaceVertex, shaders::kSurfaceFragment)) {
-        error = "surface shader: " + m_surface.error();
+    if (!m_plain.build(shaders::kSurfaceVertex, shaders::kSurfaceFragment)) {
+        error = "surface shader: " + m_plain.error();
+        return false;
+    }
+    // The sun's shadow lookups in a program of their own: the software rasteriser pays for code a
+    // pixel could run, so views without the map keep the shorter one.
+    if (!m_shadowed.build(shaders::kSurfaceVertex, std::string("#define SUN_SHADOWS\n") + shaders::kSurfaceFragment)) {
+        error = "shadowed surface shader: " + m_shadowed.error();
         return false;
     }
     if (!m_sky.start(error)) return false;
@@ -53,27 +59,27 @@ bool ScenePass::start(GpuResources& gpu, std::string& error) {
 
 void ScenePass::setLighting(const glm::mat4& viewProj, const glm::vec3& camPos) {
     const LightingDef& lighting = *m_lighting;
-    m_surface.use();
-    m_surface.set("uViewProj", viewProj);
-    m_surface.set("uSunDirection", lighting.sunDirection);
+    m_program = m_shadow ? &m_shadowed : &m_plain;
+    m_program->use();
+    m_program->set("uViewProj", viewProj);
+    m_program->set("uSunDirection", lighting.sunDirection);
     // Light colours are given as seen; the shader adds light in linear terms.
     const glm::vec3 sun = lighting.sunColor * lighting.sunIntensity;
-    m_surface.set("uSunColor", sun * sun);
-    m_surface.set("uAmbient", lighting.ambient * lighting.ambient);
-    m_surface.set("uGroundAmbient", lighting.groundAmbient * lighting.groundAmbient);
-    m_surface.set("uExposure", lighting.exposure);
-    m_surface.set("uShadowMap", 2);
-    m_surface.set("uShadowOn", m_shadow ? 1 : 0);
+    m_program->set("uSunColor", sun * sun);
+    m_program->set("uAmbient", lighting.ambient * lighting.ambient);
+    m_program->set("uGroundAmbient", lighting.groundAmbient * lighting.groundAmbient);
+    m_program->set("uExposure", lighting.exposure);
     if (m_shadow) {
+        m_program->set("uShadowMap", 2);
         const float texel = m_shadow->texelSize / (2.0f * m_shadow->radius);
-        m_surface.set("uShadowLookup", m_shadow->lookup);
-        m_surface.set("uShadowParams", glm::vec3(texel * std::max(lighting.shadows.softness, 0.0f), m_shadow->texelSize * 1.5f, 0.8f));
+        m_program->set("uShadowLookup", m_shadow->lookup);
+        m_program->set("uShadowParams", glm::vec3(texel * std::max(lighting.shadows.softness, 0.0f), m_shadow->texelSize * 1.5f, 0.8f));
     }
-    m_surface.set("uFogColor", lighting.fogColor);
-    m_surface.set("uFogRange", glm::vec2(lighting.fogStart, lighting.fogEnd));
-    m_surface.set("uCameraPosition", camPos);
-    m_surface.set("uTexture", 0);
-    m_surface.set("uReflection", 1);
+    m_program->set("uFogColor", lighting.fogColor);
+    m_program->set("uFogRange", glm::vec2(lighting.fogStart, lighting.fogEnd));
+    m_program->set("uCameraPosition", camPos);
+    m_program->set("uTexture", 0);
+    m_program->set("uReflection", 1);
 }
 
 // The lights this view shades with: the nearest ones whose reach the view can see.
@@ -105,25 +111,25 @@ void ScenePass::useLightsFor(const Bounds& b) {
         colour[static_cast<size_t>(n)] = m_viewLights[i].colour;
         ++n;
     }
-    m_surface.set("uLightCount", n);
-    m_surface.set("uLightPosRange", posRange.data(), n);
-    m_surface.set("uLightColor", colour.data(), n);
+    m_program->set("uLightCount", n);
+    m_program->set("uLightPosRange", posRange.data(), n);
+    m_program->set("uLightColor", colour.data(), n);
 }
 
 void ScenePass::setMaterial(const Material& m) {
-    m_surface.set("uColor", m.color);
-    m_surface.set("uLit", m.lit ? 1.0f : 0.0f);
-    m_surface.set("uVertexColor", m.vertexColor ? 1.0f : 0.0f);
-    m_surface.set("uFog", m.fog && m_lighting->fog ? 1.0f : 0.0f);
-    m_surface.set("uSpecular", m.specular);
+    m_program->set("uColor", m.color);
+    m_program->set("uLit", m.lit ? 1.0f : 0.0f);
+    m_program->set("uVertexColor", m.vertexColor ? 1.0f : 0.0f);
+    m_program->set("uFog", m.fog && m_lighting->fog ? 1.0f : 0.0f);
+    m_program->set("uSpecular", m.specular);
     glActiveTexture(GL_TEXTURE0);
     auto live = m.renderTexture ? m_targets->find(m.renderTexture->id()) : m_targets->end();
     if (live != m_targets->end()) {
         // GL keeps a framebuffer's rows bottom-up; flip v so uv (0, 0) stays the picture's top left.
-        m_surface.set("uUvScaleOffset", glm::vec4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
+        m_program->set("uUvScaleOffset", glm::vec4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
         glBindTexture(GL_TEXTURE_2D, live->second.color);
     } else {
-        m_surface.set("uUvScaleOffset", glm::vec4(m.textureScale, m.textureOffset));
+        m_program->set("uUvScaleOffset", glm::vec4(m.textureScale, m.textureOffset));
         glBindTexture(GL_TEXTURE_2D, m_gpu->texture(m.renderTexture ? m.renderTexture->texture() : m.texture));
     }
     float strength = 0.0f;
@@ -133,7 +139,7 @@ void ScenePass::setMaterial(const Material& m) {
         glActiveTexture(GL_TEXTURE0);
         strength = std::clamp(m.reflectionStrength, 0.0f, 1.0f);
     }
-    m_surface.set("uReflectionStrength", strength);
+    m_program->set("uReflectionStrength", strength);
     if (m.transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -151,8 +157,8 @@ void ScenePass::setMaterial(const Material& m) {
 void ScenePass::drawMesh(const MeshPtr& mesh, const glm::mat4& model) {
     const auto& b = m_gpu->mesh(mesh);
     if (!b.indexCount) return;
-    m_surface.set("uModel", model);
-    m_surface.set("uNormalMatrix", glm::mat3(glm::inverseTranspose(glm::mat3(model))));
+    m_program->set("uModel", model);
+    m_program->set("uNormalMatrix", glm::mat3(glm::inverseTranspose(glm::mat3(model))));
     glBindVertexArray(b.vao);
     glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_stats.drawCalls;
@@ -162,8 +168,8 @@ void ScenePass::drawMesh(const MeshPtr& mesh, const glm::mat4& model) {
 void ScenePass::drawStream(const Material& m) {
     if (m_streamIndices.empty()) return;
     setMaterial(m);
-    m_surface.set("uModel", glm::mat4(1.0f));
-    m_surface.set("uNormalMatrix", glm::mat3(1.0f));
+    m_program->set("uModel", glm::mat4(1.0f));
+    m_program->set("uNormalMatrix", glm::mat3(1.0f));
     unsigned vao = m_gpu->stream(m_streamVertices.data(), m_streamVertices.size(), m_streamIndices.data(), m_streamIndices.size());
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_streamIndices.size()), GL_UNSIGNED_INT, nullptr);

@@ -82,7 +82,8 @@ private:
     RenderStats& m_stats;
     SkyPass m_sky;
     GpuResources* m_gpu = nullptr;
-    GlProgram m_surface;
+    GlProgram m_plain, m_shadowed;
+    GlProgram* m_program = &m_plain;  // the one this view draws with
     TexturePtr m_particleTexture, m_shadowTexture;
     MaterialPtr m_shadowMaterial;
     // Set for the length of draw().

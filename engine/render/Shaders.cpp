@@ -44,10 +44,11 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 uniform float uExposure;
-uniform int uShadowOn;
+#ifdef SUN_SHADOWS
 uniform mat4 uShadowLookup;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uShadowParams;
+#endif
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
@@ -66,6 +67,7 @@ vec3 pointLights(vec3 n) {
     }
     return sum;
 }
+#ifdef SUN_SHADOWS
 // How much sun reaches this point: four filtered depth comparisons a little apart give a soft
 // edge; towards the map's border the shadow fades out so its square never shows.
 float sunVisibility(vec3 n) {
@@ -78,6 +80,7 @@ float sunVisibility(vec3 n) {
               texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
     return mix(s * 0.25, 1.0, smoothstep(uShadowParams.z, 1.0, edge));
 }
+#endif
 // A filmic curve: a soft toe, mid-tones kept, highlights rolled off instead of clipped.
 vec3 toneMap(vec3 x) {
     return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
@@ -92,7 +95,9 @@ void main() {
         // Colours are chosen as seen on screen; light adds up in linear terms (square, then root).
         vec3 albedo = c.rgb * c.rgb;
         float diffuse = max(dot(n, -uSunDirection), 0.0);
-        if (uShadowOn > 0 && diffuse > 0.0) diffuse *= sunVisibility(n);
+#ifdef SUN_SHADOWS
+        if (diffuse > 0.0) diffuse *= sunVisibility(n);
+#endif
         vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
         if (uLightCount > 0) light += pointLights(n);
         vec3 lin = albedo * light;

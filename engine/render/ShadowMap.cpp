@@ -153,13 +153,14 @@ void ShadowMap::render(Scene& scene, const ShadowFit& fit, const ShadowDef& def,
         ++stats.drawCalls;
         stats.shadowTriangles += b.indexCount / 3;
     };
+    // Glowing (unlit) surfaces cast nothing: a lamp does not darken the street it lights.
+    auto casts = [](const Material& m) { return m.castsShadows && m.lit && !m.transparent; };
     for (const auto& s : batches.batches()) {
-        if (s.batch.material && !s.batch.material->transparent && s.batch.material->castsShadows &&
-            visible(s.bounds, s.batch.layer))
+        if (s.batch.material && casts(*s.batch.material) && visible(s.bounds, s.batch.layer))
             drawOne(s.batch.mesh, glm::mat4(1.0f), s.batch.material->doubleSided);
     }
     for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
-        if (!r->mesh || !r->material || r->material->transparent || !r->material->castsShadows || batches.contains(r)) continue;
+        if (!r->mesh || !r->material || !casts(*r->material) || batches.contains(r)) continue;
         if (!visible(r->worldBounds(), r->object().layer())) continue;
         drawOne(r->mesh, motion.model(r->object(), r->transform().localToWorld()), r->material->doubleSided);
     }

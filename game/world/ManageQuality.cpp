@@ -46,6 +46,7 @@ void ManageQuality::onCreate() {
     TrafficNear_C = defaults.TrafficNear_C;
     ShadowMapSize_C = defaults.ShadowMapSize_C;
     ShadowRadius_C = defaults.ShadowRadius_C;
+    AntiAliasing_C = defaults.AntiAliasing_C;
     Anisotropic = false;
 
     engine::Scene& s = scene();
@@ -98,6 +99,7 @@ void ManageQuality::SetQuality(float i) {
     CameraCullingLarge = Utils::QualityToV3(CameraCullingLarge_C);
     ShadowMapSize = static_cast<int>(std::lround(Utils::QualityToV3(ShadowMapSize_C)));
     ShadowRadius = Utils::QualityToV3(ShadowRadius_C);
+    AntiAliasing = static_cast<int>(std::lround(Utils::QualityToV3(AntiAliasing_C)));
 
     applyCar(i);
     applyLight();
@@ -152,6 +154,7 @@ void ManageQuality::applyCameras() {
     for (engine::render::Camera* c : cams) {
         c->farClip = CameraDistance;
         c->layerCullDistances = cullTable();
+        c->antiAliasing = AntiAliasing;
     }
     // The haze must be complete a little past the far clip, or the view ends in a hard edge.
     if (auto* light = scene().findObjectOfType<engine::render::SceneLighting>(true)) {

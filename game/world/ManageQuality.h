@@ -58,6 +58,8 @@ public:
     // in metres. At high the finer map covers more of the street around the car.
     glm::vec3 ShadowMapSize_C{0.0f, 1024.0f, 2048.0f};
     glm::vec3 ShadowRadius_C{0.0f, 22.0f, 30.0f};
+    // Samples per pixel of the city's picture: smooth edges at high only.
+    glm::vec3 AntiAliasing_C{1.0f, 1.0f, 4.0f};
 
     // Scene references; found when created if left empty.
     engine::Handle<engine::Object> SkyboxCube;  // our sky is the camera's clear: usually none
@@ -82,6 +84,7 @@ public:
     float CameraCullingLarge = 0.0f;
     int ShadowMapSize = 0;
     float ShadowRadius = 0.0f;
+    int AntiAliasing = 1;
     glm::vec3 SkyboxScale{0.0f};
     bool perVertexLighting = false;  // our renderer has one path; kept for the record
     bool glassReflective = true;

@@ -544,3 +544,28 @@ TEST(Renderer, TheSunsShadowMapDarkensTheGroundBehindACaster) {
     EXPECT_NEAR(f.pixel(shadowX, row).x, onOpen.x, 0.01f);
     EXPECT_LT(f.pixel(openX, row).x, onOpen.x - 0.25f);
 }
+
+// A white edge on black, slanted: with anti-aliasing the pixels it crosses take shades between the
+// two; without, every pixel is one or the other. A render texture is never multisampled.
+TEST(Renderer, AntiAliasingBlendsTheScreenPicturesEdges) {
+    RenderFixture f([](engine::Scene& s) { box(s, "Edge", {0, 0, 4}, {1, 1, 1, 1}).transform().setEulerAngles({0, 0, 27}); });
+    REQUIRE_GL(f);
+    f.camera->clear = CameraClear::SolidColor;
+    f.camera->backgroundColor = {0, 0, 0, 1};
+    auto blended = [&] {
+        f.eng.frame(1.0 / 60.0);
+        TexturePtr t = f.renderer->readFrame();
+        int n = 0;
+        for (int y = 0; y < t->height(); ++y)
+            for (int x = 0; x < t->width(); ++x) {
+                const float r = t->getPixel(x, y).x;
+                n += r > 0.1f && r < 0.9f;
+            }
+        return n;
+    };
+    EXPECT_EQ(blended(), 0);
+    f.camera->antiAliasing = 4;
+    EXPECT_GT(blended(), 10);
+    f.camera->antiAliasing = 1;
+    EXPECT_EQ(blended(), 0) << "back to plain pixels";
+}

@@ -144,7 +144,7 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
 }
 
 // Low keeps the blob shadows only; normal and high draw the sun's map around the car, finer and
-// wider at high.
+// wider at high, where the screen cameras also smooth their edges.
 TEST_F(QualityTest, TheShadowMapIsOffAtLowAndFollowsTheCarAbove) {
     build([](engine::Scene& s) { s.createObject("Sun").addComponent<engine::render::SceneLighting>(); });
     const auto& light = *scene->findObjectOfType<engine::render::SceneLighting>();
@@ -154,11 +154,13 @@ TEST_F(QualityTest, TheShadowMapIsOffAtLowAndFollowsTheCarAbove) {
         bool on;
         int size;
         float radius;
-    } cases[] = {{0, 0.5f, true, 1024, 22.0f}, {-1, 0.0f, false, 0, 0.0f}, {1, 1.0f, true, 2048, 30.0f}};
+        int samples;
+    } cases[] = {{0, 0.5f, true, 1024, 22.0f, 1}, {-1, 0.0f, false, 0, 0.0f, 1}, {1, 1.0f, true, 2048, 30.0f, 4}, {0, 0.5f, true, 1024, 22.0f, 1}};
     for (const auto& c : cases) {
         Config.Quality = c.level;
         quality->SetQuality(c.i);
         EXPECT_EQ(light.def.shadows.enabled, c.on) << c.level;
+        for (const char* name : {"Main Camera", "ViewCamera"}) EXPECT_EQ(camera(name).antiAliasing, c.samples) << c.level << " " << name;
         if (!c.on) continue;
         EXPECT_EQ(light.def.shadows.mapSize, c.size) << c.level;
         EXPECT_FLOAT_EQ(light.def.shadows.radius, c.radius) << c.level;
