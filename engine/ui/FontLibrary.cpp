@@ -8,14 +8,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace engine::ui {
 
 FontLibrary::FontLibrary(std::string fontPath, int faceIndex)
     : m_path(std::move(fontPath)), m_face(faceIndex), m_atlas(std::make_unique<ImFontAtlas>()) {
-    std::ifstream in(m_path, std::ios::binary);
-    m_fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at its size in one go: growing the buffer would hold twice the 5 MB face for a moment.
+    std::ifstream in(m_path, std::ios::binary | std::ios::ate);
+    if (in) {
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        if (size > 0) {
+            m_fontData.resize(static_cast<std::size_t>(size));
+            if (!in.read(reinterpret_cast<char*>(m_fontData.data()), size)) m_fontData.clear();
+        }
+    }
     if (m_fontData.empty()) logf(LogLevel::Warning, "gui: cannot read font '{}'; text falls back to ASCII", m_path);
     for (char32_t c = 0x20; c < 0x7f; ++c) m_codepoints.insert(c);
     m_sizes.insert(16);
@@ -61,6 +68,16 @@ void FontLibrary::rebuild() {
             cfg.PixelSnapH = true;
             f = m_atlas->AddFontFromMemoryTTF(m_fontData.data(), static_cast<int>(m_fontData.size()),
                                               static_cast<float>(px), &cfg, m_ranges.data());
+            // The atlas copies a face it does not own, once per size: a dozen sizes of the CJK face
+            // would keep 60 MB. Every size reads the one copy we hold instead.
+            if (f && !m_atlas->ConfigData.empty()) {
+                ImFontConfig& added = m_atlas->ConfigData.back();
+                if (added.FontData != m_fontData.data()) {
+                    ImGui::MemFree(added.FontData);
+                    added.FontData = m_fontData.data();
+                    added.FontDataOwnedByAtlas = false;
+                }
+            }
         } else {
             ImFontConfig cfg;
             cfg.SizePixels = static_cast<float>(px);
@@ -80,6 +97,8 @@ void FontLibrary::rebuild() {
     m_texture->wrap = render::TextureWrap::Clamp;
     m_texture->name = "gui font atlas";
     m_atlas->SetTexID(static_cast<ImTextureID>(m_texture.get()));
+    // Our texture holds the pixels now; the atlas's own alpha and colour copies are not read again.
+    m_atlas->ClearTexData();
     m_dirty = false;
     if (!m_fonts.empty() && fontLoaded()) {
         ImFont* f = m_fonts.front().second;
