@@ -60,6 +60,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--dt", o.dt, "Frame time of a headless run, in seconds (default 1/60)")
         ->check(CLI::Range(0.0005, 0.5));
     cli.add_option("--data-dir", o.dataDir, "Private data folder (settings, painted bodies)");
+    cli.add_option("--cache-dir", o.cacheDir, "Folder for data kept between starts (default: $XDG_CACHE_HOME/vantorra)");
     cli.add_option("--resolution", resolution, "Screen size WxH (window size, or the headless screen)");
     cli.add_option("--dpi", o.dpi, "Screen DPI for the layout")->check(CLI::Range(1.0, 2000.0));
     cli.add_flag("--fullscreen", o.fullscreen, "Start the window fullscreen (F11 toggles it)");

@@ -20,6 +20,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/store/DataDirLock.h"
+#include "engine/store/FileCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Gui.h"
 #include "engine/scene/Scene.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     def.lockstep = autoplay.active();
     def.dataDir = autoplay.active() ? autoplay.dataDir() : o.dataDir;
     if (def.dataDir.empty()) def.dataDir = engine::defaultDataDir("vantorra");
+    def.cacheDir = o.cacheDir.empty() ? engine::FileCache::defaultDir("vantorra") : o.cacheDir;
     def.screenWidth = o.width;
     def.screenHeight = o.height;
     def.screenDpi = o.dpi;

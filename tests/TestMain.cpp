@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,9 +38,17 @@ private:
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Every run has a cache folder of its own, empty at the start: no test reads or fills the
+    // player's, and each one sees the game as a clean install would (games it starts inherit it).
+    char cacheDir[] = "/tmp/vantorra-test-cache-XXXXXX";
+    const bool made = mkdtemp(cacheDir) != nullptr;
+    setenv("XDG_CACHE_HOME", made ? cacheDir : "/nonexistent/vantorra-test-cache", 1);
     auto* quiet = new QuietLogs;  // owned by gtest's listener list
     testing::UnitTest::GetInstance()->listeners().Append(quiet);
     engine::setLogLevel(engine::LogLevel::Debug);
     engine::setLogSink([quiet](engine::LogLevel l, double t, std::string_view m) { quiet->add(l, t, m); });
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    if (made) std::filesystem::remove_all(cacheDir, ec);
+    return result;
 }

@@ -36,19 +36,21 @@ void mixIn(std::uint64_t& h, const std::string& s) {
 
 }  // namespace
 
-void CityLayout::build() {
+void CityLayout::build(const CityTerrain* shaped) {
     m_ground = CityGround();
-    m_terrain = CityTerrain();
+    m_terrain = shaped ? *shaped : CityTerrain();
     m_roads = RoadNetwork();
-    for (int j = 0; j < CityTerrain::kSamples; ++j) {
-        for (int i = 0; i < CityTerrain::kSamples; ++i) {
-            const glm::vec2 p = CityTerrain::samplePosition(i, j);
-            m_terrain.height(i, j) = m_ground.height(p.x, p.y);
-        }
-    }
     CityRoadPlan::build(m_roads, m_ground);
-    carveTerrain();
-    paintSplat();
+    if (!shaped) {
+        for (int j = 0; j < CityTerrain::kSamples; ++j) {
+            for (int i = 0; i < CityTerrain::kSamples; ++i) {
+                const glm::vec2 p = CityTerrain::samplePosition(i, j);
+                m_terrain.height(i, j) = m_ground.height(p.x, p.y);
+            }
+        }
+        carveTerrain();
+        paintSplat();
+    }
     buildings.clear();
     props.clear();
     water.clear();

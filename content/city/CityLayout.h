@@ -17,8 +17,9 @@ class CityLayout {
 public:
     static constexpr std::uint64_t kSeed = 0x46726565466C6967ull;
 
-    // Builds everything; 0.1 to 0.2 s on one core.
-    void build();
+    // Builds everything; 0.1 to 0.2 s on one core. `shaped`: the terrain an earlier build of this
+    // same program made (heights carved, layers painted), which saves about half of that.
+    void build(const CityTerrain* shaped = nullptr);
 
     const CityGround& ground() const { return m_ground; }
     const CityTerrain& terrain() const { return m_terrain; }

@@ -11,6 +11,13 @@ CityTerrain::CityTerrain()
     : m_heights(static_cast<std::size_t>(kSamples) * kSamples, 0.0f),
       m_layers(static_cast<std::size_t>(kSplatCells) * kSplatCells, static_cast<std::uint8_t>(SplatLayer::Grass)) {}
 
+bool CityTerrain::restore(std::vector<float> heights, std::vector<std::uint8_t> layers) {
+    if (heights.size() != m_heights.size() || layers.size() != m_layers.size()) return false;
+    m_heights = std::move(heights);
+    m_layers = std::move(layers);
+    return true;
+}
+
 float CityTerrain::heightAt(float x, float z) const {
     if (!std::isfinite(x) || !std::isfinite(z)) return 0.0f;
     const float fx = std::clamp((x - kOrigin.x) / kCell, 0.0f, static_cast<float>(kSamples - 1));

@@ -39,6 +39,8 @@ public:
     // Layer index under a ground position; outside the square the nearest edge cell answers.
     SplatLayer layerAt(float x, float z) const;
     const std::vector<std::uint8_t>& layers() const { return m_layers; }
+    // Takes heights and layers a previous build made; false and unchanged when a size is wrong.
+    bool restore(std::vector<float> heights, std::vector<std::uint8_t> layers);
     // Weights [z][x][layer] as the probe reads them: 1 for the cell's layer, 0 for the others.
     std::vector<float> splatWeights() const;
     static glm::vec2 splatCellCentre(int cx, int cz) {

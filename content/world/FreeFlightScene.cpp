@@ -2,7 +2,6 @@
 
 #include "content/cars/CarControls.h"
 #include "content/cars/DriftHud.h"
-#include "content/city/MapPicture.h"
 #include "content/gui/DialogScene.h"
 #include "content/world/CityCache.h"
 #include "content/world/WorldMissions.h"
@@ -26,17 +25,6 @@
 namespace content::world {
 namespace {
 
-// The city's map picture, painted once per process like the city's data.
-engine::render::TexturePtr mapPicture() {
-    static const engine::render::TexturePtr picture = [] {
-        city::MapPicture p = city::MapPicture::render(cityLayout(), 1024);
-        auto tex = engine::render::Texture::fromRgba(p.size, p.size, std::move(p.rgba));
-        tex->wrap = engine::render::TextureWrap::Clamp;
-        return tex;
-    }();
-    return picture;
-}
-
 // What the player's car drives with in the city: the controls layer with its touch controls, the
 // chase camera (seeing the city as the free-view camera does), and the terrain's splat layers for
 // the car's terrain probe.
@@ -44,7 +32,7 @@ void addDrivingLayer(engine::Scene& scene, const CityData& data) {
     engine::Object& controls = scene.createObject(std::string(ManageGUI::kObjectName));
     controls.addComponent<ManageGUI>();
     buildTouchControls(scene, controls);
-    buildDashboard(scene, controls, mapPicture());
+    buildDashboard(scene, controls, cityMapPicture());
 
     engine::Object& chase = buildChaseCamera(scene);
     buildSkidMarks(scene);
@@ -74,6 +62,7 @@ void addDrivingLayer(engine::Scene& scene, const CityData& data) {
 }  // namespace
 
 void registerFreeFlightScene(engine::Engine& engine) {
+    useFileCache(engine.cache());
     registerCourseAssets(engine);
     engine.scenes().add("FreeFlight", {
                                           // The city's data on stages of its own: the slow steps, done once per process.

@@ -20,6 +20,7 @@ Engine::Engine(EngineDef def) : m_def(std::move(def)) {
     m_screen = {m_def.screenWidth, m_def.screenHeight, m_def.screenDpi};
     m_input.setScreenSize(m_screen.width, m_screen.height);
     m_input.setMouseAsTouch(m_def.touch);
+    m_cache = FileCache(m_def.cacheDir);
     m_store = m_def.dataDir.empty() ? std::make_unique<SettingsStore>() : SettingsStore::open(m_def.dataDir);
     m_store->setFailureHandler([this] {
         emit("save_failed");

@@ -15,6 +15,7 @@
 #include "engine/scene/SequenceRunner.h"
 #include "engine/scene/Time.h"
 #include "engine/input/Input.h"
+#include "engine/store/FileCache.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/scene/AssetRegistry.h"
 #include "engine/scene/SceneHost.h"
@@ -39,6 +40,7 @@ struct EngineDef {
     // frame for frame (an autopilot watched in the window drives what the headless proof drove).
     bool lockstep = false;
     std::string dataDir;     // private data folder; empty: settings in memory only
+    std::string cacheDir;    // where work kept between runs goes; empty: nothing is kept
     int screenWidth = 1280;  // px; the window's size, or the screen a headless run pretends to have
     int screenHeight = 720;
     float screenDpi = 0.0f;  // 0: unknown
@@ -66,6 +68,7 @@ public:
     SequenceRunner& sequences() override { return m_sequences; }
     Input& input() { return m_input; }
     SettingsStore& store() { return *m_store; }
+    const FileCache& cache() const { return m_cache; }
     SceneManager& scenes() { return *m_scenes; }
     AssetRegistry& assets() { return m_assets; }
     EventLog& events() { return m_events; }
@@ -130,6 +133,7 @@ private:
     SequenceRunner m_sequences;
     Input m_input;
     std::unique_ptr<SettingsStore> m_store;
+    FileCache m_cache;
     AssetRegistry m_assets;
     EventLog m_events;
     FrameStats m_stats;

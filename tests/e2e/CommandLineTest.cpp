@@ -33,7 +33,7 @@ TEST_F(Cli, HelpListsEveryFlag) {
     e2e::GameRun r = run("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* flag : {"--scene", "--headless", "--frames", "--seconds", "--dt", "--data-dir", "--resolution",
-                             "--dpi", "--touch", "--fullscreen", "--json", "--bench", "--input-script", "--screenshot", "--quality", "--version"}) {
+                             "--dpi", "--touch", "--fullscreen", "--json", "--bench", "--input-script", "--screenshot", "--quality", "--cache-dir", "--version"}) {
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     }
     EXPECT_EQ(run("--version").code, 0);
@@ -105,6 +105,47 @@ TEST_F(Cli, QualityFlagSetsTheLevelForOneRun) {
         EXPECT_EQ(r.out.find("\"shadow_triangles\":0,") == std::string::npos, c.shadowMap) << c.flag << "\n"
                                                                                            << r.out;
     }
+}
+
+// The city starts from an empty cache folder and fills it, starts from what it holds, rebuilds a
+// damaged file with one line, and starts with a folder it cannot write, saying so once.
+TEST_F(Cli, TheCityStartsWhateverStateItsCacheFolderIsIn) {
+    const std::string throttle = script("throttle.txt", "0.0 key Up down\n");
+    const fs::path cache = dir / "cache";
+    auto start = [&](const fs::path& cacheDir) {
+        return run("--headless --scene FreeFlight --frames 3 --json --input-script " + throttle + " --cache-dir " +
+                   cacheDir.string() + " " + data());
+    };
+    auto count = [](const std::string& out, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+        return n;
+    };
+    e2e::GameRun empty = start(cache);
+    ASSERT_EQ(empty.code, 0) << empty.out;
+    EXPECT_EQ(count(empty.out, "\"event\":\"drive_start\""), 1u) << empty.out;
+    EXPECT_EQ(count(empty.out, "cache:"), 0u) << "an empty cache is filled quietly\n" << empty.out;
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(cache)) files += e.path().extension() == ".cache" ? 1 : 0;
+    EXPECT_GE(files, 2u) << "the terrain and the map picture are kept";
+
+    e2e::GameRun warm = start(cache);
+    ASSERT_EQ(warm.code, 0) << warm.out;
+    EXPECT_EQ(count(warm.out, "\"event\":\"drive_start\""), 1u) << warm.out;
+    EXPECT_EQ(count(warm.out, "cache:"), 0u) << warm.out;
+
+    std::ofstream(cache / "map-picture.cache", std::ios::binary | std::ios::trunc) << "not a picture";
+    e2e::GameRun damaged = start(cache);
+    ASSERT_EQ(damaged.code, 0) << damaged.out;
+    EXPECT_EQ(count(damaged.out, "\"event\":\"drive_start\""), 1u) << damaged.out;
+    EXPECT_EQ(count(damaged.out, "cache:"), 1u) << damaged.out;
+    EXPECT_EQ(count(start(cache).out, "cache:"), 0u) << "the damaged file was replaced";
+
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    e2e::GameRun blocked = start(dir / "plain" / "cache");
+    ASSERT_EQ(blocked.code, 0) << blocked.out;
+    EXPECT_EQ(count(blocked.out, "\"event\":\"drive_start\""), 1u) << blocked.out;
+    EXPECT_EQ(count(blocked.out, "cache:"), 1u) << blocked.out;
 }
 
 TEST_F(Cli, InputScriptDrivesTheRunAndCanEndIt) {
