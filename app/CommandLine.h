@@ -14,7 +14,7 @@ struct Options {
     long long frames = -1;
     double seconds = -1.0;
     double dt = 1.0 / 60.0;
-    std::string dataDir;  // empty: the per-user folder
+    std::string dataDir;   // empty: the per-user folder
     std::string cacheDir;  // empty: the per-user cache folder
     int width = 1280;
     int height = 720;

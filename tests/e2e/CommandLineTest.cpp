@@ -124,7 +124,8 @@ TEST_F(Cli, TheCityStartsWhateverStateItsCacheFolderIsIn) {
     e2e::GameRun empty = start(cache);
     ASSERT_EQ(empty.code, 0) << empty.out;
     EXPECT_EQ(count(empty.out, "\"event\":\"drive_start\""), 1u) << empty.out;
-    EXPECT_EQ(count(empty.out, "cache:"), 0u) << "an empty cache is filled quietly\n" << empty.out;
+    EXPECT_EQ(count(empty.out, "cache:"), 0u) << "an empty cache is filled quietly\n"
+                                              << empty.out;
     std::size_t files = 0;
     for (const auto& e : fs::directory_iterator(cache)) files += e.path().extension() == ".cache" ? 1 : 0;
     EXPECT_GE(files, 2u) << "the terrain and the map picture are kept";
