@@ -35,10 +35,11 @@ TEST(FrameCapCli, AWindowRunKeepsToTheStoredCap) {
         SettingsKeys::vsync.write(*store, 0);  // the cap alone paces the frames
         ASSERT_TRUE(store->save());
     }
-    // Two runs that differ only in length: the start-up's cost cancels out of the difference.
+    // Two runs that differ only in length: the start-up's cost cancels out of the difference. Each
+    // starts from an empty cache of its own, or the second would start faster from the first's.
     auto run = [&](int frames) {
         return e2e::runGame("--scene Menu --resolution 800x480 --json --frames " + std::to_string(frames) +
-                                " --data-dir " + dir.string(),
+                                " --data-dir " + dir.string() + " --cache-dir " + (dir / ("cache" + std::to_string(frames))).string(),
                             false, "xvfb-run -a -s \"-screen 0 1280x720x24\" ");
     };
     const e2e::GameRun shortRun = run(30);
