@@ -1,6 +1,7 @@
 #include "content/gui/MainGuiSkin.h"
 
 #include "content/city/CourseShapes.h"
+#include "content/gui/PictureBook.h"
 #include "content/gui/SkinPainter.h"
 
 #include "engine/app/Engine.h"
@@ -223,7 +224,11 @@ engine::ui::GuiSkinPtr MainGuiSkin::Build() {
 }
 
 void MainGuiSkin::Register(engine::Engine& engine) {
-    if (auto* gui = engine.module<engine::ui::Gui>()) gui->registerSkin(Build());
+    auto* gui = engine.module<engine::ui::Gui>();
+    if (!gui) return;
+    // A fifth of a start went into painting these; a start of the same build reads them back.
+    PictureBook book(engine.cache(), "gui-skin");
+    gui->registerSkin(Build());
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/gui/SkinPainter.h"
 
+#include "content/gui/PictureBook.h"
+
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 #include <glm/geometric.hpp>
@@ -17,7 +19,7 @@ using engine::render::TexturePtr;
 using Sample = std::function<glm::vec4(glm::vec2)>;  // straight-alpha colour at a point of the unit square
 
 // Supersampled 4x4, averaged premultiplied so edges do not darken.
-TexturePtr paint(int side, const Sample& at) {
+std::vector<std::uint8_t> paintPixels(int side, const Sample& at) {
     constexpr int kSub = 4;
     std::vector<std::uint8_t> px(static_cast<size_t>(side) * side * 4);
     for (int y = 0; y < side; ++y) {
@@ -39,6 +41,12 @@ TexturePtr paint(int side, const Sample& at) {
             px[i + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(acc.w, 0.0f, 1.0f) * 255.0f));
         }
     }
+    return px;
+}
+
+TexturePtr paint(int side, const Sample& at) {
+    PictureBook* book = PictureBook::current();
+    std::vector<std::uint8_t> px = book ? book->next(side, side, [&] { return paintPixels(side, at); }) : paintPixels(side, at);
     TexturePtr t = Texture::fromRgba(side, side, std::move(px));
     t->filter = engine::render::TextureFilter::Linear;
     t->wrap = engine::render::TextureWrap::Clamp;
