@@ -73,12 +73,39 @@ const city::CityLayout& cityLayout() {
     return *layout;
 }
 
+namespace {
+
+struct HeldGeometry {
+    std::mutex lock;
+    std::unique_ptr<CityData> data;
+    bool built = false;
+};
+
+HeldGeometry& heldGeometry() {
+    static HeldGeometry held;
+    return held;
+}
+
+}  // namespace
+
 const CityData& cityData() {
-    static const std::unique_ptr<CityData> data = [] {
-        const city::CityLayout& layout = cityLayout();
-        return std::unique_ptr<CityData>(new CityData{layout, city::CityMeshes::build(layout)});
-    }();
-    return *data;
+    HeldGeometry& held = heldGeometry();
+    const city::CityLayout& layout = cityLayout();
+    std::lock_guard<std::mutex> guard(held.lock);
+    if (!held.data) held.data.reset(new CityData{layout, {}});
+    if (!held.built) {
+        held.data->geometry = city::CityMeshes::build(layout);
+        held.built = true;
+    }
+    return *held.data;
+}
+
+void releaseCityGeometry() {
+    HeldGeometry& held = heldGeometry();
+    std::lock_guard<std::mutex> guard(held.lock);
+    if (!held.data) return;
+    held.data->geometry = city::CityGeometry{};
+    held.built = false;
 }
 
 engine::render::TexturePtr cityMapPicture() {

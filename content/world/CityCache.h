@@ -24,7 +24,11 @@ struct CityData {
 void useFileCache(const engine::FileCache& cache);
 
 const city::CityLayout& cityLayout();
+// The layout with its merged geometry, the geometry made again if it was released.
 const CityData& cityData();
+// Frees the merged geometry once the scene holds its own meshes and colliders: a drive does not
+// carry a second copy of the city. The next cityData() makes it again (a later visit to the city).
+void releaseCityGeometry();
 // The whole city seen from above, 1024 px a side, for the dashboard's map and the map screen.
 engine::render::TexturePtr cityMapPicture();
 

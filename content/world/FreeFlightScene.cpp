@@ -65,7 +65,8 @@ void registerFreeFlightScene(engine::Engine& engine) {
     useFileCache(engine.cache());
     registerCourseAssets(engine);
     engine.scenes().add("FreeFlight", {
-                                          // The city's data on stages of its own: the slow steps, done once per process.
+                                          // The city's data on stages of its own, the slow steps: the layout once per process, the
+                                          // merged geometry once per visit (released when the scene is built).
                                           [](engine::Scene&) { cityLayout(); },
                                           [](engine::Scene&) { cityData(); },
                                           [](engine::Scene& scene) { addCityRenderers(scene, cityData()); },
@@ -93,6 +94,8 @@ void registerFreeFlightScene(engine::Engine& engine) {
                                               if (const char* course = std::getenv("VANTORRA_COURSE")) {
                                                   scene.engine().assets().instantiate(scene, fmt::format("mission/M{}-prefab", std::atoi(course)));
                                               }
+                                              // The scene has its own meshes and colliders now.
+                                              releaseCityGeometry();
                                           },
                                       });
 }

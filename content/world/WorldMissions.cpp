@@ -330,8 +330,8 @@ void registerCourseAssets(engine::Engine& engine) {
     for (int spot = 1; spot <= 8; ++spot) {
         const std::string name = fmt::format("mission/M{}-prefab", spot);
         engine.assets().add(name, [spot](engine::Scene& scene) -> engine::Object& {
-            for (const city::CourseDef& c : cityData().layout.courses) {
-                if (c.spot == spot) return buildCourse(scene, c, cityData().layout);
+            for (const city::CourseDef& c : cityLayout().courses) {
+                if (c.spot == spot) return buildCourse(scene, c, cityLayout());
             }
             engine::logf(engine::LogLevel::Warning, "city: no course at spot {}", spot);
             return scene.createObject(fmt::format("M{}-prefab", spot));

@@ -185,7 +185,7 @@ void addCityColliders(engine::Scene& scene, const CityData& data) {
 }
 
 int terrainLayerAt(const glm::vec3& position) {
-    return static_cast<int>(cityData().layout.terrain().layerAt(position.x, position.z));
+    return static_cast<int>(cityLayout().terrain().layerAt(position.x, position.z));
 }
 
 }  // namespace content::world

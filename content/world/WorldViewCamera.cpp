@@ -22,7 +22,7 @@ ViewPose behind(const glm::vec3& p, float yawDeg) {
 }
 
 ViewPose startView() {
-    const auto& spots = cityData().layout.spots;
+    const auto& spots = cityLayout().spots;
     const glm::vec3 start = city::kDefaultStart;
     float best = std::numeric_limits<float>::max(), yaw = 0.0f;
     for (const city::MissionSpot& s : spots) {
@@ -41,7 +41,7 @@ ViewPose WorldViewCamera::parseView(std::string_view text) {
     const std::string s(text);
     if (s.rfind("spot:", 0) == 0) {
         const int id = std::atoi(s.c_str() + 5);
-        for (const city::MissionSpot& spot : cityData().layout.spots) {
+        for (const city::MissionSpot& spot : cityLayout().spots) {
             if (spot.ID == id) return behind(spot.ReSpawn.position, spot.ReSpawn.yawDeg);
         }
         engine::logf(engine::LogLevel::Warning, "view: no spot {}; start view", id);
