@@ -13,6 +13,7 @@
 #include "game/world/ManageObject.h"
 #include "game/world/ManageObjectDetail.h"
 #include "game/world/ManageQuality.h"
+#include "game/world/QualityPick.h"
 #include "game/world/RepousseLimite.h"
 
 #include "engine/physics/RigidBody.h"
@@ -101,6 +102,7 @@ void addQualityManagement(engine::Scene& scene, const CityData& data) {
     auto& quality = fps.addComponent<ManageQuality>();
     fps.addComponent<ManageObject>();
     fps.addComponent<Fps>();
+    fps.addComponent<QualityPick>();
     // The pause screen's quality slider applies its level here.
     if (engine::Object* pause = scene.findIncludingInactive(MissionScreens::kPauseBox)) {
         if (auto* gui = pause->getComponent<PauseGui>()) {

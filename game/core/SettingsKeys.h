@@ -46,7 +46,8 @@ struct SettingsKeys {
     static inline const IntKey muteall{"muteall", 0, kAnyLo, kAnyHi};      // non-zero: sound off
     static inline const IntKey mutemusic{"mutemusic", 0, kAnyLo, kAnyHi};  // non-zero: music off
     static inline const IntKey checklowfps{"checklowfps", 0, 0, INT_MAX};
-    static inline const IntKey noads{"noads", 0, kAnyLo, kAnyHi};  // 1: advertisements off
+    static inline const IntKey qualitypicked{"qualitypicked", 0, 0, 1};  // QualityPick: 1 once measured
+    static inline const IntKey noads{"noads", 0, kAnyLo, kAnyHi};        // 1: advertisements off
 
     // The options screen's settings (PlayerOptions): controls, camera, display, sound.
     static inline const FloatKey stickSensitivity{"stick-sensitivity", 1.0f, 0.5f, 2.0f};

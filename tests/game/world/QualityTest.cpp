@@ -9,6 +9,7 @@
 #include "game/world/ManageObject.h"
 #include "game/world/ManageObjectDetail.h"
 #include "game/world/ManageQuality.h"
+#include "game/world/QualityPick.h"
 
 #include "content/gui/DialogScene.h"
 #include "game/car/MyPlayerManager.h"
@@ -76,6 +77,7 @@ protected:
             fps.addComponent<ManageQuality>();
             fps.addComponent<ManageObject>();
             fps.addComponent<Fps>();
+            fps.addComponent<QualityPick>();
         });
         const bool switching = eng.scene() != nullptr;
         eng.scenes().load(name);
@@ -445,6 +447,67 @@ TEST_F(QualityTest, SlowFramesWhileDrivingOpenTheDialogOnce) {
         for (int i = 0; i < 200; ++i) eng.frame(c.dt);
         EXPECT_FALSE(dialogs->isShown(ManageDialog::kPauseLowFps)) << c.name << ": once a run";
     }
+}
+
+// The first run times its frames once and starts a slow machine at low; nothing else moves the
+// level: a stored level, an earlier pick, a level for the run and a headless clock all keep it.
+TEST_F(QualityTest, TheFirstRunPicksLowOnceOnASlowMachineAndNeverOverridesAChoice) {
+    struct Case {
+        const char* name;
+        double dt;
+        int storedQuality;  // -2: nothing stored
+        int pickedBefore;
+        bool levelForRun;
+        bool timed;       // headless frames timed
+        int quality;      // Config.Quality after
+        int storedAfter;  // -2: still nothing stored
+        int pickedAfter;
+    };
+    const Case cases[] = {
+        {"20 fps on the first run", 0.05, -2, 0, false, true, -1, -1, 1},
+        {"60 fps on the first run", 1.0 / 60.0, -2, 0, false, true, 0, -2, 1},
+        {"31 fps on the first run", 1.0 / 31.0, -2, 0, false, true, 0, -2, 1},
+        {"20 fps, the player chose high", 0.05, 1, 0, false, true, 1, 1, 0},
+        {"20 fps, the player chose normal", 0.05, 0, 0, false, true, 0, 0, 0},
+        {"20 fps, picked on an earlier run", 0.05, -2, 1, false, true, 0, -2, 1},
+        {"20 fps, a level given for the run", 0.05, -2, 0, true, true, 0, -2, 0},
+        {"20 fps on a headless clock", 0.05, -2, 0, false, false, 0, -2, 0},
+    };
+    for (const Case& c : cases) {
+        eng.store().deleteKey(SettingsKeys::quality.name);
+        if (c.storedQuality != -2) SettingsKeys::quality.write(eng.store(), c.storedQuality);
+        SettingsKeys::qualitypicked.write(eng.store(), c.pickedBefore);
+        Config.Quality = c.storedQuality == -2 ? 0 : c.storedQuality;  // as start-up reads it
+        if (c.levelForRun) ManageQuality::commandLineQuality = 0;
+        build();
+        auto* pick = scene->find("Fps")->getComponent<QualityPick>();
+        pick->measureInHeadless = c.timed;
+        for (int i = 0; i < QualityPick::kSettleFrames + QualityPick::kMeasuredFrames + 10; ++i) eng.frame(c.dt);
+        EXPECT_EQ(Config.Quality, c.quality) << c.name;
+        const int stored = eng.store().hasKey(SettingsKeys::quality.name) ? SettingsKeys::quality.read(eng.store()) : -2;
+        EXPECT_EQ(stored, c.storedAfter) << c.name;
+        EXPECT_EQ(SettingsKeys::qualitypicked.read(eng.store()), c.pickedAfter) << c.name;
+        // A drop to low is applied at once: the view distance is low's.
+        EXPECT_FLOAT_EQ(camera("ViewCamera").farClip, c.quality == -1 ? 500.0f : c.quality == 0 ? 800.0f
+                                                                                                : 1300.0f)
+            << c.name;
+        ManageQuality::commandLineQuality.reset();
+    }
+    // Once: the next visit to the city on the slow machine measures nothing more.
+    eng.store().deleteKey(SettingsKeys::quality.name);
+    SettingsKeys::qualitypicked.write(eng.store(), 0);
+    Config.Quality = 0;
+    build();
+    scene->find("Fps")->getComponent<QualityPick>()->measureInHeadless = true;
+    for (int i = 0; i < 200; ++i) eng.frame(0.05);
+    ASSERT_EQ(Config.Quality, -1);
+    SettingsKeys::quality.write(eng.store(), 0);  // the player goes back to normal in the pause
+    Config.Quality = 0;
+    build();
+    scene->find("Fps")->getComponent<QualityPick>()->measureInHeadless = true;
+    for (int i = 0; i < 200; ++i) eng.frame(0.05);
+    EXPECT_EQ(Config.Quality, 0) << "the player's level stands";
+    EXPECT_EQ(SettingsKeys::quality.read(eng.store()), 0);
 }
 
 // The plain culling table, and whichever of the two tables comes last wins.
