@@ -19,7 +19,7 @@ void QualityPick::onCreate() {
 void QualityPick::onStart() {
     engine::SettingsStore& store = engine().store();
     m_measuring = !m_levelForRun && !store.hasKey(SettingsKeys::quality.name) && SettingsKeys::qualitypicked.read(store) == 0 &&
-                  !engine().def().lockstep && Config.Quality > -1;
+        !engine().def().lockstep && Config.Quality > -1;
     if (m_measuring) m_frames.reserve(kMeasuredFrames);
 }
 
