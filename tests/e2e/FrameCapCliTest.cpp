@@ -44,12 +44,13 @@ TEST(FrameCapCli, AWindowRunKeepsToTheStoredCap) {
     };
     const e2e::GameRun shortRun = run(30);
     if (shortRun.code != 0 && wallTime(shortRun.out) < 0.0) GTEST_SKIP() << "no X server could be started";
-    const e2e::GameRun longRun = run(120);
+    const e2e::GameRun longRun = run(240);
     ASSERT_EQ(longRun.code, 0);
-    const double perFrame = (wallTime(longRun.out) - wallTime(shortRun.out)) / 90.0;
-    // No faster than the cap (a little slack for the clock); slower only by what a loaded machine
-    // costs, not by a pacing that sleeps whole frames too many.
-    EXPECT_GE(perFrame, 0.9 / 30.0) << e2e::lastLine(longRun.out);
+    const double perFrame = (wallTime(longRun.out) - wallTime(shortRun.out)) / 210.0;
+    // No faster than the cap, with slack for the two starts differing by a few hundred ms (over
+    // 210 frames); slower only by what a loaded machine costs, not by a pacing that sleeps whole
+    // frames too many.
+    EXPECT_GE(perFrame, 0.8 / 30.0) << e2e::lastLine(longRun.out);
     EXPECT_LE(perFrame, 6.0 / 30.0) << e2e::lastLine(longRun.out);
     fs::remove_all(dir);
 }
