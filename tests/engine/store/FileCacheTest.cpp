@@ -76,7 +76,7 @@ TEST_F(FileCacheTest, DamagedOrForeignFilesReadAsMissingWithOneLineAndAreRewritt
     const std::vector<Case> cases = {
         {"a flipped payload byte", [](auto& b) { b[b.size() / 2] ^= 0x10; }, "damaged"},
         {"a flipped checksum byte", [](auto& b) { b[30] ^= 0x01; }, "damaged"},
-        {"cut short", [](auto& b) { b.resize(b.size() - 100); }, "damaged"},
+        {"cut short", [](auto& b) { b.resize(b.size() > 100 ? b.size() - 100 : 0); }, "damaged"},
         {"bytes appended", [](auto& b) { b.push_back(0); }, "damaged"},
         {"cut inside the header", [](auto& b) { b.resize(10); }, "not a cache file"},
         {"empty", [](auto& b) { b.clear(); }, "not a cache file"},
