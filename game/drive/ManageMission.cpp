@@ -500,7 +500,7 @@ void ManageMission::onClickReplay() {
 
 bool ManageMission::replayOpen() const {
     auto* replay = object().getComponent<ReplayScreen>();
-    return replay && replay->isOpen();
+    return replay && replay->heldInput();
 }
 
 void ManageMission::onBackWinEnd() {

@@ -5,10 +5,13 @@
 
 #include "game/ui/ScreenRect.h"
 
+#include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
 #include <string_view>
+
+class ReplayScreen;
 
 class PauseButton : public engine::Component {
 public:
@@ -20,4 +23,9 @@ public:
 
     static bool Shown();
     void onGui() override;
+
+private:
+    // A replay over the paused drive has its own way back; the button would sit on its title.
+    engine::Handle<ReplayScreen> m_replay;
+    bool m_lookedForReplay = false;
 };

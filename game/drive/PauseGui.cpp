@@ -5,6 +5,7 @@
 #include "game/core/SettingsKeys.h"
 #include "game/core/StartUp.h"
 #include "game/core/PlayerOptions.h"
+#include "game/drive/ReplayScreen.h"
 #include "game/drive/RunRecorder.h"
 #include "game/drive/ScreenBoxes.h"
 #include "game/drive/MissionsGui.h"
@@ -34,6 +35,8 @@ const char* qualityText(int quality) {
 }  // namespace
 
 void PauseGui::askForPause() {
+    // The replay over the panel reads its own keys, Back and the pause key among them.
+    if (const ReplayScreen* replay = scene().findObjectOfType<ReplayScreen>(); replay && replay->heldInput()) return;
     if (Config.Step == ConfigState::stepPause && options.isOpen()) {
         // A key being bound takes every key, the pause key too; Escape ends the capture itself.
         if (!options.Capturing()) options.Back();
@@ -154,6 +157,20 @@ void PauseGui::onClickRecord() {
     if (starting && rec->recordingFreeRide()) askForPause();
 }
 
+void PauseGui::onClickReplay() {
+    const RunRecorder* rec = scene().findObjectOfType<RunRecorder>();
+    ReplayScreen* replay = scene().findObjectOfType<ReplayScreen>();
+    if (!rec || !rec->lastRun() || rec->recordingFreeRide() || !replay || replay->isOpen()) return;
+    if (Config.Step != ConfigState::stepPause || Config.MissionStep != ConfigState::mstepNone) return;
+    hiddenForReplay = true;
+    engine::Handle<PauseGui> self = handle<PauseGui>();
+    replay->Play(*rec->lastRun(), [self] {
+        if (PauseGui* p = self.get()) p->hiddenForReplay = false;
+    });
+    // A recording the replay cannot show (no model for its car) leaves the panel as it was.
+    if (!replay->isOpen()) hiddenForReplay = false;
+}
+
 void PauseGui::onClick_RetryingMission() {
     askForPause();
     ScreenLinks::call(links.onClickRetryingMission);
@@ -246,7 +263,7 @@ void PauseGui::applicationAway(bool away, bool fromPause) {
 
 void PauseGui::onGui() {
     auto* gui = engine().module<engine::ui::Gui>();
-    if (!gui || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kPause], panelShown)) return;
+    if (!gui || hiddenForReplay || !ScreenPainter::PanelUp(*this, DialogSwitch::kPanelNames[DialogSwitch::kPause], panelShown)) return;
     using R = engine::ui::Rect;
     ScreenPainter::Begin(*gui);
     ScreenPainter::Backdrop(*gui);
@@ -311,14 +328,19 @@ void PauseGui::onGui() {
     if (ScreenPainter::IconButton(*gui, {ox + 200, opts.y + 3, 50, 50}, optLefthand ? "IconLeftHand" : "IconLeftHandOff"))
         onClickOptionLefthand(!optLefthand);
     caption(ox + 200, optLefthand ? "转向在左" : "转向在右");
-    if (ScreenPainter::Button(*gui, {ox + 272, opts.y + 12, 130, 52}, PlayerOptions::ghost ? kTextGhostOn : kTextGhostOff,
-                              PlayerOptions::ghost ? "ButtonGreen" : "ButtonGray"))
-        onClickGhost();
-    if (Config.MissionStep == ConfigState::mstepNone) {
-        const RunRecorder* rec = scene().findObjectOfType<RunRecorder>();
-        const bool on = rec && rec->recordingFreeRide();
-        if (rec && ScreenPainter::Button(*gui, {ox + 412, opts.y + 12, 140, 52}, on ? kTextRecordStop : kTextRecord, on ? "ButtonRed" : "ButtonBlue")) {
+    // The ghost races on missions only; free ride has the recorder there, and the replay of what it kept.
+    if (Config.MissionStep != ConfigState::mstepNone) {
+        if (ScreenPainter::Button(*gui, {ox + 272, opts.y + 12, 130, 52}, PlayerOptions::ghost ? kTextGhostOn : kTextGhostOff,
+                                  PlayerOptions::ghost ? "ButtonGreen" : "ButtonGray"))
+            onClickGhost();
+    } else if (const RunRecorder* rec = scene().findObjectOfType<RunRecorder>()) {
+        const bool on = rec->recordingFreeRide();
+        if (ScreenPainter::Button(*gui, {ox + 272, opts.y + 12, 130, 52}, on ? kTextRecordStop : kTextRecord, on ? "ButtonRed" : "ButtonBlue")) {
             onClickRecord();
+            return;
+        }
+        if (!on && rec->lastRun() && ScreenPainter::Button(*gui, {ox + 412, opts.y + 12, 140, 52}, ReplayScreen::kTitle, "ButtonBlue")) {
+            onClickReplay();
             return;
         }
     }

@@ -54,6 +54,9 @@ public:
     void onClickGhost();
     // Free ride: starts a recording and drives on, or stops and keeps it.
     void onClickRecord();
+    // Free ride: plays the recording just kept back over the paused drive; the panel waits under it.
+    void onClickReplay();
+    bool hiddenForReplay = false;
     // What the keys and pad do, one line for the foot of the panel.
     static std::string KeysLine(bool pad);
 

@@ -86,9 +86,12 @@ void ReplayScreen::Close() {
         if (auto* move = cam->getComponent<CameraMove>()) move->setEnabled(true);
     }
     hidePlayer(false);
+    m_closedFrame = engine().time().frameCount();
     engine().emit("replay_closed");
     if (auto done = std::move(m_onClose)) done();
 }
+
+bool ReplayScreen::heldInput() const { return isOpen() || m_closedFrame == engine().time().frameCount(); }
 
 void ReplayScreen::hidePlayer(bool hide) {
     MyPlayerManager* p = Config.MyPlayer.get();

@@ -14,6 +14,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     void Play(RunRecording run, std::function<void()> onClose = {});
     void Close();
     bool isOpen() const { return m_run.has_value(); }
+    // Open, or closed during this frame: the key that closed it was the replay's, not the screen's below.
+    bool heldInput() const;
 
     void TogglePause() { m_paused = !m_paused; }
     bool paused() const { return m_paused; }
@@ -77,6 +80,7 @@ private:
 
     std::optional<RunRecording> m_run;
     std::function<void()> m_onClose;
+    std::int64_t m_closedFrame = -1;
     engine::Handle<engine::Object> m_car;
     std::vector<glm::vec3> m_posts;
     float m_time = 0.0f;

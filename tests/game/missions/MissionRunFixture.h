@@ -30,20 +30,27 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace missions_test {
 
 class KeyFeeder : public engine::EngineModule {
 public:
     bool up = false;
+    // Pressed for the next frame only.
+    std::optional<engine::Key> tap;
     void beginFrame(engine::Engine& e) override {
         if (up != m_sent) e.input().keyEvent(engine::Key::Up, up);
         m_sent = up;
+        if (m_tapped) e.input().keyEvent(*std::exchange(m_tapped, std::nullopt), false);
+        if (tap) e.input().keyEvent(*(m_tapped = std::exchange(tap, std::nullopt)), true);
     }
 
 private:
     bool m_sent = false;
+    std::optional<engine::Key> m_tapped;
 };
 
 struct RunGround {

@@ -9,6 +9,8 @@
 #include "game/core/PlayerOptions.h"
 #include "game/car/CameraMove.h"
 #include "game/drive/GhostCar.h"
+#include "game/drive/PauseGui.h"
+#include "game/drive/ScreenBoxes.h"
 #include "game/drive/ReplayScreen.h"
 #include "game/drive/RunRecorder.h"
 
@@ -320,6 +322,52 @@ TEST(ReplayScreen, TheWinScreensReplayShowsTheRunAndGivesTheScreenBack) {
     EXPECT_TRUE(cam->getComponent<CameraMove>()->enabled());
     EXPECT_EQ(g.eng->scene()->find(ReplayScreen::kObjectName), nullptr);
     EXPECT_TRUE(g.manager->won()) << "the result is untouched";
+}
+
+// Free ride kept from the pause dialog plays back over the paused drive, the game standing still
+// under it; Back leaves the replay for the panel, not the panel for the drive.
+TEST(ReplayScreen, AFreeRideKeptInThePauseDialogPlaysOverItAndBackReturnsToThePanel) {
+    missions_test::TempDir dir("replay-free");
+    RunGround g(dir.path.string());
+    auto* rec = g.manager->object().getComponent<RunRecorder>();
+    auto* replay = g.manager->object().getComponent<ReplayScreen>();
+    auto* pause = g.eng->scene()->findIncludingInactive(ScreenBoxes::kPauseBox)->getComponent<PauseGui>();
+    ASSERT_EQ(Config.MissionStep, ConfigState::mstepNone);
+    g.keys->up = true;
+    rec->ToggleFreeRide();
+    g.run(2.0);
+    g.keys->up = false;
+    pause->askForPause();
+    g.eng->frame(RunGround::kFrame);
+    ASSERT_EQ(Config.Step, Step::stepPause);
+    pause->onClickReplay();
+    EXPECT_FALSE(replay->isOpen()) << "nothing kept yet: the recording is still running";
+    pause->onClickRecord();
+    ASSERT_TRUE(rec->lastRun());
+    EXPECT_EQ(Config.Step, Step::stepPause) << "stopping the recording leaves the game paused";
+    const glm::vec3 parked = g.car->transform().position();
+
+    pause->onClickReplay();
+    ASSERT_TRUE(replay->isOpen());
+    EXPECT_TRUE(pause->hiddenForReplay);
+    g.run(0.5);
+    EXPECT_NEAR(replay->time(), 0.5f, 0.05f) << "the replay runs while the game is frozen";
+    EXPECT_EQ(g.car->transform().position(), parked);
+
+    g.keys->tap = engine::Key::Escape;
+    g.run(0.1);
+    EXPECT_FALSE(replay->isOpen());
+    EXPECT_FALSE(pause->hiddenForReplay);
+    EXPECT_EQ(Config.Step, Step::stepPause);
+    // The key that closes the replay reaches the panel's listeners in the same frame: it is the replay's.
+    pause->onClickReplay();
+    ASSERT_TRUE(replay->isOpen());
+    replay->Close();
+    pause->askForPause();
+    EXPECT_EQ(Config.Step, Step::stepPause) << "Back closed the replay only";
+    g.eng->frame(RunGround::kFrame);
+    pause->askForPause();
+    EXPECT_NE(Config.Step, Step::stepPause);
 }
 
 }  // namespace
