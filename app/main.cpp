@@ -14,6 +14,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/StopSignal.h"
 #include "engine/base/Log.h"
+#include "engine/base/StartTrace.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/app/InputScriptPlayer.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -86,7 +87,9 @@ int main(int argc, char** argv) {
         return fail(lock.error().message + "; close it first, or give another --data-dir");
     }
     if (!lock) engine::logf(engine::LogLevel::Warning, "data folder: {}", lock.error().message);
+    engine::StartTrace::mark("command line");
     engine::Engine eng(def);
+    engine::StartTrace::mark("engine and settings store");
     eng.events().setPrint(o.json);
     eng.stats().setEnabled(o.bench);
     ManageQuality::commandLineQuality = o.quality;
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
             return fail("cannot open a window (" + platform->error() + "); try --headless");
         }
         eng.addModule(std::move(platform));
+        engine::StartTrace::mark("window");
     }
     if (script) eng.addModule(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
 
@@ -121,6 +125,7 @@ int main(int argc, char** argv) {
     // A recorded headless run mixes on game time rather than on the dummy driver's wall clock.
     if (o.headless && !o.audioOut.empty()) mix.openDevice = false;
     auto& mixer = eng.addModule(std::make_unique<engine::audio::AudioMixer>(mix));
+    engine::StartTrace::mark("physics and audio");
     if (!o.audioOut.empty() && !mixer.startCapture(o.audioOut)) return fail("cannot write the sound to '" + o.audioOut + "'");
 
     // Web requests only from a played game: headless runs (tests, benchmarks, the autopilot) stay
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
     // The GUI runs headless too (its buttons work without a picture); before the renderer so that
     // the renderer draws the GUI of the same frame.
     eng.addModule(std::make_unique<engine::ui::Gui>());
+    engine::StartTrace::mark("gui");
 
     // Windows always draw; a headless run draws (offscreen) only when it must leave a picture.
     engine::render::Renderer* renderer = nullptr;
@@ -141,9 +147,11 @@ int main(int argc, char** argv) {
         if (!r->ok()) return fail("cannot render (" + r->error() + ")");
         r->setCaptureWindow(!o.headless && !o.screenshot.empty());
         renderer = &eng.addModule(std::move(r));
+        engine::StartTrace::mark("renderer");
     }
 
     content::registerContent(eng);
+    engine::StartTrace::mark("content");
     autoplay.install(eng);
     if (!o.replay.empty()) {
         auto run = RunRecording::load(o.replay, SimulationVersion());

@@ -2,6 +2,7 @@
 
 #include "engine/app/StopSignal.h"
 #include "engine/base/Log.h"
+#include "engine/base/StartTrace.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ void Engine::frame(double unscaledDt) {
     m_store->retry(m_time.unscaledTime());
     m_stats.record(FramePhase::Total, msSince(frameStart));
     m_stats.endFrame();
+    if (m_time.frameCount() <= 3) StartTrace::mark(fmt::format("frame {}", m_time.frameCount()));
 }
 
 int Engine::run(const RunLimits& limits) {

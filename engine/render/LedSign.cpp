@@ -1,64 +1,16 @@
 #include "engine/render/LedSign.h"
 
 #include "engine/app/Engine.h"
-#include "engine/base/Log.h"
+#include "engine/render/FontFile.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <memory>
 
 namespace engine::render {
-namespace {
-
-struct LoadedFont {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    bool ok = false;
-};
-
-// Fonts are read once per process; a sign is made often (one per course).
-const LoadedFont& fontFor(const std::string& path) {
-    static std::map<std::string, std::unique_ptr<LoadedFont>> cache;
-    auto& slot = cache[path];
-    if (!slot) {
-        slot = std::make_unique<LoadedFont>();
-        std::ifstream in(path, std::ios::binary);
-        slot->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        int offset = slot->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(slot->data.data(), 0);
-        slot->ok = offset >= 0 && stbtt_InitFont(&slot->info, slot->data.data(), offset) != 0;
-        if (!slot->ok) logf(LogLevel::Warning, "LED sign: cannot read the font '{}'; signs stay dark", path);
-    }
-    return *slot;
-}
-
-std::vector<char32_t> decodeUtf8(std::string_view s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2
-            : (c >> 4) == 14                   ? 3
-            : (c >> 3) == 30                   ? 4
-                                               : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-            out.push_back(U'?');  // a broken byte shows as a question mark, never reads past the end
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : c & (0xff >> (len + 1));
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-        out.push_back(cp);
-        i += static_cast<size_t>(len);
-    }
-    return out;
-}
-
-}  // namespace
 
 void LedSign::setText(std::string_view utf8) {
     if (utf8 == m_text && !m_bits.empty()) return;
@@ -73,19 +25,21 @@ void LedSign::rasterise() {
     m_bits.clear();
     m_textWidth = 0;
     if (rows < 1 || m_text.empty()) return;
-    const LoadedFont& f = fontFor(fontPath);
-    if (!f.ok) return;
-    float scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(rows));
+    // A font that cannot be read leaves the signs dark (FontFile says so once).
+    const auto file = FontFile::open(fontPath, "LED sign");
+    const stbtt_fontinfo* face = file ? file->face(0) : nullptr;
+    if (!face) return;
+    float scale = stbtt_ScaleForPixelHeight(face, static_cast<float>(rows));
     int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &lineGap);
+    stbtt_GetFontVMetrics(face, &ascent, &descent, &lineGap);
     int baseline = static_cast<int>(std::lround(ascent * scale));
-    std::vector<char32_t> cps = decodeUtf8(m_text);
+    std::vector<char32_t> cps = FontFile::codepoints(m_text);
 
     // First pass: the width; second: the glyphs into an 8-bit coverage strip.
     float x = 0.0f;
     for (char32_t cp : cps) {
         int advance = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &advance, &lsb);
+        stbtt_GetCodepointHMetrics(face, static_cast<int>(cp), &advance, &lsb);
         x += advance * scale;
     }
     m_textWidth = std::max(1, static_cast<int>(std::ceil(x)));
@@ -93,14 +47,14 @@ void LedSign::rasterise() {
     x = 0.0f;
     for (char32_t cp : cps) {
         int advance = 0, lsb = 0, x0, y0, x1, y1;
-        stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &advance, &lsb);
-        stbtt_GetCodepointBitmapBox(&f.info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+        stbtt_GetCodepointHMetrics(face, static_cast<int>(cp), &advance, &lsb);
+        stbtt_GetCodepointBitmapBox(face, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
         int gx = static_cast<int>(std::lround(x)) + x0;
         int gy = baseline + y0;
         int w = x1 - x0, h = y1 - y0;
         if (w > 0 && h > 0) {
             std::vector<unsigned char> glyph(static_cast<size_t>(w) * static_cast<size_t>(h));
-            stbtt_MakeCodepointBitmap(&f.info, glyph.data(), w, h, w, scale, scale, static_cast<int>(cp));
+            stbtt_MakeCodepointBitmap(face, glyph.data(), w, h, w, scale, scale, static_cast<int>(cp));
             for (int yy = 0; yy < h; ++yy) {
                 for (int xx = 0; xx < w; ++xx) {
                     int tx = gx + xx, ty = gy + yy;

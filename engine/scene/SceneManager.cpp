@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneHost.h"
 #include "engine/base/Log.h"
+#include "engine/base/StartTrace.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -50,9 +51,15 @@ void SceneManager::switchTo(const std::string& name, const Def& def) {
     m_current = std::make_unique<Scene>(m_host, name);
     m_host.prepareScene(*m_current);
     m_host.sceneActivated(*m_current);
-    Scene::Batch batch(*m_current);
-    for (const Stage& stage : def.stages) stage(*m_current);
-    // Leaving the batch wakes the whole scene in creation order.
+    {
+        Scene::Batch batch(*m_current);
+        for (size_t i = 0; i < def.stages.size(); ++i) {
+            def.stages[i](*m_current);
+            StartTrace::mark(fmt::format("scene '{}' stage {} of {}", name, i + 1, def.stages.size()));
+        }
+        // Leaving the batch wakes the whole scene in creation order.
+    }
+    StartTrace::mark(fmt::format("scene '{}' woken", name));
 }
 
 void SceneManager::dropBackground() {
@@ -113,6 +120,7 @@ void SceneManager::endOfFrame() {
     size_t total = bg.def->stages.size();
     if (bg.nextStage < total) {
         bg.def->stages[bg.nextStage++](*bg.scene);
+        StartTrace::mark(fmt::format("scene '{}' stage {} of {} (background)", bg.load->sceneName(), bg.nextStage, total));
         bg.load->m_progress = 0.9f * static_cast<float>(bg.nextStage) / static_cast<float>(total);
         return;
     }
@@ -126,6 +134,7 @@ void SceneManager::endOfFrame() {
     m_current = std::move(done->scene);
     m_host.sceneActivated(*m_current);
     done->batch.reset();  // wakes the scene
+    StartTrace::mark(fmt::format("scene '{}' woken", m_current->name()));
     done->load->m_progress = 1.0f;
     done->load->m_done = true;
 }

@@ -7,23 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 namespace engine::ui {
 
 FontLibrary::FontLibrary(std::string fontPath, int faceIndex)
     : m_path(std::move(fontPath)), m_face(faceIndex), m_atlas(std::make_unique<ImFontAtlas>()) {
-    // Read at its size in one go: growing the buffer would hold twice the 5 MB face for a moment.
-    std::ifstream in(m_path, std::ios::binary | std::ios::ate);
-    if (in) {
-        const std::streamoff size = in.tellg();
-        in.seekg(0);
-        if (size > 0) {
-            m_fontData.resize(static_cast<std::size_t>(size));
-            if (!in.read(reinterpret_cast<char*>(m_fontData.data()), size)) m_fontData.clear();
-        }
-    }
-    if (m_fontData.empty()) logf(LogLevel::Warning, "gui: cannot read font '{}'; text falls back to ASCII", m_path);
+    // The file the rest of the game reads too (one mapped copy); it says itself when it cannot be read.
+    m_font = render::FontFile::open(m_path, "gui");
+    if (!m_font) log(LogLevel::Warning, "gui: text falls back to ASCII");
     for (char32_t c = 0x20; c < 0x7f; ++c) m_codepoints.insert(c);
     m_sizes.insert(16);
 }
@@ -58,7 +49,9 @@ void FontLibrary::rebuild() {
     m_ranges.push_back(0);
     for (int px : m_sizes) {
         ImFont* f = nullptr;
-        if (!m_fontData.empty()) {
+        if (m_font) {
+            // The atlas only reads the face; its interface wants it writable.
+            void* face = const_cast<unsigned char*>(m_font->data());
             ImFontConfig cfg;
             cfg.FontDataOwnedByAtlas = false;
             cfg.FontNo = m_face;
@@ -66,15 +59,15 @@ void FontLibrary::rebuild() {
             cfg.OversampleH = 1;
             cfg.OversampleV = 1;
             cfg.PixelSnapH = true;
-            f = m_atlas->AddFontFromMemoryTTF(m_fontData.data(), static_cast<int>(m_fontData.size()),
+            f = m_atlas->AddFontFromMemoryTTF(face, static_cast<int>(m_font->size()),
                                               static_cast<float>(px), &cfg, m_ranges.data());
             // The atlas copies a face it does not own, once per size: a dozen sizes of the CJK face
-            // would keep 60 MB. Every size reads the one copy we hold instead.
+            // would keep 60 MB. Every size reads the shared file instead.
             if (f && !m_atlas->ConfigData.empty()) {
                 ImFontConfig& added = m_atlas->ConfigData.back();
-                if (added.FontData != m_fontData.data()) {
+                if (added.FontData != face) {
                     ImGui::MemFree(added.FontData);
-                    added.FontData = m_fontData.data();
+                    added.FontData = face;
                     added.FontDataOwnedByAtlas = false;
                 }
             }

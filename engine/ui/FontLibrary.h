@@ -3,6 +3,7 @@
 // rebuild it between GUI frames, so text stays sharp at 1x and 2x. Owned by the Gui module.
 #pragma once
 
+#include "engine/render/FontFile.h"
 #include "engine/render/Texture.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // False when the font file could not be read (the atlas falls back to a built-in ASCII font).
-    bool fontLoaded() const { return !m_fontData.empty(); }
+    bool fontLoaded() const { return m_font != nullptr; }
     void addText(std::string_view utf8);
     void requestSize(int pixels);
     bool dirty() const { return m_dirty; }
@@ -44,7 +45,7 @@ public:
 private:
     std::string m_path;
     int m_face;
-    std::vector<unsigned char> m_fontData;
+    std::shared_ptr<const render::FontFile> m_font;
     std::unique_ptr<ImFontAtlas> m_atlas;
     std::set<char32_t> m_codepoints;
     std::set<int> m_sizes;

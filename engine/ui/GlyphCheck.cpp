@@ -1,11 +1,9 @@
 #include "engine/ui/GlyphCheck.h"
 
-#include "engine/base/Log.h"
+#include "engine/render/FontFile.h"
 
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace engine::ui {
@@ -72,22 +70,15 @@ std::string GlyphCheck::encodeUtf8(char32_t c) {
 
 std::vector<MissingGlyph> GlyphCheck::missing(const std::string& fontPath, const std::vector<std::string>& texts,
                                               int faceIndex) {
-    std::ifstream in(fontPath, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info{};
-    bool readable = false;
-    if (!data.empty()) {
-        int offset = stbtt_GetFontOffsetForIndex(data.data(), faceIndex);
-        readable = offset >= 0 && stbtt_InitFont(&info, data.data(), offset) != 0;
-    }
-    if (!readable) logf(LogLevel::Warning, "glyphs: cannot read font '{}' (face {})", fontPath, faceIndex);
+    const auto file = render::FontFile::open(fontPath, "glyphs");
+    const stbtt_fontinfo* face = file ? file->face(faceIndex) : nullptr;
     std::vector<MissingGlyph> out;
     std::set<char32_t> seen;
     for (const auto& text : texts) {
         for (char32_t c : decodeUtf8(text)) {
             if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || seen.count(c)) continue;
             seen.insert(c);
-            if (!readable || c == 0xfffd || stbtt_FindGlyphIndex(&info, static_cast<int>(c)) == 0) out.push_back({c, text});
+            if (!face || c == 0xfffd || stbtt_FindGlyphIndex(face, static_cast<int>(c)) == 0) out.push_back({c, text});
         }
     }
     return out;
