@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     }
     std::string first = !o.scene.empty()         ? o.scene
         : autoplay.active() || !o.replay.empty() ? std::string("FreeFlight")
-                                                 : content::firstSceneName();
+                                                 : content::firstSceneName(!o.headless);
     if (!eng.scenes().has(first)) {
         std::string known;
         for (const auto& n : eng.scenes().names()) known += (known.empty() ? "" : ", ") + n;

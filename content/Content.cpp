@@ -9,14 +9,16 @@
 #include "content/TestScenes.h"
 #include "content/gui/GuiContent.h"
 #include "content/menu/MenuScene.h"
+#include "content/menu/SplashScene.h"
 #include "content/world/FreeFlightScene.h"
 #include "engine/app/Engine.h"
 #include "game/core/StartUp.h"
 
 namespace content {
 
-// The game opens on its hub, the main menu.
-const char* firstSceneName() { return "Menu"; }
+// The game opens on its hub, the main menu; a window shows the splash first while the menu builds.
+// Runs without a window (tests, benchmarks, tools) have nobody to show it to.
+const char* firstSceneName(bool window) { return window ? SplashScene::kName : "Menu"; }
 
 void registerContent(engine::Engine& engine) {
     registerTestScenes(engine);
@@ -26,6 +28,7 @@ void registerContent(engine::Engine& engine) {
     registerCarContent(engine);
     registerGuiContent(engine);
     MenuScene::Register(engine);  // after the skin: it adds the menu's styles to it
+    SplashScene::Register(engine);
     registerPackagedAssets(engine);
     garage::registerGarageContent(engine);
     garage::GarageScene::Register(engine);

@@ -8,8 +8,8 @@ class Engine;
 
 namespace content {
 
-// The name of the scene a plain start opens.
-const char* firstSceneName();
+// The name of the scene a plain start opens, in a window or without one.
+const char* firstSceneName(bool window);
 void registerContent(engine::Engine& engine);
 
 }  // namespace content

@@ -19,7 +19,7 @@ public:
     static constexpr int kBadgeWidth = 126;
     static constexpr int kBadgeHeight = 164;
     static constexpr const char* kAgeAdvice = "12+";
-    static constexpr const char* kLegalNotice = "Vantorra";
+    static constexpr const char* kLegalNotice = "© 2026 Vantorra 工作室 · 版权所有";
 
     // The stand-in badge: a green shield of the SDK's badge size.
     static engine::render::TexturePtr Badge();

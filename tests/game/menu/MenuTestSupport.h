@@ -8,6 +8,7 @@
 #include "content/gui/MainGuiSkin.h"
 #include "content/menu/MenuScene.h"
 #include "content/menu/MenuSkin.h"
+#include "content/menu/SplashScene.h"
 #include "engine/ui/GuiFixture.h"
 #include "game/core/Config.h"
 #include "game/core/SettingsKeys.h"
@@ -41,6 +42,7 @@ struct MenuRunDef {
     std::string statHost = "http://127.0.0.1:9";
     int cityStages = 200;  // the city stand-in builds one stage per frame: 0.9 * n / stages
     bool garage = false;   // whether a "Garage" scene exists
+    bool splash = false;   // open on the splash, as a windowed start does, instead of the menu
 };
 
 class MenuRun {
@@ -99,8 +101,9 @@ public:
                                                       [](engine::Scene&) {});
         eng->scenes().add("FreeFlight", std::move(city));
         if (def.garage) eng->scenes().add("Garage", [](engine::Scene&) {});
+        content::SplashScene::Register(*eng);
         StartUp::Install(*eng);
-        eng->scenes().load("Menu");
+        eng->scenes().load(def.splash ? content::SplashScene::kName : "Menu");
         frame();
     }
 
