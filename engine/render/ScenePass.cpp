@@ -1,5 +1,6 @@
 #include "engine/render/ScenePass.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace engine::render {
 namespace {
@@ -32,17 +34,27 @@ bool sphereTouches(const Bounds& b, const glm::vec4& posRange) {
     return glm::dot(d, d) <= posRange.w * posRange.w;
 }
 
+// Whether a draw's bounds reach the square the sun's map covers.
+bool reachesMap(const ShadowFit& fit, const Bounds& b) {
+    const glm::vec3 d = b.center() - fit.center;
+    const float reach = fit.radius + glm::length(b.extents());
+    return std::abs(glm::dot(d, fit.right)) < reach && std::abs(glm::dot(d, fit.up)) < reach;
+}
+
+std::string definesOf(unsigned features) {
+    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG", "SUN_SHADOWS"};
+    std::string d;
+    for (unsigned i = 0; i < std::size(kNames); ++i)
+        if (features >> i & 1u) d += std::string("#define ") + kNames[i] + "\n";
+    return d;
+}
+
 }  // namespace
 
 bool ScenePass::start(GpuResources& gpu, std::string& error) {
-    if (!m_plain.build(shaders::kSurfaceVertex, shaders::kSurfaceFragment)) {
-        error = "surface shader: " + m_plain.error();
-        return false;
-    }
-    // The sun's shadow lookups in a program of their own: the software rasteriser pays for code a
-    // pixel could run, so views without the map keep the shorter one.
-    if (!m_shadowed.build(shaders::kSurfaceVertex, std::string("#define SUN_SHADOWS\n") + shaders::kSurfaceFragment)) {
-        error = "shadowed surface shader: " + m_shadowed.error();
+    // The fullest program first: a fault in the shader shows at start, not at the first car.
+    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kSunShadows)) {
+        error = "surface shader: " + m_buildError;
         return false;
     }
     if (!m_sky.start(error)) return false;
@@ -57,29 +69,83 @@ bool ScenePass::start(GpuResources& gpu, std::string& error) {
     return true;
 }
 
-void ScenePass::setLighting(const glm::mat4& viewProj, const glm::vec3& camPos) {
+ScenePass::Variant* ScenePass::variant(unsigned features) {
+    auto& slot = m_variants[features & ((1u << kFeatureCount) - 1u)];
+    if (!slot) {
+        auto v = std::make_unique<Variant>();
+        if (!v->program.build(shaders::kSurfaceVertex, definesOf(features) + shaders::kSurfaceFragment)) {
+            m_buildError = v->program.error();
+            logf(LogLevel::Error, "render: surface shader {:#x}: {}", features, m_buildError);
+            return nullptr;
+        }
+        slot = std::move(v);
+    }
+    return slot.get();
+}
+
+unsigned ScenePass::featuresOf(const Material& m, const Bounds* bounds) const {
+    unsigned f = 0;
+    if (m.lit) f |= kLit;
+    if (m.texture || m.renderTexture) f |= kTexture;
+    if (m.vertexColor) f |= kVertexColor;
+    if (m.reflection && m.reflectionStrength > 0.0f) f |= kReflection;
+    if (m.lit && m.specular > 0.0f) f |= kSpecular;
+    if (m.fog && m_lighting->fog) f |= kFog;
+    // Past the map's square the lookups would only ever answer "lit".
+    if (m.lit && m_shadow && bounds && reachesMap(*m_shadow, *bounds)) f |= kSunShadows;
+    return f;
+}
+
+void ScenePass::setViewUniforms(GlProgram& p) {
     const LightingDef& lighting = *m_lighting;
-    m_program = m_shadow ? &m_shadowed : &m_plain;
-    m_program->use();
-    m_program->set("uViewProj", viewProj);
-    m_program->set("uSunDirection", lighting.sunDirection);
+    p.set("uViewProj", m_viewProj);
+    p.set("uSunDirection", lighting.sunDirection);
     // Light colours are given as seen; the shader adds light in linear terms.
     const glm::vec3 sun = lighting.sunColor * lighting.sunIntensity;
-    m_program->set("uSunColor", sun * sun);
-    m_program->set("uAmbient", lighting.ambient * lighting.ambient);
-    m_program->set("uGroundAmbient", lighting.groundAmbient * lighting.groundAmbient);
-    m_program->set("uExposure", lighting.exposure);
+    p.set("uSunColor", sun * sun);
+    p.set("uAmbient", lighting.ambient * lighting.ambient);
+    p.set("uGroundAmbient", lighting.groundAmbient * lighting.groundAmbient);
+    p.set("uExposure", lighting.exposure);
     if (m_shadow) {
-        m_program->set("uShadowMap", 2);
+        p.set("uShadowMap", 2);
         const float texel = m_shadow->texelSize / (2.0f * m_shadow->radius);
-        m_program->set("uShadowLookup", m_shadow->lookup);
-        m_program->set("uShadowParams", glm::vec3(texel * std::max(lighting.shadows.softness, 0.0f), m_shadow->texelSize * 1.5f, 0.8f));
+        p.set("uShadowLookup", m_shadow->lookup);
+        p.set("uShadowParams", glm::vec3(texel * std::max(lighting.shadows.softness, 0.0f), m_shadow->texelSize * 1.5f, 0.8f));
     }
-    m_program->set("uFogColor", lighting.fogColor);
-    m_program->set("uFogRange", glm::vec2(lighting.fogStart, lighting.fogEnd));
-    m_program->set("uCameraPosition", camPos);
-    m_program->set("uTexture", 0);
-    m_program->set("uReflection", 1);
+    p.set("uFogColor", lighting.fogColor);
+    p.set("uFogRange", glm::vec2(lighting.fogStart, lighting.fogEnd));
+    p.set("uCameraPosition", m_camPos);
+    p.set("uTexture", 0);
+    p.set("uReflection", 1);
+}
+
+void ScenePass::useProgram(unsigned features, const Material& m) {
+    Variant* v = variant(features);
+    if (!v) v = variant(0);
+    if (v != m_current) {
+        v->program.use();
+        m_current = v;
+    }
+    if (v->view != m_view) {
+        setViewUniforms(v->program);
+        v->view = m_view;
+        v->boundLights = ~0u;
+        v->material = nullptr;
+    }
+    if (v->material != &m) {
+        setMaterialUniforms(m);
+        v->material = &m;
+    }
+}
+
+void ScenePass::prepare(const Material& m, const Bounds* bounds) {
+    if (m_stateOf != &m) {
+        setMaterialState(m);
+        m_stateOf = &m;
+    }
+    const unsigned features = featuresOf(m, bounds);
+    useProgram(features, m);
+    if (bounds && (features & kLit)) useLightsFor(*bounds);
 }
 
 // The lights this view shades with: the nearest ones whose reach the view can see.
@@ -91,7 +157,6 @@ void ScenePass::gatherPointLights(Scene& scene, const Frustum& frustum, const gl
     m_viewLights.clear();
     for (const PointLight* l : PointLight::nearest(seen, camPos))
         m_viewLights.push_back({glm::vec4(l->transform().position(), l->range), glm::vec4(l->color * l->color * l->intensity, 1.0f)});
-    m_boundLights = ~0u;
     m_stats.pointLights = std::max(m_stats.pointLights, static_cast<int>(m_viewLights.size()));
 }
 
@@ -101,8 +166,8 @@ void ScenePass::useLightsFor(const Bounds& b) {
     std::uint32_t mask = 0;
     for (size_t i = 0; i < m_viewLights.size(); ++i)
         if (sphereTouches(b, m_viewLights[i].posRange)) mask |= 1u << i;
-    if (mask == m_boundLights) return;
-    m_boundLights = mask;
+    if (mask == m_current->boundLights) return;
+    m_current->boundLights = mask;
     std::array<glm::vec4, PointLight::kMaxPerView> posRange{}, colour{};
     int n = 0;
     for (size_t i = 0; i < m_viewLights.size(); ++i) {
@@ -111,35 +176,40 @@ void ScenePass::useLightsFor(const Bounds& b) {
         colour[static_cast<size_t>(n)] = m_viewLights[i].colour;
         ++n;
     }
-    m_program->set("uLightCount", n);
-    m_program->set("uLightPosRange", posRange.data(), n);
-    m_program->set("uLightColor", colour.data(), n);
+    GlProgram& p = m_current->program;
+    p.set("uLightCount", n);
+    p.set("uLightPosRange", posRange.data(), n);
+    p.set("uLightColor", colour.data(), n);
 }
 
-void ScenePass::setMaterial(const Material& m) {
-    m_program->set("uColor", m.color);
-    m_program->set("uLit", m.lit ? 1.0f : 0.0f);
-    m_program->set("uVertexColor", m.vertexColor ? 1.0f : 0.0f);
-    m_program->set("uFog", m.fog && m_lighting->fog ? 1.0f : 0.0f);
-    m_program->set("uSpecular", m.specular);
-    glActiveTexture(GL_TEXTURE0);
-    auto live = m.renderTexture ? m_targets->find(m.renderTexture->id()) : m_targets->end();
-    if (live != m_targets->end()) {
+void ScenePass::setMaterialUniforms(const Material& m) {
+    GlProgram& p = m_current->program;
+    p.set("uColor", m.color);
+    p.set("uSpecular", m.specular);
+    p.set("uReflectionStrength", std::clamp(m.reflectionStrength, 0.0f, 1.0f));
+    const bool live = m.renderTexture && m_targets->find(m.renderTexture->id()) != m_targets->end();
+    if (live) {
         // GL keeps a framebuffer's rows bottom-up; flip v so uv (0, 0) stays the picture's top left.
-        m_program->set("uUvScaleOffset", glm::vec4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
-        glBindTexture(GL_TEXTURE_2D, live->second.color);
+        p.set("uUvScaleOffset", glm::vec4(m.textureScale.x, -m.textureScale.y, m.textureOffset.x, 1.0f - m.textureOffset.y));
     } else {
-        m_program->set("uUvScaleOffset", glm::vec4(m.textureScale, m.textureOffset));
-        glBindTexture(GL_TEXTURE_2D, m_gpu->texture(m.renderTexture ? m.renderTexture->texture() : m.texture));
+        p.set("uUvScaleOffset", glm::vec4(m.textureScale, m.textureOffset));
     }
-    float strength = 0.0f;
+}
+
+void ScenePass::setMaterialState(const Material& m) {
+    if (m.texture || m.renderTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        auto live = m.renderTexture ? m_targets->find(m.renderTexture->id()) : m_targets->end();
+        if (live != m_targets->end())
+            glBindTexture(GL_TEXTURE_2D, live->second.color);
+        else
+            glBindTexture(GL_TEXTURE_2D, m_gpu->texture(m.renderTexture ? m.renderTexture->texture() : m.texture));
+    }
     if (m.reflection && m.reflectionStrength > 0.0f) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_CUBE_MAP, m_gpu->cubeMap(m.reflection));
         glActiveTexture(GL_TEXTURE0);
-        strength = std::clamp(m.reflectionStrength, 0.0f, 1.0f);
     }
-    m_program->set("uReflectionStrength", strength);
     if (m.transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -157,8 +227,8 @@ void ScenePass::setMaterial(const Material& m) {
 void ScenePass::drawMesh(const MeshPtr& mesh, const glm::mat4& model) {
     const auto& b = m_gpu->mesh(mesh);
     if (!b.indexCount) return;
-    m_program->set("uModel", model);
-    m_program->set("uNormalMatrix", glm::mat3(glm::inverseTranspose(glm::mat3(model))));
+    m_current->program.set("uModel", model);
+    m_current->program.set("uNormalMatrix", glm::mat3(glm::inverseTranspose(glm::mat3(model))));
     glBindVertexArray(b.vao);
     glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_stats.drawCalls;
@@ -167,9 +237,9 @@ void ScenePass::drawMesh(const MeshPtr& mesh, const glm::mat4& model) {
 
 void ScenePass::drawStream(const Material& m) {
     if (m_streamIndices.empty()) return;
-    setMaterial(m);
-    m_program->set("uModel", glm::mat4(1.0f));
-    m_program->set("uNormalMatrix", glm::mat3(1.0f));
+    prepare(m, nullptr);
+    m_current->program.set("uModel", glm::mat4(1.0f));
+    m_current->program.set("uNormalMatrix", glm::mat3(1.0f));
     unsigned vao = m_gpu->stream(m_streamVertices.data(), m_streamVertices.size(), m_streamIndices.data(), m_streamIndices.size());
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_streamIndices.size()), GL_UNSIGNED_INT, nullptr);
@@ -223,7 +293,11 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, m_shadowTextureName);
     glActiveTexture(GL_TEXTURE0);
-    setLighting(viewProj, camPos);
+    m_viewProj = viewProj;
+    m_camPos = camPos;
+    ++m_view;
+    m_current = nullptr;
+    m_stateOf = nullptr;
     gatherPointLights(scene, frustum, camPos);
 
     // Opaque things front to back: the software rasteriser then skips hidden pixels early.
@@ -247,18 +321,13 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
                             motion.model(r->object(), r->transform().localToWorld()), b});
     }
     std::sort(m_opaque.begin(), m_opaque.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
-    const Material* bound = nullptr;
     for (const auto& o : m_opaque) {
-        if (bound != o.material) {
-            setMaterial(*o.material);
-            bound = o.material;
-        }
-        useLightsFor(o.bounds);
+        prepare(*o.material, &o.bounds);
         drawMesh(*o.mesh, o.model);
     }
     if (cam.clear == CameraClear::Sky) {
         m_sky.draw(viewProj, camPos, lighting);
-        setLighting(viewProj, camPos);
+        m_current = nullptr;  // the sky bound its own program
     }
 
     drawShadows(scene, cam);
@@ -266,8 +335,7 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
     std::sort(transparent.begin(), transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
     for (const auto& t : transparent) {
-        setMaterial(*t.renderer->material);
-        useLightsFor(t.bounds);
+        prepare(*t.renderer->material, &t.bounds);
         drawMesh(t.renderer->mesh, motion.model(t.renderer->object(), t.renderer->transform().localToWorld()));
     }
     drawParticles(scene, cam, camPos);
@@ -331,7 +399,8 @@ void ScenePass::drawParticles(Scene& scene, const RenderView& cam, const glm::ve
             pushQuad(corners, e->colorOf(p));
         }
         m.texture = e->texture ? e->texture : m_particleTexture;
-        setMaterial(m);
+        m_stateOf = nullptr;  // the same material with another emitter's texture
+        prepare(m, nullptr);
         if (e->additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         drawStream(m);
     }

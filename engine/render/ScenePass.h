@@ -16,7 +16,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,11 +69,37 @@ private:
         glm::vec4 posRange;
         glm::vec4 colour;
     };
+    // The surface program built for one set of features (see kSurfaceFragment), and what it
+    // already holds of the view being drawn.
+    struct Variant {
+        GlProgram program;
+        unsigned view = 0;                  // m_view when its view uniforms were last set
+        std::uint32_t boundLights = ~0u;    // which of m_viewLights it holds; ~0: not yet set
+        const Material* material = nullptr;  // whose uniforms it holds
+    };
+    enum Feature : unsigned {
+        kLit = 1,
+        kTexture = 2,
+        kVertexColor = 4,
+        kReflection = 8,
+        kSpecular = 16,
+        kFog = 32,
+        kSunShadows = 64,
+        kFeatureCount = 7
+    };
 
-    void setLighting(const glm::mat4& viewProj, const glm::vec3& camPos);
+    // The features a material's pixels need; bounds says whether the sun's map reaches the draw.
+    unsigned featuresOf(const Material& m, const Bounds* bounds) const;
+    Variant* variant(unsigned features);
+    // Binds the program of these features, filled with this view's and this material's uniforms.
+    void useProgram(unsigned features, const Material& m);
+    void setViewUniforms(GlProgram& p);
     void gatherPointLights(Scene& scene, const Frustum& frustum, const glm::vec3& camPos);
     void useLightsFor(const Bounds& b);
-    void setMaterial(const Material& m);
+    void setMaterialState(const Material& m);
+    void setMaterialUniforms(const Material& m);
+    // Material state and program for one draw (bounds: null for screen-wide streams).
+    void prepare(const Material& m, const Bounds* bounds);
     void drawMesh(const MeshPtr& mesh, const glm::mat4& model);
     void drawStream(const Material& m);
     void pushQuad(const glm::vec3 corners[4], const glm::vec4& c);
@@ -82,8 +110,13 @@ private:
     RenderStats& m_stats;
     SkyPass m_sky;
     GpuResources* m_gpu = nullptr;
-    GlProgram m_plain, m_shadowed;
-    GlProgram* m_program = &m_plain;  // the one this view draws with
+    std::array<std::unique_ptr<Variant>, 1u << kFeatureCount> m_variants;  // built when first drawn
+    std::string m_buildError;
+    Variant* m_current = nullptr;  // the bound program; null after another pass used its own
+    const Material* m_stateOf = nullptr;  // whose blend, cull and textures are bound
+    unsigned m_view = 0;                  // counts views, so a program knows its uniforms are stale
+    glm::mat4 m_viewProj{1.0f};
+    glm::vec3 m_camPos{0.0f};
     TexturePtr m_particleTexture, m_shadowTexture;
     MaterialPtr m_shadowMaterial;
     // Set for the length of draw().
@@ -93,7 +126,6 @@ private:
     unsigned m_shadowTextureName = 0;
     std::vector<Opaque> m_opaque;
     std::vector<ShaderLight> m_viewLights;
-    std::uint32_t m_boundLights = ~0u;  // which of m_viewLights the shader holds; ~0: not yet set
     std::vector<GpuVertex> m_streamVertices;
     std::vector<std::uint32_t> m_streamIndices;
 };

@@ -25,37 +25,48 @@ void main() {
 }
 )";
 
+// Built with the defines of the features a draw uses (LIT, TEXTURE, VERTEX_COLOR, REFLECTION,
+// SPECULAR, FOG, SUN_SHADOWS): the software rasteriser runs every line of a program on every
+// pixel, branches on uniforms included, so a surface pays only for what it shows.
 const char* const kSurfaceFragment = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
-uniform samplerCube uReflection;
 uniform vec4 uColor;
-uniform float uLit;
-uniform float uVertexColor;
-uniform float uFog;
+#ifdef TEXTURE
+uniform sampler2D uTexture;
+#endif
+#ifdef REFLECTION
+uniform samplerCube uReflection;
 uniform float uReflectionStrength;
-uniform float uSpecular;
+#endif
+#ifdef LIT
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 uniform float uExposure;
+uniform int uLightCount;
+uniform vec4 uLightPosRange[8];
+uniform vec4 uLightColor[8];
+#ifdef SPECULAR
+uniform float uSpecular;
+#endif
 #ifdef SUN_SHADOWS
 uniform mat4 uShadowLookup;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uShadowParams;
 #endif
+#endif
+#ifdef FOG
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+#endif
 uniform vec3 uCameraPosition;
-uniform int uLightCount;
-uniform vec4 uLightPosRange[8];
-uniform vec4 uLightColor[8];
 out vec4 fragColor;
+#ifdef LIT
 vec3 pointLights(vec3 n) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
@@ -85,37 +96,49 @@ float sunVisibility(vec3 n) {
 vec3 toneMap(vec3 x) {
     return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
+#endif
 void main() {
-    vec4 c = uColor * texture(uTexture, vUv);
-    c *= mix(vec4(1.0), vColor, uVertexColor);
+    vec4 c = uColor;
+#ifdef TEXTURE
+    c *= texture(uTexture, vUv);
+#endif
+#ifdef VERTEX_COLOR
+    c *= vColor;
+#endif
+#if defined(LIT) || defined(REFLECTION)
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    if (uLit > 0.5) {
-        // Colours are chosen as seen on screen; light adds up in linear terms (square, then root).
-        vec3 albedo = c.rgb * c.rgb;
-        float diffuse = max(dot(n, -uSunDirection), 0.0);
-#ifdef SUN_SHADOWS
-        if (diffuse > 0.0) diffuse *= sunVisibility(n);
 #endif
-        vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
-        if (uLightCount > 0) light += pointLights(n);
-        vec3 lin = albedo * light;
-        if (uSpecular > 0.0 && diffuse > 0.0) {
-            vec3 h = normalize(toEye - uSunDirection);
-            lin += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
-        }
-        c.rgb = sqrt(toneMap(lin * uExposure));
+#if defined(SPECULAR) || defined(REFLECTION)
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+#endif
+#ifdef LIT
+    // Colours are chosen as seen on screen; light adds up in linear terms (square, then root).
+    vec3 albedo = c.rgb * c.rgb;
+    float diffuse = max(dot(n, -uSunDirection), 0.0);
+#ifdef SUN_SHADOWS
+    if (diffuse > 0.0) diffuse *= sunVisibility(n);
+#endif
+    vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
+    if (uLightCount > 0) light += pointLights(n);
+    vec3 lin = albedo * light;
+#ifdef SPECULAR
+    if (diffuse > 0.0) {
+        vec3 h = normalize(toEye - uSunDirection);
+        lin += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
     }
-    if (uReflectionStrength > 0.0) {
-        vec3 r = reflect(-toEye, n);
-        c.rgb = mix(c.rgb, texture(uReflection, r).rgb, uReflectionStrength);
-    }
-    if (uFog > 0.5) {
-        float d = length(vWorld - uCameraPosition);
-        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        c.rgb = mix(c.rgb, uFogColor, f);
-    }
+#endif
+    c.rgb = sqrt(toneMap(lin * uExposure));
+#endif
+#ifdef REFLECTION
+    vec3 r = reflect(-toEye, n);
+    c.rgb = mix(c.rgb, texture(uReflection, r).rgb, uReflectionStrength);
+#endif
+#ifdef FOG
+    float d = length(vWorld - uCameraPosition);
+    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+#endif
     fragColor = c;
 }
 )";
