@@ -78,6 +78,7 @@ ScenePass::Variant* ScenePass::variant(unsigned features) {
             logf(LogLevel::Error, "render: surface shader {:#x}: {}", features, m_buildError);
             return nullptr;
         }
+        logf(LogLevel::Debug, "render: surface program {:#x} built", features);
         slot = std::move(v);
     }
     return slot.get();

@@ -73,8 +73,8 @@ private:
     // already holds of the view being drawn.
     struct Variant {
         GlProgram program;
-        unsigned view = 0;                  // m_view when its view uniforms were last set
-        std::uint32_t boundLights = ~0u;    // which of m_viewLights it holds; ~0: not yet set
+        unsigned view = 0;                   // m_view when its view uniforms were last set
+        std::uint32_t boundLights = ~0u;     // which of m_viewLights it holds; ~0: not yet set
         const Material* material = nullptr;  // whose uniforms it holds
     };
     enum Feature : unsigned {
@@ -112,7 +112,7 @@ private:
     GpuResources* m_gpu = nullptr;
     std::array<std::unique_ptr<Variant>, 1u << kFeatureCount> m_variants;  // built when first drawn
     std::string m_buildError;
-    Variant* m_current = nullptr;  // the bound program; null after another pass used its own
+    Variant* m_current = nullptr;         // the bound program; null after another pass used its own
     const Material* m_stateOf = nullptr;  // whose blend, cull and textures are bound
     unsigned m_view = 0;                  // counts views, so a program knows its uniforms are stale
     glm::mat4 m_viewProj{1.0f};

@@ -11,6 +11,7 @@
 #include "engine/render/SceneLighting.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/scene/Scene.h"
+#include "engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -568,4 +569,38 @@ TEST(Renderer, AntiAliasingBlendsTheScreenPicturesEdges) {
     EXPECT_GT(blended(), 10);
     f.camera->antiAliasing = 1;
     EXPECT_EQ(blended(), 0) << "back to plain pixels";
+}
+
+// Each surface is drawn by a program built for just the features it uses; every mix of the ones
+// that share code (light, reflection, highlight, shadows) must build, or those surfaces would fall
+// back to a flat colour. Texture, vertex colour and fog stand alone and ride along.
+TEST(Renderer, EveryMixOfSurfaceFeaturesBuildsItsProgram) {
+    test::LogCapture log;
+    std::vector<engine::Object*> boxes;
+    RenderFixture f([&](engine::Scene& s) {
+        const auto tex = Texture::radial(8, 1.0f, {1, 1, 1});
+        const auto cube = CubeMap::fromFunction(4, [](const glm::vec3& d) { return glm::vec4(glm::abs(d), 1.0f); });
+        for (int bits = 0; bits < 8; ++bits) {
+            auto m = Material::create({0.6f, 0.5f, 0.4f, 1});
+            m->lit = bits & 1;
+            m->reflection = bits & 2 ? cube : nullptr;
+            m->reflectionStrength = bits & 2 ? 0.5f : 0.0f;
+            m->specular = bits & 4 ? 0.5f : 0.0f;
+            m->texture = bits % 3 ? tex : nullptr;
+            m->vertexColor = bits % 3 == 1;
+            engine::Object& o = s.createObject("Box");
+            o.transform().setPosition({static_cast<float>(bits % 4) * 2.0f - 3.0f, static_cast<float>(bits / 4) * 2.0f - 1.0f, 12});
+            o.addComponent<MeshRenderer>(Mesh::cube(), m);
+            boxes.push_back(&o);
+        }
+    });
+    REQUIRE_GL(f);
+    f.lighting->shadowFocus = boxes.front()->handle();
+    for (bool on : {false, true}) {
+        f.lighting->def.fog = on;
+        f.lighting->def.shadows.enabled = on;
+        f.pixel(0, 0);
+        EXPECT_GE(f.renderer->stats().drawCalls, 8);
+    }
+    for (const auto& line : log.lines) EXPECT_EQ(line.find("shader"), std::string::npos) << line;
 }
