@@ -6,6 +6,7 @@
 #include "app/MinimapTool.h"
 #include "app/PilotLab.h"
 #include "content/Content.h"
+#include "content/world/CityCache.h"
 #include "game/world/ManageQuality.h"
 #include "game/car/RunRecording.h"
 #include "game/core/SimulationVersion.h"
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
         return fail(lock.error().message + "; close it first, or give another --data-dir");
     }
     if (!lock) engine::logf(engine::LogLevel::Warning, "data folder: {}", lock.error().message);
+    std::string first = !o.scene.empty()         ? o.scene
+        : autoplay.active() || !o.replay.empty() ? std::string("FreeFlight")
+                                                 : content::firstSceneName(!o.headless);
+    // Straight into the city: its data is made while the window, the sound and the renderer open.
+    std::jthread cityAhead;
+    if (first == "FreeFlight") cityAhead = content::world::prepareCityAhead(engine::FileCache(def.cacheDir));
     engine::StartTrace::mark("command line");
     engine::Engine eng(def);
     engine::StartTrace::mark("engine and settings store");
@@ -159,9 +166,6 @@ int main(int argc, char** argv) {
         ReplayScreen::commandLineRun = std::move(run.value());
         ReplayScreen::commandLineTime = o.replayTime;
     }
-    std::string first = !o.scene.empty()         ? o.scene
-        : autoplay.active() || !o.replay.empty() ? std::string("FreeFlight")
-                                                 : content::firstSceneName(!o.headless);
     if (!eng.scenes().has(first)) {
         std::string known;
         for (const auto& n : eng.scenes().names()) known += (known.empty() ? "" : ", ") + n;

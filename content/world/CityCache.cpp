@@ -79,6 +79,7 @@ struct HeldGeometry {
     std::mutex lock;
     std::unique_ptr<CityData> data;
     bool built = false;
+    bool everBuilt = false;  // the thread that works ahead must not make again what a scene released
 };
 
 HeldGeometry& heldGeometry() {
@@ -96,8 +97,27 @@ const CityData& cityData() {
     if (!held.built) {
         held.data->geometry = city::CityMeshes::build(layout);
         held.built = true;
+        held.everBuilt = true;
     }
     return *held.data;
+}
+
+std::jthread prepareCityAhead(const engine::FileCache& cache) {
+    useFileCache(cache);
+    return std::jthread([] {
+        const city::CityLayout& layout = cityLayout();
+        {
+            HeldGeometry& held = heldGeometry();
+            std::lock_guard<std::mutex> guard(held.lock);
+            if (!held.everBuilt) {
+                if (!held.data) held.data.reset(new CityData{layout, {}});
+                held.data->geometry = city::CityMeshes::build(layout);
+                held.built = true;
+                held.everBuilt = true;
+            }
+        }
+        cityMapPicture();
+    });
 }
 
 void releaseCityGeometry() {

@@ -6,6 +6,7 @@
 
 #include "engine/base/Quat.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshShapesAhead.h"
 #include "engine/scene/Scene.h"
 
 #include <fmt/format.h>
@@ -19,6 +20,7 @@ namespace {
 
 using namespace engine::physics;
 using city::MeshData;
+using MeshList = std::vector<std::shared_ptr<const TriangleMesh>>;
 
 constexpr float kTile = 425.0f;
 
@@ -44,12 +46,13 @@ void addPropShape(MeshData& m, const city::Placement& p) {
 }
 
 engine::Object& staticMesh(engine::Scene& scene, engine::Object& parent, std::string name, const MeshData& m,
-                           const std::string& tag, int layer, float friction) {
+                           const std::string& tag, int layer, float friction, MeshList& meshes) {
     engine::Object& o = scene.createObject(std::move(name), &parent);
     o.setStatic(true);
     o.setTag(tag.empty() ? "Untagged" : tag);
     o.setLayer(layer);
-    ColliderDef d = ColliderDef::triangleMesh(toTriangles(m, false));
+    meshes.push_back(toTriangles(m, false));
+    ColliderDef d = ColliderDef::triangleMesh(meshes.back());
     d.material.friction = friction;
     o.addComponent<Collider>(std::move(d));
     return o;
@@ -106,18 +109,19 @@ void terrain(engine::Scene& scene, const CityData& data) {
     o.addComponent<Collider>(std::move(d));
 }
 
-void road(engine::Scene& scene, const CityData& data) {
+void road(engine::Scene& scene, const CityData& data, MeshList& meshes) {
     engine::Object& o = scene.createObject("RoadSurface");
     o.setStatic(true);
     o.setTag("Road");
     o.setLayer(Layers::kGround);
-    ColliderDef d = ColliderDef::triangleMesh(toTriangles(data.geometry.roadCollider, true));
+    meshes.push_back(toTriangles(data.geometry.roadCollider, true));
+    ColliderDef d = ColliderDef::triangleMesh(meshes.back());
     d.material.friction = 1.0f;
     d.material.surface = kSurfaceAsphalt;
     o.addComponent<Collider>(std::move(d));
 }
 
-void buildingsAndProps(engine::Scene& scene, const CityData& data) {
+void buildingsAndProps(engine::Scene& scene, const CityData& data, MeshList& meshes) {
     engine::Object& root = scene.createObject("CityColliders");
     root.setStatic(true);
     std::map<std::pair<int, int>, MeshData> walls;
@@ -126,7 +130,7 @@ void buildingsAndProps(engine::Scene& scene, const CityData& data) {
                                                      b.yawDeg, glm::vec4(1.0f));
     }
     for (const auto& [t, m] : walls) {
-        staticMesh(scene, root, fmt::format("Buildings_{}_{}", t.first, t.second), m, "Building", Layers::kLargeScenery, 0.5f);
+        staticMesh(scene, root, fmt::format("Buildings_{}_{}", t.first, t.second), m, "Building", Layers::kLargeScenery, 0.5f, meshes);
     }
     // Props without a group merge per tile and collision tag; the groups are their own objects.
     std::map<std::tuple<std::string, int, int>, MeshData> props;
@@ -137,7 +141,7 @@ void buildingsAndProps(engine::Scene& scene, const CityData& data) {
     }
     for (const auto& [k, m] : props) {
         const auto& [tag, tx, tz] = k;
-        staticMesh(scene, root, fmt::format("Props{}_{}_{}", tag, tx, tz), m, tag, Layers::kMediumScenery, 0.5f);
+        staticMesh(scene, root, fmt::format("Props{}_{}_{}", tag, tx, tz), m, tag, Layers::kMediumScenery, 0.5f, meshes);
     }
 }
 
@@ -178,8 +182,11 @@ void boundary(engine::Scene& scene, const CityData& data) {
 
 void addCityColliders(engine::Scene& scene, const CityData& data) {
     terrain(scene, data);
-    road(scene, data);
-    buildingsAndProps(scene, data);
+    MeshList meshes;
+    road(scene, data, meshes);
+    buildingsAndProps(scene, data, meshes);
+    // Their search trees are made while the rest of the scene is built, not in the first step.
+    engine::physics::MeshShapesAhead::start(std::move(meshes));
     water(scene, data);
     boundary(scene, data);
 }

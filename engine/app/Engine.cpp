@@ -125,7 +125,12 @@ void Engine::frame(double unscaledDt) {
     m_store->retry(m_time.unscaledTime());
     m_stats.record(FramePhase::Total, msSince(frameStart));
     m_stats.endFrame();
-    if (m_time.frameCount() <= 3) StartTrace::mark(fmt::format("frame {}", m_time.frameCount()));
+    if (m_time.frameCount() <= 3) {
+        StartTrace::mark(fmt::format("frame {}", m_time.frameCount()));
+    } else if (m_time.unscaledTime() < 10.0 && msSince(frameStart) > 50.0) {
+        // A hitch soon after the start is most often work the start left for later.
+        StartTrace::mark(fmt::format("frame {} took {:.0f} ms", m_time.frameCount(), msSince(frameStart)));
+    }
 }
 
 int Engine::run(const RunLimits& limits) {

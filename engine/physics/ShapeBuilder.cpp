@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshShapesAhead.h"
 #include "engine/scene/Object.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -41,27 +42,16 @@ Shape hullShape(const ColliderDef& d, const char*& why) {
 }
 
 Shape meshShape(Entry& e, const ColliderDef& d, const char*& why) {
-    const TriangleMesh* m = d.mesh.get();
-    if (!m || m->indices.empty() || m->indices.size() % 3 != 0) return fail(why, "degenerate mesh (no triangles)");
-    if (!m->uvs.empty() && m->uvs.size() != m->vertices.size()) return fail(why, "uv count differs from vertex count");
-    for (const glm::vec3& v : m->vertices) {
-        if (!finite(v)) return fail(why, "degenerate mesh (non-finite vertex)");
-    }
-    bool anyArea = false;
-    for (size_t i = 0; i < m->indices.size(); i += 3) {
-        std::uint32_t i0 = m->indices[i], i1 = m->indices[i + 1], i2 = m->indices[i + 2];
-        if (i0 >= m->vertices.size() || i1 >= m->vertices.size() || i2 >= m->vertices.size()) {
-            return fail(why, "degenerate mesh (index out of range)");
-        }
-        glm::vec3 n = glm::cross(m->vertices[i1] - m->vertices[i0], m->vertices[i2] - m->vertices[i0]);
-        if (glm::dot(n, n) > 1e-12f) anyArea = true;
-    }
-    if (!anyArea) return fail(why, "degenerate mesh (every triangle has zero area)");
+    if (!d.mesh) return fail(why, "degenerate mesh (no triangles)");
+    Shape made;
+    if (MeshShapesAhead::take(e, d.mesh, made, why)) return made;
+    const TriangleMesh& m = *d.mesh;
+    if ((why = MeshShapesAhead::problem(m))) return nullptr;
     e.mesh = d.mesh;
-    e.meshIndices.assign(m->indices.begin(), m->indices.end());
+    e.meshIndices.assign(m.indices.begin(), m.indices.end());
     e.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-        m->triangleCount(), e.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
-        static_cast<int>(m->vertices.size()), const_cast<btScalar*>(&m->vertices[0].x),
+        m.triangleCount(), e.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(m.vertices.size()), const_cast<btScalar*>(&m.vertices[0].x),
         static_cast<int>(sizeof(glm::vec3)));
     return std::make_unique<btBvhTriangleMeshShape>(e.meshInterface.get(), true);
 }
