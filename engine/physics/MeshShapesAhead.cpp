@@ -114,6 +114,13 @@ void MeshShapesAhead::start(std::vector<std::shared_ptr<const TriangleMesh>> mes
     a.batches.push_back(std::move(batch));
 }
 
+std::size_t MeshShapesAhead::held() {
+    Ahead& a = ahead();
+    std::lock_guard<std::mutex> guard(a.lock);
+    a.sweep();
+    return a.pending.size();
+}
+
 bool MeshShapesAhead::take(detail::Entry& e, const std::shared_ptr<const TriangleMesh>& mesh,
                            std::unique_ptr<btCollisionShape>& shape, const char*& why) {
     Ahead& a = ahead();

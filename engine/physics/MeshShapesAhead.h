@@ -6,6 +6,7 @@
 
 #include "engine/physics/PhysicsTypes.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // shape is null and why says what is wrong with the mesh.
     static bool take(detail::Entry& e, const std::shared_ptr<const TriangleMesh>& mesh,
                      std::unique_ptr<btCollisionShape>& shape, const char*& why);
+
+    // Meshes handed here whose shape no collider has taken yet.
+    static std::size_t held();
 
     // What is wrong with a mesh for Bullet, or null when nothing is.
     static const char* problem(const TriangleMesh& mesh);

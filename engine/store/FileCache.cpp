@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,8 +131,11 @@ std::optional<std::vector<std::uint8_t>> FileCache::read(std::string_view name, 
 bool FileCache::write(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& bytes) const {
     if (!enabled()) return false;
     auto failed = [&](const std::string& why) {
-        if (!*m_writeFailLogged) {
-            *m_writeFailLogged = true;
+        // Once per folder and process: every copy of a cache, on any thread, shares the one line.
+        static std::mutex lock;
+        static std::set<std::string> told;
+        std::lock_guard<std::mutex> guard(lock);
+        if (told.insert(m_dir).second) {
             logf(LogLevel::Info, "cache: cannot write in '{}' ({}); every start builds its data anew", m_dir, why);
         }
         return false;

@@ -39,7 +39,6 @@ private:
 
     std::string m_dir;
     // One line about an unwritable folder per cache, not one per file.
-    std::shared_ptr<bool> m_writeFailLogged = std::make_shared<bool>(false);
 };
 
 }  // namespace engine
