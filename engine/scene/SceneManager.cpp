@@ -5,6 +5,8 @@
 #include "engine/base/StartTrace.h"
 #include "engine/scene/Scene.h"
 
+#include <malloc.h>
+
 namespace engine {
 
 // Keeps a background scene's batch open across frames, so nothing in it wakes before activation.
@@ -13,6 +15,15 @@ public:
     explicit SceneBatchHolder(Scene& s) : batch(s) {}
     Scene::Batch batch;
 };
+
+namespace {
+
+// A scene's build frees much of what it made on the way (merged geometry, scratch buffers), some
+// of it on the heaps of the threads that worked ahead, where the main thread's later allocations
+// never reuse it. Handing it back keeps a drive's footprint at what the scene holds.
+void giveBackFreedMemory() { malloc_trim(0); }
+
+}  // namespace
 
 SceneManager::SceneManager(SceneHost& host) : m_host(host) {}
 
@@ -59,6 +70,7 @@ void SceneManager::switchTo(const std::string& name, const Def& def) {
         }
         // Leaving the batch wakes the whole scene in creation order.
     }
+    giveBackFreedMemory();
     StartTrace::mark(fmt::format("scene '{}' woken", name));
 }
 
@@ -134,6 +146,7 @@ void SceneManager::endOfFrame() {
     m_current = std::move(done->scene);
     m_host.sceneActivated(*m_current);
     done->batch.reset();  // wakes the scene
+    giveBackFreedMemory();
     StartTrace::mark(fmt::format("scene '{}' woken", m_current->name()));
     done->load->m_progress = 1.0f;
     done->load->m_done = true;

@@ -78,17 +78,27 @@ void FontLibrary::rebuild() {
         }
         if (f) m_fonts.emplace_back(px, f);
     }
-    unsigned char* pixels = nullptr;
+    unsigned char* alpha = nullptr;
     int w = 0, h = 0;
     if (!m_atlas->Build()) {
         log(LogLevel::Error, "gui: the font atlas could not be built");
     }
-    m_atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
-    std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    m_texture = render::Texture::fromRgba(w, h, std::move(rgba));
-    m_texture->filter = render::TextureFilter::Linear;
-    m_texture->wrap = render::TextureWrap::Clamp;
-    m_texture->name = "gui font atlas";
+    // Coloured from the atlas's coverage here rather than by the atlas: its own colour copy would
+    // be a third picture of up to 8 MB alive at once. White ink, the coverage as alpha, as the
+    // atlas would make it.
+    m_atlas->GetTexDataAsAlpha8(&alpha, &w, &h);
+    if (!alpha) w = h = 0;
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+    for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); i < n; ++i) rgba[i * 4 + 3] = alpha[i];
+    if (!m_texture) {
+        m_texture = render::Texture::fromRgba(w, h, std::move(rgba));
+        m_texture->filter = render::TextureFilter::Linear;
+        m_texture->wrap = render::TextureWrap::Clamp;
+        m_texture->name = "gui font atlas";
+    } else if (!m_texture->setPixels(w, h, std::move(rgba))) {
+        // The same texture takes the new pixels, its old ones going now: whatever holds it stays valid.
+        logf(LogLevel::Warning, "gui: the font atlas came out {}x{}; the old one stays", w, h);
+    }
     m_atlas->SetTexID(static_cast<ImTextureID>(m_texture.get()));
     // Our texture holds the pixels now; the atlas's own alpha and colour copies are not read again.
     m_atlas->ClearTexData();
