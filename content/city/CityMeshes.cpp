@@ -50,17 +50,28 @@ void fan(MeshData& m, const std::vector<glm::vec2>& poly, float y, float uvScale
     }
 }
 
-// A strip along a centre line from lateral offset a to b (metres, + right), lifted by `lift`.
-void strip(MeshData& m, const std::vector<glm::vec3>& centre, float a, float b, float lift, float vScale, float u0, float u1,
-           const glm::vec4& colour) {
-    if (centre.size() < 2) return;
+// Sideways (+ right) at each point of a centre line, along the chord through its neighbours.
+std::vector<glm::vec3> acrossOf(const std::vector<glm::vec3>& centre) {
+    std::vector<glm::vec3> right(centre.size());
+    for (std::size_t k = 0; k < centre.size(); ++k) {
+        const std::size_t i0 = k == 0 ? 0 : k - 1, i1 = std::min(k + 1, centre.size() - 1);
+        const glm::vec2 d = glm::normalize(glm::vec2(centre[i1].x - centre[i0].x, centre[i1].z - centre[i0].z));
+        right[k] = {d.y, 0.0f, -d.x};
+    }
+    return right;
+}
+
+// A strip along a centre line from lateral offset a to b (metres, + right along `across`, one per
+// point), lifted by `lift`. A road cut into pieces hands each piece the whole line's sideways
+// vectors: a piece's own end would turn its last section to its last segment, and where two
+// pieces meet on a bend the two sections would open a wedge showing the ground.
+void strip(MeshData& m, const std::vector<glm::vec3>& centre, const std::vector<glm::vec3>& across, float a, float b, float lift,
+           float vScale, float u0, float u1, const glm::vec4& colour) {
+    if (centre.size() < 2 || across.size() != centre.size()) return;
     const std::vector<float> st = PathShape::stations(centre);
     std::uint32_t prevA = 0, prevB = 0;
     for (std::size_t k = 0; k < centre.size(); ++k) {
-        const std::size_t i0 = k == 0 ? 0 : k - 1, i1 = std::min(k + 1, centre.size() - 1);
-        glm::vec2 d(centre[i1].x - centre[i0].x, centre[i1].z - centre[i0].z);
-        d = glm::normalize(d);
-        const glm::vec3 right(d.y, 0.0f, -d.x);
+        const glm::vec3& right = across[k];
         const glm::vec3 c = centre[k] + glm::vec3(0.0f, lift, 0.0f);
         const std::uint32_t ia = m.addVertex(c + right * a, kUp, {u0, st[k] / vScale}, colour);
         const std::uint32_t ib = m.addVertex(c + right * b, kUp, {u1, st[k] / vScale}, colour);
@@ -170,27 +181,38 @@ void roads(const CityLayout& city, Batcher& out, CityGeometry& g) {
     for (const RoadEdge& e : city.roads().edges()) {
         if (e.centre.size() < 2) continue;
         const float hw = e.width * 0.5f;
+        const std::vector<glm::vec3> right = acrossOf(e.centre);
         // Cut long roads into pieces so each lands in its own tile.
         const std::size_t chunk = 24;
         for (std::size_t k0 = 0; k0 + 1 < e.centre.size(); k0 += chunk) {
             const std::size_t k1 = std::min(e.centre.size() - 1, k0 + chunk);
             std::vector<glm::vec3> piece(e.centre.begin() + static_cast<std::ptrdiff_t>(k0),
                                          e.centre.begin() + static_cast<std::ptrdiff_t>(k1) + 1);
+            const std::vector<glm::vec3> across(right.begin() + static_cast<std::ptrdiff_t>(k0),
+                                                right.begin() + static_cast<std::ptrdiff_t>(k1) + 1);
             const glm::vec2 mid(piece[piece.size() / 2].x, piece[piece.size() / 2].z);
             MeshData road;
-            strip(road, piece, -hw, hw, 0.0f, e.width, 0.0f, 1.0f, asphalt);
+            strip(road, piece, across, -hw, hw, 0.0f, e.width, 0.0f, 1.0f, asphalt);
             // Keep v continuous along the whole road.
             const float v0 = PathShape::length(std::vector<glm::vec3>(e.centre.begin(), e.centre.begin() + static_cast<std::ptrdiff_t>(k0) + 1)) / e.width;
             for (glm::vec2& uv : road.uvs) uv.y += v0;
             road.material = "asphalt";
             out.at("asphalt", mid).append(road);
-            collide(road, RoadSurface::Asphalt);
+            // The solid road still turns each piece's end sections to the piece's own end segment:
+            // the autopilot's course notes were searched on that surface, and a wedge 15 cm deep
+            // at a bend's outer edge is no step a tyre feels.
+            const std::vector<glm::vec3> solidAcross = acrossOf(piece);
+            MeshData solid;
+            strip(solid, piece, solidAcross, -hw, hw, 0.0f, e.width, 0.0f, 1.0f, asphalt);
+            collide(solid, RoadSurface::Asphalt);
             if (e.sidewalk > 0.0f) {
-                MeshData walk;
-                strip(walk, piece, -hw - e.sidewalk, -hw, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
-                strip(walk, piece, hw, hw + e.sidewalk, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
+                MeshData walk, solidWalk;
+                strip(walk, piece, across, -hw - e.sidewalk, -hw, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
+                strip(walk, piece, across, hw, hw + e.sidewalk, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
                 out.at("sidewalk", mid).append(walk);
-                collide(walk, RoadSurface::Sidewalk);
+                strip(solidWalk, piece, solidAcross, -hw - e.sidewalk, -hw, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
+                strip(solidWalk, piece, solidAcross, hw, hw + e.sidewalk, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
+                collide(solidWalk, RoadSurface::Sidewalk);
             }
             // Bridge decks: a parapet each side and piers down to the river bed.
             for (std::size_t k = k0; k < k1; ++k) {

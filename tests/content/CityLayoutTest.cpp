@@ -299,6 +299,33 @@ TEST_F(CityLayoutTest, TheDrawnGroundNeverRisesThroughTheDrawnRoad) {
     }
     EXPECT_EQ(through, 0) << "worst " << worst << " m at " << worstAt.x << ", " << worstAt.z;
     EXPECT_EQ(facingDown, 0);
+    // Nor does the drawn road leave a gap anywhere across its pavement, where the ground under it
+    // would show (a wedge opens where two pieces of a bending road meet at different angles).
+    MeshData paved;
+    for (const StaticBatch& b : geometry->batches) {
+        if (b.material == "asphalt" || b.material == "sidewalk") paved.append(b.mesh);
+    }
+    const ColliderProbe pavedProbe(paved);
+    int holes = 0;
+    for (const RoadEdge& e : city->roads().edges()) {
+        const float hw = e.width * 0.5f + e.sidewalk;
+        for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
+            const glm::vec3 a = e.centre[k], b = e.centre[k + 1];
+            const std::size_t k0 = k == 0 ? 0 : k - 1, k2 = std::min(k + 2, e.centre.size() - 1);
+            const glm::vec2 da = glm::normalize(flat(b) - flat(e.centre[k0])), db = glm::normalize(flat(e.centre[k2]) - flat(a));
+            for (float t = 0.0f; t < 1.0f; t += 0.25f) {
+                const glm::vec2 d = glm::normalize(da + (db - da) * t);
+                const glm::vec3 c = a + (b - a) * t;
+                for (float u = -0.97f; u <= 0.971f; u += 0.097f) {
+                    const glm::vec2 q = flat(c) + glm::vec2(d.y, -d.x) * (u * hw);
+                    if (!pavedProbe.hit(q.x, q.y, c.y - 0.5f, c.y + 0.5f) && holes++ < 5) {
+                        ADD_FAILURE() << e.name << ": no road at " << q.x << ", " << q.y << " (" << u * hw << " m from its centre)";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(holes, 0);
 }
 
 // A car that slides off the pavement must find ground just below its edge, not a ditch it could
