@@ -110,8 +110,10 @@ void BM_SlideHeadless(benchmark::State& state) { run(state, false, static_cast<i
 void BM_SlideRendered(benchmark::State& state) { run(state, true, static_cast<int>(state.range(0))); }
 
 // Argument: 0 the bare car, 1 marks only, 2 smoke and flame only, 3 everything with the sound.
+// Rendered, the CPU column is the whole process's (the software rasteriser's threads included): on
+// a shared machine it says what a frame costs far more steadily than the wall clock does.
 BENCHMARK(BM_SlideHeadless)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SlideRendered)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SlideRendered)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 // The mixer's share (on the audio thread in the game): one frame's worth of samples with the
 // sliding car's voices playing.

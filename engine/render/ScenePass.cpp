@@ -5,7 +5,6 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MotionSmoothing.h"
-#include "engine/render/ParticleEmitter.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
@@ -59,7 +58,7 @@ bool ScenePass::start(GpuResources& gpu, std::string& error) {
     }
     if (!m_sky.start(error)) return false;
     m_gpu = &gpu;
-    m_particleTexture = Texture::radial(64, 1.6f, {1, 1, 1});
+    if (!m_particles.start(gpu, error)) return false;
     m_shadowTexture = Texture::radial(64, 1.2f, {0, 0, 0});
     m_shadowMaterial = Material::create();
     m_shadowMaterial->lit = false;
@@ -339,7 +338,9 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
         prepare(*t.renderer->material, &t.bounds);
         drawMesh(t.renderer->mesh, motion.model(t.renderer->object(), t.renderer->transform().localToWorld()));
     }
-    drawParticles(scene, cam, camPos);
+    m_particles.draw(scene, cam, lighting, m_stats);
+    m_current = nullptr;  // the particles bound programs and state of their own
+    m_stateOf = nullptr;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -372,38 +373,6 @@ void ScenePass::drawShadows(Scene& scene, const RenderView& cam) {
         m_shadowMaterial->doubleSided = true;
         drawStream(*m_shadowMaterial);
         glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-}
-
-void ScenePass::drawParticles(Scene& scene, const RenderView& cam, const glm::vec3& camPos) {
-    auto emitters = scene.findObjectsOfType<ParticleEmitter>();
-    std::sort(emitters.begin(), emitters.end(), [&](ParticleEmitter* a, ParticleEmitter* b) {
-        return glm::length(a->transform().position() - camPos) > glm::length(b->transform().position() - camPos);
-    });
-    glm::vec3 right = cam.right, up = cam.up;
-    Material m;
-    m.lit = false;
-    m.vertexColor = true;
-    m.transparent = true;
-    m.doubleSided = true;
-    for (ParticleEmitter* e : emitters) {
-        if (!cam.layerVisible(e->object().layer()) || e->particles().empty()) continue;
-        m_streamVertices.clear();
-        m_streamIndices.clear();
-        for (const Particle& p : e->particles()) {
-            glm::vec3 pos = e->worldPosition(p);
-            float h = e->sizeOf(p) * 0.5f;
-            float a = glm::radians(p.rotationDeg);
-            glm::vec3 rx = (right * std::cos(a) + up * std::sin(a)) * h;
-            glm::vec3 ry = (up * std::cos(a) - right * std::sin(a)) * h;
-            const glm::vec3 corners[4] = {pos - rx - ry, pos + rx - ry, pos + rx + ry, pos - rx + ry};
-            pushQuad(corners, e->colorOf(p));
-        }
-        m.texture = e->texture ? e->texture : m_particleTexture;
-        m_stateOf = nullptr;  // the same material with another emitter's texture
-        prepare(m, nullptr);
-        if (e->additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        drawStream(m);
     }
 }
 

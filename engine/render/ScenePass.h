@@ -8,6 +8,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticlePass.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/SkyPass.h"
@@ -105,7 +106,6 @@ private:
     void pushQuad(const glm::vec3 corners[4], const glm::vec4& c);
     bool visible(const RenderView& cam, const Frustum& frustum, const Bounds& b, int layer, const glm::vec3& camPos);
     void drawShadows(Scene& scene, const RenderView& cam);
-    void drawParticles(Scene& scene, const RenderView& cam, const glm::vec3& camPos);
 
     RenderStats& m_stats;
     SkyPass m_sky;
@@ -117,7 +117,8 @@ private:
     unsigned m_view = 0;                  // counts views, so a program knows its uniforms are stale
     glm::mat4 m_viewProj{1.0f};
     glm::vec3 m_camPos{0.0f};
-    TexturePtr m_particleTexture, m_shadowTexture;
+    ParticlePass m_particles;
+    TexturePtr m_shadowTexture;
     MaterialPtr m_shadowMaterial;
     // Set for the length of draw().
     const LightingDef* m_lighting = nullptr;

@@ -1,0 +1,132 @@
+// How the particle pass lays a view's puffs out: every blended puff of every emitter in one batch,
+// back to front; glowing ones in one batch after it; a picture of its own in a batch of its own;
+// a puff's size on screen capped; a puff the camera is inside faded out or dropped.
+#include "engine/render/ParticlePass.h"
+
+#include "engine/render/ParticleEmitter.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <vector>
+
+using namespace engine::render;
+
+namespace {
+
+struct PassFixture {
+    engine::Engine eng;
+    engine::Scene scene{eng, "Particles"};
+    RenderView view;
+    PassFixture() {
+        // At the origin looking down +z, 60 degrees high.
+        view.proj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 1000.0f);
+    }
+    // Still puffs of one size (m) at the given distances straight ahead (x spreads them sideways).
+    ParticleEmitter& puffs(const std::vector<glm::vec3>& at, float size, bool additive = false, TexturePtr tex = nullptr) {
+        auto& e = scene.createObject("Puffs").addComponent<ParticleEmitter>();
+        e.emit = false;
+        e.startSpeed = 0.0f;
+        e.startSize = size;
+        e.sizeRandom = 0.0f;
+        e.additive = additive;
+        e.texture = std::move(tex);
+        for (const glm::vec3& p : at) {
+            e.transform().setPosition(p);
+            e.burst(1);
+        }
+        return e;
+    }
+    // Centre, half size and alpha of quad q.
+    struct Quad {
+        glm::vec3 centre;
+        float half;
+        float alpha;
+    };
+    Quad quad(const ParticlePass& pass, std::uint32_t firstIndex, std::uint32_t q) const {
+        const std::uint32_t v0 = pass.indices()[firstIndex + q * 6];  // every quad starts at its corner 0
+        glm::vec3 c(0.0f);
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const auto& p = pass.vertices()[v0 + i].position;
+            c += glm::vec3(p[0], p[1], p[2]) * 0.25f;
+        }
+        const auto& p0 = pass.vertices()[v0].position;
+        const float half = glm::length(glm::vec3(p0[0], p0[1], p0[2]) - c) / std::sqrt(2.0f);
+        return {c, half, pass.vertices()[v0].color[3]};
+    }
+};
+
+TEST(ParticlePass, AllSmokeIsOneBatchBackToFrontThenTheGlow) {
+    PassFixture f;
+    // Two cars' smoke whose puffs interleave in depth, and a flame between them.
+    ParticleEmitter& near = f.puffs({{-1, 0, 12}, {-1, 0, 30}, {-1, 0, 50}}, 1.0f);
+    ParticleEmitter& far = f.puffs({{1, 0, 20}, {1, 0, 40}, {1, 0, 60}, {1, 0, 25}}, 1.0f);
+    ParticleEmitter& flame = f.puffs({{0, 0, 15}, {0, 0, 16}}, 0.5f, true);
+    ParticlePass pass;
+    pass.build({&near, &flame, &far}, f.view);
+    ASSERT_EQ(pass.batches().size(), 2u);
+    const auto& smoke = pass.batches()[0];
+    EXPECT_FALSE(smoke.additive);
+    EXPECT_EQ(smoke.texture, nullptr);
+    ASSERT_EQ(smoke.indexCount, 7u * 6u) << "every blended puff of both emitters in the one draw";
+    float last = 1e9f;
+    for (std::uint32_t q = 0; q < 7; ++q) {
+        const float z = f.quad(pass, smoke.firstIndex, q).centre.z;
+        EXPECT_LT(z, last) << "puff " << q << " is drawn back to front";
+        last = z;
+    }
+    EXPECT_TRUE(pass.batches()[1].additive);
+    EXPECT_EQ(pass.batches()[1].indexCount, 2u * 6u);
+
+    // An emitter with a picture of its own keeps it, in a batch of its own.
+    auto tex = Texture::radial(8, 1.0f, {1, 1, 1});
+    ParticleEmitter& spray = f.puffs({{0, 0, 35}}, 1.0f, false, tex);
+    pass.build({&near, &far, &spray, &flame}, f.view);
+    ASSERT_EQ(pass.batches().size(), 3u);
+    EXPECT_EQ(pass.batches()[0].indexCount, 7u * 6u);
+    EXPECT_EQ(pass.batches()[1].texture, tex);
+    EXPECT_TRUE(pass.batches()[2].additive);
+}
+
+TEST(ParticlePass, APuffsScreenSizeIsCappedAndOneTheCameraIsInFades) {
+    struct Case {
+        const char* name;
+        float depth;  // m ahead of the camera
+        float size;   // m across
+        float half;   // expected half size of the quad (m); negative: not drawn
+        float alphaAtMost, alphaAtLeast;
+    };
+    ParticlePass defaults;
+    const float focal = 1.0f / std::tan(glm::radians(30.0f));
+    const float share = defaults.maxScreenShare;
+    const Case cases[] = {
+        {"far and small: as it is", 40.0f, 2.0f, 1.0f, 1.0f, 1.0f},
+        {"far and huge: capped", 30.0f, 20.0f, share * 30.0f / focal, 1.0f, 1.0f},
+        {"near: capped and fading", 2.0f, 2.0f, share * 2.0f / focal, 0.9f, 0.05f},
+        {"camera inside: dropped", 0.4f, 2.0f, -1.0f, 0.0f, 0.0f},
+        {"behind the camera: dropped", -3.0f, 2.0f, -1.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        PassFixture f;
+        ParticleEmitter& e = f.puffs({{0, 0, c.depth}}, c.size);
+        ParticlePass pass;
+        pass.build({&e}, f.view);
+        if (c.half < 0.0f) {
+            EXPECT_TRUE(pass.indices().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(pass.indices().size(), 6u) << c.name;
+        const auto q = f.quad(pass, 0, 0);
+        EXPECT_NEAR(q.half, c.half, 1e-3f) << c.name;
+        EXPECT_LE(q.alpha, c.alphaAtMost + 1e-6f) << c.name;
+        EXPECT_GE(q.alpha, c.alphaAtLeast) << c.name;
+        EXPECT_LE(q.half * focal / c.depth, share + 1e-4f) << c.name << ": no more of the view's height than the cap";
+    }
+}
+
+}  // namespace
