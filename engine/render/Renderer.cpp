@@ -95,7 +95,7 @@ struct Renderer::Impl {
             focus = cam->transform().position() + cam->transform().forward() * def.shadows.radius * 0.5f;
         }
         shadowFit = ShadowMap::fit(focus, def.sunDirection, def.shadows);
-        shadowMap.render(scene, shadowFit, def.shadows, cam->cullingMask, *gpu, batches, motion, stats);
+        shadowMap.render(scene, shadowFit, def.shadows, cam->cullingMask, cam->transform().position(), *gpu, batches, motion, stats);
         shadowThisFrame = true;
     }
 };

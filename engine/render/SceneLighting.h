@@ -19,7 +19,12 @@ struct ShadowDef {
     float radius = 22.0f;  // m, half a side: the car, the kerbs and the fronts around it
     // m, reach along the light on each side of the focus: tall buildings up-sun still cast.
     float depthRange = 120.0f;
-    float softness = 1.0f;  // texels between the filtered lookups (0: hard edge)
+    // Texels between four filtered lookups; 0: one lookup, which still blends the four nearest
+    // texels (an edge a texel wide) for a quarter of the cost on every shaded pixel.
+    float softness = 1.0f;
+    // m: casters are drawn in the form seen from at least this far, so a car close to the camera
+    // casts with its far form's outline for a fraction of the triangles (0: the form on screen).
+    float casterFormDistance = 0.0f;
 };
 
 struct LightingDef {

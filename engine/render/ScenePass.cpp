@@ -41,7 +41,7 @@ bool reachesMap(const ShadowFit& fit, const Bounds& b) {
 }
 
 std::string definesOf(unsigned features) {
-    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG", "SUN_SHADOWS"};
+    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG", "SUN_SHADOWS", "SOFT_SHADOWS"};
     std::string d;
     for (unsigned i = 0; i < std::size(kNames); ++i)
         if (features >> i & 1u) d += std::string("#define ") + kNames[i] + "\n";
@@ -52,7 +52,7 @@ std::string definesOf(unsigned features) {
 
 bool ScenePass::start(GpuResources& gpu, std::string& error) {
     // The fullest program first: a fault in the shader shows at start, not at the first car.
-    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kSunShadows)) {
+    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kSunShadows | kSoftShadows)) {
         error = "surface shader: " + m_buildError;
         return false;
     }
@@ -92,7 +92,10 @@ unsigned ScenePass::featuresOf(const Material& m, const Bounds* bounds) const {
     if (m.lit && m.specular > 0.0f) f |= kSpecular;
     if (m.fog && m_lighting->fog) f |= kFog;
     // Past the map's square the lookups would only ever answer "lit".
-    if (m.lit && m_shadow && bounds && reachesMap(*m_shadow, *bounds)) f |= kSunShadows;
+    if (m.lit && m_shadow && bounds && reachesMap(*m_shadow, *bounds)) {
+        f |= kSunShadows;
+        if (m_lighting->shadows.softness > 0.0f) f |= kSoftShadows;
+    }
     return f;
 }
 

@@ -86,7 +86,8 @@ private:
         kSpecular = 16,
         kFog = 32,
         kSunShadows = 64,
-        kFeatureCount = 7
+        kSoftShadows = 128,
+        kFeatureCount = 8
     };
 
     // The features a material's pixels need; bounds says whether the sun's map reaches the draw.

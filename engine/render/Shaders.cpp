@@ -26,7 +26,7 @@ void main() {
 )";
 
 // Built with the defines of the features a draw uses (LIT, TEXTURE, VERTEX_COLOR, REFLECTION,
-// SPECULAR, FOG, SUN_SHADOWS): the software rasteriser runs every line of a program on every
+// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS): the software rasteriser runs every line of a program on every
 // pixel, branches on uniforms included, so a surface pays only for what it shows.
 const char* const kSurfaceFragment = R"(
 precision highp float;
@@ -79,17 +79,23 @@ vec3 pointLights(vec3 n) {
     return sum;
 }
 #ifdef SUN_SHADOWS
-// How much sun reaches this point: four filtered depth comparisons a little apart give a soft
-// edge; towards the map's border the shadow fades out so its square never shows.
+// How much sun reaches this point: one filtered depth comparison blends the four nearest texels'
+// verdicts; soft shadows take four a little apart. Towards the map's border the shadow fades out so
+// its square never shows.
 float sunVisibility(vec3 n) {
     vec3 p = (uShadowLookup * vec4(vWorld + n * uShadowParams.y, 1.0)).xyz;
     vec2 e = abs(p.xy * 2.0 - 1.0);
     float edge = max(e.x, e.y);
     if (edge >= 1.0) return 1.0;
+#ifdef SOFT_SHADOWS
     float o = uShadowParams.x;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
-    return mix(s * 0.25, 1.0, smoothstep(uShadowParams.z, 1.0, edge));
+    float s = (texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
+               texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z))) *
+              0.25;
+#else
+    float s = texture(uShadowMap, p);
+#endif
+    return mix(s, 1.0, smoothstep(uShadowParams.z, 1.0, edge));
 }
 #endif
 // A filmic curve: a soft toe, mid-tones kept, highlights rolled off instead of clipped.

@@ -115,7 +115,7 @@ void ShadowMap::ensure(int size) {
     glReadBuffer(GL_NONE);
 }
 
-void ShadowMap::render(Scene& scene, const ShadowFit& fit, const ShadowDef& def, std::uint32_t mask, GpuResources& gpu,
+void ShadowMap::render(Scene& scene, const ShadowFit& fit, const ShadowDef& def, std::uint32_t mask, const glm::vec3& eye, GpuResources& gpu,
                        const StaticBatches& batches, const MotionSmoothing& motion, RenderStats& stats) {
     ensure(std::clamp(def.mapSize, 16, 4096));
     GLint previous = 0;
@@ -161,6 +161,8 @@ void ShadowMap::render(Scene& scene, const ShadowFit& fit, const ShadowDef& def,
     }
     for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || !r->material || !casts(*r->material) || batches.contains(r)) continue;
+        // One form of each caster: a near and a far form both in the map would cast twice.
+        if (!r->drawnAt(std::max(glm::length(r->transform().position() - eye), def.casterFormDistance))) continue;
         if (!visible(r->worldBounds(), r->object().layer())) continue;
         drawOne(r->mesh, motion.model(r->object(), r->transform().localToWorld()), r->material->doubleSided);
     }

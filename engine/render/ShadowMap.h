@@ -49,8 +49,9 @@ public:
     static bool covers(const ShadowFit& fit, const glm::vec3& world, float share = 0.8f);
 
     bool start(std::string& error);
-    // Draws every opaque caster inside the fitted box, visible on a layer of mask.
-    void render(Scene& scene, const ShadowFit& fit, const ShadowDef& def, std::uint32_t mask, GpuResources& gpu,
+    // Draws every opaque caster inside the fitted box, visible on a layer of mask, in the form
+    // drawn at its distance from eye (at least def.casterFormDistance).
+    void render(Scene& scene, const ShadowFit& fit, const ShadowDef& def, std::uint32_t mask, const glm::vec3& eye, GpuResources& gpu,
                 const StaticBatches& batches, const MotionSmoothing& motion, RenderStats& stats);
     // The depth texture (a 1x1 stand-in until the first render: a shadow sampler always has one).
     unsigned texture() const { return m_texture; }

@@ -46,6 +46,8 @@ void ManageQuality::onCreate() {
     TrafficNear_C = defaults.TrafficNear_C;
     ShadowMapSize_C = defaults.ShadowMapSize_C;
     ShadowRadius_C = defaults.ShadowRadius_C;
+    ShadowSoftness_C = defaults.ShadowSoftness_C;
+    ShadowCasterForm_C = defaults.ShadowCasterForm_C;
     AntiAliasing_C = defaults.AntiAliasing_C;
     Anisotropic = false;
 
@@ -99,6 +101,8 @@ void ManageQuality::SetQuality(float i) {
     CameraCullingLarge = Utils::QualityToV3(CameraCullingLarge_C);
     ShadowMapSize = static_cast<int>(std::lround(Utils::QualityToV3(ShadowMapSize_C)));
     ShadowRadius = Utils::QualityToV3(ShadowRadius_C);
+    ShadowSoftness = Utils::QualityToV3(ShadowSoftness_C);
+    ShadowCasterForm = Utils::QualityToV3(ShadowCasterForm_C);
     AntiAliasing = static_cast<int>(std::lround(Utils::QualityToV3(AntiAliasing_C)));
 
     applyCar(i);
@@ -171,6 +175,8 @@ void ManageQuality::applyLight() {
     if (shadows.enabled) {
         shadows.mapSize = ShadowMapSize;
         shadows.radius = ShadowRadius;
+        shadows.softness = ShadowSoftness;
+        shadows.casterFormDistance = ShadowCasterForm;
     }
     if (MyPlayerManager* player = Config.MyPlayer.get()) light->shadowFocus = player->object().handle();
 }

@@ -58,6 +58,11 @@ public:
     // in metres. At high the finer map covers more of the street around the car.
     glm::vec3 ShadowMapSize_C{0.0f, 1024.0f, 2048.0f};
     glm::vec3 ShadowRadius_C{0.0f, 22.0f, 30.0f};
+    // Texels between the four lookups of a soft edge (0: one lookup, a texel's blend; a quarter of
+    // the cost on every pixel near the car), and from how far casters are drawn (m; past the cars'
+    // far-form distance, the car casts a few hundred triangles instead of thousands).
+    glm::vec3 ShadowSoftness_C{0.0f, 0.0f, 1.0f};
+    glm::vec3 ShadowCasterForm_C{0.0f, 60.0f, 0.0f};
     // Samples per pixel of the city's picture: smooth edges at high only.
     glm::vec3 AntiAliasing_C{1.0f, 1.0f, 4.0f};
 
@@ -84,6 +89,8 @@ public:
     float CameraCullingLarge = 0.0f;
     int ShadowMapSize = 0;
     float ShadowRadius = 0.0f;
+    float ShadowSoftness = 0.0f;
+    float ShadowCasterForm = 0.0f;
     int AntiAliasing = 1;
     glm::vec3 SkyboxScale{0.0f};
     bool perVertexLighting = false;  // our renderer has one path; kept for the record

@@ -546,6 +546,31 @@ TEST(Renderer, TheSunsShadowMapDarkensTheGroundBehindACaster) {
     EXPECT_LT(f.pixel(openX, row).x, onOpen.x - 0.25f);
 }
 
+// A caster with a near and a far form casts with one of them: the one on screen, or the far one
+// when the map asks for casters seen from farther than the camera stands.
+TEST(Renderer, TheSunsMapDrawsOneFormOfEachCaster) {
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& car = s.createObject("Car");
+        car.transform().setPosition({0, 0, 6});
+        engine::Object& nearForm = s.createObject("Near", &car);
+        nearForm.addComponent<MeshRenderer>(Mesh::sphere(), Material::create()).drawTo = 20.0f;
+        engine::Object& farForm = s.createObject("Far", &car);
+        farForm.addComponent<MeshRenderer>(Mesh::cube(), Material::create()).drawFrom = 20.0f;
+    });
+    REQUIRE_GL(f);
+    f.lighting->def.shadows.enabled = true;
+    const int sphere = static_cast<int>(Mesh::sphere()->triangleCount()), cube = static_cast<int>(Mesh::cube()->triangleCount());
+    const struct {
+        float casterForm;
+        int triangles;
+    } cases[] = {{0.0f, sphere}, {30.0f, cube}, {10.0f, sphere}};
+    for (const auto& c : cases) {
+        f.lighting->def.shadows.casterFormDistance = c.casterForm;
+        f.pixel(0, 0);
+        EXPECT_EQ(f.renderer->stats().shadowTriangles, c.triangles) << c.casterForm;
+    }
+}
+
 // A white edge on black, slanted: with anti-aliasing the pixels it crosses take shades between the
 // two; without, every pixel is one or the other. A render texture is never multisampled.
 TEST(Renderer, AntiAliasingBlendsTheScreenPicturesEdges) {
@@ -596,9 +621,10 @@ TEST(Renderer, EveryMixOfSurfaceFeaturesBuildsItsProgram) {
     });
     REQUIRE_GL(f);
     f.lighting->shadowFocus = boxes.front()->handle();
-    for (bool on : {false, true}) {
-        f.lighting->def.fog = on;
-        f.lighting->def.shadows.enabled = on;
+    for (float softness : {-1.0f, 0.0f, 1.0f}) {  // no map, one lookup, four
+        f.lighting->def.fog = softness >= 0.0f;
+        f.lighting->def.shadows.enabled = softness >= 0.0f;
+        f.lighting->def.shadows.softness = softness;
         f.pixel(0, 0);
         EXPECT_GE(f.renderer->stats().drawCalls, 8);
     }

@@ -157,7 +157,12 @@ TEST_F(QualityTest, TheShadowMapIsOffAtLowAndFollowsTheCarAbove) {
         int size;
         float radius;
         int samples;
-    } cases[] = {{0, 0.5f, true, 1024, 22.0f, 1}, {-1, 0.0f, false, 0, 0.0f, 1}, {1, 1.0f, true, 2048, 30.0f, 4}, {0, 0.5f, true, 1024, 22.0f, 1}};
+        float softness;
+        float casterForm;
+    } cases[] = {{0, 0.5f, true, 1024, 22.0f, 1, 0.0f, 60.0f},
+                 {-1, 0.0f, false, 0, 0.0f, 1, 0.0f, 0.0f},
+                 {1, 1.0f, true, 2048, 30.0f, 4, 1.0f, 0.0f},
+                 {0, 0.5f, true, 1024, 22.0f, 1, 0.0f, 60.0f}};
     for (const auto& c : cases) {
         Config.Quality = c.level;
         quality->SetQuality(c.i);
@@ -166,6 +171,8 @@ TEST_F(QualityTest, TheShadowMapIsOffAtLowAndFollowsTheCarAbove) {
         if (!c.on) continue;
         EXPECT_EQ(light.def.shadows.mapSize, c.size) << c.level;
         EXPECT_FLOAT_EQ(light.def.shadows.radius, c.radius) << c.level;
+        EXPECT_FLOAT_EQ(light.def.shadows.softness, c.softness) << c.level;
+        EXPECT_FLOAT_EQ(light.def.shadows.casterFormDistance, c.casterForm) << c.level;
         EXPECT_EQ(light.shadowFocus.get(), car) << c.level;
     }
 }
