@@ -18,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/LensFlare.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/PoseAnimator.h"
@@ -62,6 +63,7 @@ void setShadows(engine::render::SceneLighting& light, engine::Object& focus, flo
     engine::render::ShadowDef& s = light.def.shadows;
     s.enabled = level != -1;
     s.mapSize = level == 1 ? 2048 : 1024;
+    s.softness = level == 1 ? 1.0f : 0.0f;  // four lookups a pixel only at high
     s.radius = radiusM;
     s.depthRange = 30.0f;
     light.shadowFocus = focus.handle();
@@ -396,15 +398,24 @@ engine::Object& buildMenuSet(engine::Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         engine::Object& lamp = marker(scene, street, ("StreetLamp" + std::to_string(i + 1)).c_str(), {lampX[i], -0.2f, -7.5f});
         draw(scene, lamp, "Pole", discMesh(0.1f, 6.0f, 10), pole, {0.0f, 0.0f, 0.0f});
-        draw(scene, lamp, "Head", Mesh::sphere(12, 8), glow({1.0f, 0.82f, 0.5f, 1}), {0.0f, 6.1f, 0.0f}, glm::vec3(0.5f));
-        draw(scene, lamp, "Beam", frustumMesh(2.2f, 0.25f, 6.0f, 24), beam({1.0f, 0.8f, 0.5f, 0.06f}), {0.0f, 0.02f, 0.0f});
-        draw(scene, lamp, "Pool", Mesh::plane(1.0f), pool({1.0f, 0.78f, 0.45f, 0.35f}), {0.0f, 0.02f, 0.0f}, {6.0f, 1.0f, 6.0f});
+        draw(scene, lamp, "Shade", discMesh(0.42f, 0.16f, 16), pole, {0.0f, 6.22f, 0.0f});
+        draw(scene, lamp, "Head", Mesh::sphere(12, 8), glow({1.0f, 0.86f, 0.55f, 1}), {0.0f, 6.1f, 0.0f}, glm::vec3(0.6f));
+        draw(scene, lamp, "Beam", frustumMesh(2.2f, 0.25f, 6.0f, 24), beam({1.0f, 0.8f, 0.5f, 0.07f}), {0.0f, 0.22f, 0.0f});
+        // On the pavement's top (the lamp stands on the street, 0.2 m below it), kerb to wall.
+        draw(scene, lamp, "Pool", Mesh::plane(1.0f), pool({1.0f, 0.78f, 0.45f, 0.5f}), {0.0f, 0.215f, -1.5f}, {6.5f, 1.0f, 4.6f});
         // The warm light itself, on the pavement, the poles and the wet asphalt below the head.
         engine::Object& glowAt = marker(scene, lamp, "LampLight", {0.0f, 5.6f, 0.0f});
         auto& l = glowAt.addComponent<engine::render::PointLight>();
         l.color = {1.0f, 0.74f, 0.42f};
-        l.intensity = 1.4f;
-        l.range = 10.0f;
+        l.intensity = 2.2f;
+        l.range = 12.0f;
+        // The glare round the bulb that makes a lamp read as lit from across the lot.
+        engine::Object& halo = marker(scene, lamp, "LampHalo", {0.0f, 6.1f, 0.0f});
+        auto& f = halo.addComponent<engine::render::LensFlare>();
+        f.followSun = false;
+        f.occlusion = false;
+        f.color = {1.0f, 0.8f, 0.5f, 1.0f};
+        f.elements = {{0.0f, 0.08f, {1.0f, 1.0f, 1.0f, 1.0f}}, {0.0f, 0.3f, {1.0f, 1.0f, 1.0f, 0.7f}}};
     }
 
     // The turntable with the three car models the menu switches between (Car1 shown at start).
