@@ -131,6 +131,9 @@ int main(int argc, char** argv) {
     mix.soundDir = def.dataDir.empty() ? std::string() : def.dataDir + "/sounds";
     // A recorded headless run mixes on game time rather than on the dummy driver's wall clock.
     if (o.headless && !o.audioOut.empty()) mix.openDevice = false;
+    // The sound device and the synthesised sounds need not hold up the start; a recording needs
+    // its device from the first frame.
+    mix.startInBackground = o.audioOut.empty();
     auto& mixer = eng.addModule(std::make_unique<engine::audio::AudioMixer>(mix));
     engine::StartTrace::mark("physics and audio");
     if (!o.audioOut.empty() && !mixer.startCapture(o.audioOut)) return fail("cannot write the sound to '" + o.audioOut + "'");

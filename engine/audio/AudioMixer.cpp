@@ -24,32 +24,61 @@ void callback(void* user, Uint8* stream, int len) {
 }  // namespace
 
 AudioMixer::AudioMixer(const AudioMixerDef& def) : m_def(def) {
-    if (!def.openDevice) return;
+    if (!def.startInBackground) {
+        if (def.openDevice) openDevice();
+        return;
+    }
+    std::vector<std::pair<std::string, std::promise<AudioClipPtr>>> toMake;
+    for (std::string_view name : SoundSynth::names()) {
+        toMake.emplace_back(std::string(name), std::promise<AudioClipPtr>());
+        m_ahead.emplace(std::string(name), toMake.back().second.get_future().share());
+    }
+    m_starter = std::thread([this, toMake = std::move(toMake)]() mutable {
+        // The sounds first: the scene's sources ask for them before the first frame needs a device.
+        for (auto& [name, promise] : toMake) promise.set_value(load(name));
+        if (m_def.openDevice) openDevice();
+    });
+}
+
+void AudioMixer::openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logf(LogLevel::Info, "audio: no audio ({}); running silent", SDL_GetError());
         return;
     }
     m_sdlAudio = true;
     SDL_AudioSpec want{}, have{};
-    want.freq = def.sampleRate;
+    want.freq = m_def.sampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = callback;
     want.userdata = this;
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (m_device == 0) {
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
         // No sound card is no error: mix on the dummy driver so sources still advance.
         logf(LogLevel::Info, "audio: no device ({}); running silent", SDL_GetError());
         SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") == 0) m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (m_device == 0) return;
+        if (SDL_AudioInit("dummy") == 0) device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0) return;
     }
-    SDL_PauseAudioDevice(m_device, 0);
+    m_device.store(device);
+    SDL_PauseAudioDevice(device, 0);
     logf(LogLevel::Debug, "audio: {} Hz on '{}'", have.freq, SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
 }
 
+AudioClipPtr AudioMixer::load(std::string_view name) const {
+    AudioClipPtr c;
+    if (!m_def.soundDir.empty()) {
+        std::string path = m_def.soundDir + "/" + std::string(name) + ".wav";
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) c = AudioClip::loadWav(path, m_def.sampleRate);
+    }
+    if (!c) c = SoundSynth::make(name);
+    return c;
+}
+
 AudioMixer::~AudioMixer() {
+    if (m_starter.joinable()) m_starter.join();
     if (m_device) SDL_CloseAudioDevice(m_device);
     if (m_capture.isOpen()) {
         m_capture.write(m_captureQueue.data(), m_captureQueue.size() / 2);
@@ -72,12 +101,12 @@ AudioClipPtr AudioMixer::clip(std::string_view name) {
     auto it = m_clips.find(name);
     if (it != m_clips.end()) return it->second;
     AudioClipPtr c;
-    if (!m_def.soundDir.empty()) {
-        std::string path = m_def.soundDir + "/" + std::string(name) + ".wav";
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) c = AudioClip::loadWav(path, m_def.sampleRate);
+    if (auto ahead = m_ahead.find(name); ahead != m_ahead.end()) {
+        c = ahead->second.get();
+        m_ahead.erase(ahead);
+    } else {
+        c = load(name);
     }
-    if (!c) c = SoundSynth::make(name);
     if (!c) logf(LogLevel::Warning, "audio: no sound named '{}'", name);
     m_clips.emplace(std::string(name), c);
     return c;

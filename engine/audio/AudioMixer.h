@@ -13,12 +13,15 @@
 
 #include <glm/vec3.hpp>
 
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine::audio {
@@ -29,6 +32,9 @@ struct AudioMixerDef {
     int sampleRate = 48000;
     bool openDevice = true;  // false: no SDL device; mix() is called by hand (tests)
     std::string soundDir;    // WAV overrides; empty: synthesised sounds only
+    // The device opens and the built-in sounds are made on a thread of their own, so a start need
+    // not wait for them; clip() waits for a sound still being made. A recording mixer opens at once.
+    bool startInBackground = false;
 };
 
 // Where a voice is summed: the player sets the music and the effects loudness apart.
@@ -57,7 +63,7 @@ public:
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
-    bool hasDevice() const { return m_device != 0; }
+    bool hasDevice() const { return m_device.load() != 0; }
     int sampleRate() const { return m_def.sampleRate; }
 
     // A named clip (cached): a WAV override or the synthesised sound; null for unknown names.
@@ -102,8 +108,11 @@ public:
     void detach(AudioSource* source);
 
 private:
+    void openDevice();
+    AudioClipPtr load(std::string_view name) const;
+
     AudioMixerDef m_def;
-    std::uint32_t m_device = 0;
+    std::atomic<std::uint32_t> m_device{0};
     mutable std::mutex m_mutex;
     std::map<std::uint64_t, Voice> m_voices;
     std::vector<std::uint64_t> m_oneShots;
@@ -112,6 +121,8 @@ private:
     float m_master = 1.0f;
     float m_bus[static_cast<int>(Bus::Count)] = {1.0f, 1.0f};
     std::map<std::string, AudioClipPtr, std::less<>> m_clips;
+    std::map<std::string, std::shared_future<AudioClipPtr>, std::less<>> m_ahead;  // made by m_starter
+    std::thread m_starter;
     std::vector<AudioSource*> m_sources;
     bool m_sdlAudio = false;
     WavWriter m_capture;

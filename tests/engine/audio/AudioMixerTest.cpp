@@ -251,16 +251,26 @@ TEST(AudioMixer, WavFilesInTheSoundFolderOverrideSynthesisedSounds) {
         std::ofstream bad(dir / "coins.wav", std::ios::binary);
         bad << "RIFF junk";
     }
-    test::LogCapture logs;
-    MixFixture f({.sampleRate = 48000, .openDevice = false, .soundDir = dir.string()});
-    auto click = f.mixer->clip("click");
-    ASSERT_TRUE(click);
-    EXPECT_NEAR(click->lengthSeconds(), 0.25, 0.01);  // resampled to the mixer's rate
-    auto coins = f.mixer->clip("coins");              // unreadable file: the synthesised one
-    ASSERT_TRUE(coins);
-    EXPECT_EQ(coins->samples(), SoundSynth::make("coins")->samples());
-    EXPECT_FALSE(logs.lines.empty());
-    EXPECT_EQ(f.mixer->clip("click"), click);  // cached
+    // The same whether the sounds are made as they are asked for or ahead, on the mixer's own thread.
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "made ahead" : "made when asked for");
+        test::LogCapture logs;
+        MixFixture f({.sampleRate = 48000, .openDevice = false, .soundDir = dir.string(), .startInBackground = ahead});
+        auto click = f.mixer->clip("click");
+        ASSERT_TRUE(click);
+        EXPECT_NEAR(click->lengthSeconds(), 0.25, 0.01);  // resampled to the mixer's rate
+        auto coins = f.mixer->clip("coins");              // unreadable file: the synthesised one
+        ASSERT_TRUE(coins);
+        EXPECT_EQ(coins->samples(), SoundSynth::make("coins")->samples());
+        EXPECT_EQ(f.mixer->clip("siren")->samples(), SoundSynth::make("siren")->samples());
+        EXPECT_FALSE(logs.lines.empty());
+        EXPECT_EQ(f.mixer->clip("click"), click);  // cached
+        const std::size_t before = logs.lines.size();
+        EXPECT_FALSE(f.mixer->clip("no-such-sound"));
+        EXPECT_EQ(logs.lines.size(), before + 1);
+    }
+    // A mixer gone before its thread has made anything waits for it and leaves nothing running.
+    { MixFixture gone({.sampleRate = 48000, .openDevice = false, .soundDir = {}, .startInBackground = true}); }
     std::filesystem::remove_all(dir);
 }
 
