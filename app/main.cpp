@@ -6,7 +6,7 @@
 #include "app/MinimapTool.h"
 #include "app/PilotLab.h"
 #include "content/Content.h"
-#include "content/world/CityCache.h"
+#include "content/world/FreeFlightScene.h"
 #include "game/world/ManageQuality.h"
 #include "game/car/RunRecording.h"
 #include "game/core/SimulationVersion.h"

@@ -102,22 +102,17 @@ const CityData& cityData() {
     return *held.data;
 }
 
-std::jthread prepareCityAhead(const engine::FileCache& cache) {
-    useFileCache(cache);
-    return std::jthread([] {
-        const city::CityLayout& layout = cityLayout();
-        {
-            HeldGeometry& held = heldGeometry();
-            std::lock_guard<std::mutex> guard(held.lock);
-            if (!held.everBuilt) {
-                if (!held.data) held.data.reset(new CityData{layout, {}});
-                held.data->geometry = city::CityMeshes::build(layout);
-                held.built = true;
-                held.everBuilt = true;
-            }
-        }
-        cityMapPicture();
-    });
+const CityData* cityDataAhead() {
+    const city::CityLayout& layout = cityLayout();
+    HeldGeometry& held = heldGeometry();
+    std::lock_guard<std::mutex> guard(held.lock);
+    if (!held.everBuilt) {
+        if (!held.data) held.data.reset(new CityData{layout, {}});
+        held.data->geometry = city::CityMeshes::build(layout);
+        held.built = true;
+        held.everBuilt = true;
+    }
+    return held.built ? held.data.get() : nullptr;
 }
 
 void releaseCityGeometry() {

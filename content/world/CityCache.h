@@ -12,7 +12,6 @@
 #include "engine/store/FileCache.h"
 
 #include <memory>
-#include <thread>
 
 namespace content::world {
 
@@ -24,10 +23,10 @@ struct CityData {
 // Before the first use of what follows; later calls change nothing already made.
 void useFileCache(const engine::FileCache& cache);
 
-// For a start that goes straight to the city: makes the layout, the merged geometry and the map
-// picture on a thread of its own while the window, the sound and the renderer open; the scene's
-// stages then find them made, or wait for the rest. The thread joins when the handle goes.
-std::jthread prepareCityAhead(const engine::FileCache& cache);
+// For the thread that builds the city at the start: the layout and the merged geometry, made now
+// unless a scene has made them already. Null when that scene has released the geometry too (the
+// thread must not make again what the scene let go).
+const CityData* cityDataAhead();
 
 const city::CityLayout& cityLayout();
 // The layout with its merged geometry, the geometry made again if it was released.

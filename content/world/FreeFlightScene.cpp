@@ -61,6 +61,14 @@ void addDrivingLayer(engine::Scene& scene, const CityData& data) {
 
 }  // namespace
 
+std::jthread prepareCityAhead(const engine::FileCache& cache) {
+    useFileCache(cache);
+    return std::jthread([] {
+        if (const CityData* data = cityDataAhead()) prepareCityRenderersAhead(*data);
+        cityMapPicture();
+    });
+}
+
 void registerFreeFlightScene(engine::Engine& engine) {
     useFileCache(engine.cache());
     registerCourseAssets(engine);

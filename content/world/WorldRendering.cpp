@@ -16,8 +16,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace content::world {
 namespace {
@@ -72,16 +74,94 @@ std::map<std::pair<int, int>, MeshData> splitByCell(const MeshData& m, float cel
     return out;
 }
 
-engine::Object& addRenderer(engine::Scene& scene, engine::Object& parent, std::string name, const MeshData& data,
-                            int layer) {
-    engine::Object& o = scene.createObject(std::move(name), &parent);
-    o.setStatic(true);
-    o.setLayer(layer);
-    o.addComponent<MeshRenderer>(toMesh(data), cityMaterial(data.material));
-    return o;
+// One renderer of the city, made from the merged geometry without touching the scene, so that a
+// thread working ahead can make it.
+struct CityPiece {
+    std::string name;
+    MeshPtr mesh;
+    std::string material;
+    int layer = 0;
+    glm::vec3 position{0.0f};
+};
+
+std::vector<CityPiece> cityPieces(const CityData& data) {
+    std::vector<CityPiece> out;
+    auto add = [&](std::string name, const MeshData& m, int layer, glm::vec3 position = glm::vec3(0.0f)) {
+        out.push_back({std::move(name), toMesh(m), m.material, layer, position});
+    };
+    for (const city::StaticBatch& b : data.geometry.batches) {
+        const std::string base = fmt::format("{}_{}_{}", b.material, b.tileX, b.tileZ);
+        if (b.material == "tree" || b.material == "props") {
+            for (const auto& [cell, piece] : splitByCell(b.mesh, kSceneryCell)) {
+                // Placed at its cell's centre, so switching it by distance measures from there.
+                const glm::vec3 centre((static_cast<float>(cell.first) + 0.5f) * kSceneryCell, 0.0f,
+                                       (static_cast<float>(cell.second) + 0.5f) * kSceneryCell);
+                MeshData local = piece;
+                for (glm::vec3& p : local.positions) p -= centre;
+                add(fmt::format("{}_{}_{}", b.material, cell.first, cell.second), local, layerOf(b.material), centre);
+            }
+            continue;
+        }
+        if (b.material == "asphalt") {
+            MeshData roads, plates;
+            splitPlates(b.mesh, roads, plates);
+            if (!roads.empty()) add(base, roads, layerOf(b.material));
+            if (!plates.empty()) add(fmt::format("plate_{}_{}", b.tileX, b.tileZ), plates, Layers::kGround);
+            continue;
+        }
+        add(base, b.mesh, layerOf(b.material));
+    }
+    static const MeshData zebras = roadMarkings(data.layout);
+    for (const auto& [cell, piece] : splitByCell(zebras, kSceneryCell)) {
+        add(fmt::format("zebra_{}_{}", cell.first, cell.second), piece, Layers::kSmallScenery);
+    }
+    return out;
+}
+
+// The pieces of one visit: made ahead by the thread that builds the city at the start, or by the
+// scene itself when nothing is (being) made ahead.
+struct HeldPieces {
+    enum class State { None,
+                       Making,
+                       Made,
+                       Taken };
+    std::mutex lock;
+    std::condition_variable changed;
+    State state = State::None;
+    std::vector<CityPiece> pieces;
+};
+
+HeldPieces& heldPieces() {
+    static HeldPieces held;
+    return held;
+}
+
+std::vector<CityPiece> takePieces(const CityData& data) {
+    HeldPieces& held = heldPieces();
+    std::unique_lock<std::mutex> guard(held.lock);
+    held.changed.wait(guard, [&] { return held.state != HeldPieces::State::Making; });
+    const bool made = held.state == HeldPieces::State::Made;
+    held.state = HeldPieces::State::Taken;
+    if (made) return std::move(held.pieces);
+    guard.unlock();
+    return cityPieces(data);
 }
 
 }  // namespace
+
+void prepareCityRenderersAhead(const CityData& data) {
+    HeldPieces& held = heldPieces();
+    {
+        std::lock_guard<std::mutex> guard(held.lock);
+        if (held.state != HeldPieces::State::None) return;
+        held.state = HeldPieces::State::Making;
+    }
+    std::vector<CityPiece> pieces = cityPieces(data);
+    std::lock_guard<std::mutex> guard(held.lock);
+    held.pieces = std::move(pieces);
+    held.state = HeldPieces::State::Made;
+    held.changed.notify_all();
+}
 
 MeshPtr toMesh(const MeshData& data) {
     auto mesh = Mesh::create();
@@ -156,33 +236,12 @@ int layerOf(const std::string& material) {
 void addCityRenderers(engine::Scene& scene, const CityData& data) {
     engine::Object& root = scene.createObject("City");
     root.setStatic(true);
-    for (const city::StaticBatch& b : data.geometry.batches) {
-        const std::string base = fmt::format("{}_{}_{}", b.material, b.tileX, b.tileZ);
-        if (b.material == "tree" || b.material == "props") {
-            for (const auto& [cell, piece] : splitByCell(b.mesh, kSceneryCell)) {
-                // Placed at its cell's centre, so switching it by distance measures from there.
-                const glm::vec3 centre((static_cast<float>(cell.first) + 0.5f) * kSceneryCell, 0.0f,
-                                       (static_cast<float>(cell.second) + 0.5f) * kSceneryCell);
-                MeshData local = piece;
-                for (glm::vec3& p : local.positions) p -= centre;
-                engine::Object& o = addRenderer(scene, root, fmt::format("{}_{}_{}", b.material, cell.first, cell.second), local,
-                                                layerOf(b.material));
-                o.transform().setPosition(centre);
-            }
-            continue;
-        }
-        if (b.material == "asphalt") {
-            MeshData roads, plates;
-            splitPlates(b.mesh, roads, plates);
-            if (!roads.empty()) addRenderer(scene, root, base, roads, layerOf(b.material));
-            if (!plates.empty()) addRenderer(scene, root, fmt::format("plate_{}_{}", b.tileX, b.tileZ), plates, Layers::kGround);
-            continue;
-        }
-        addRenderer(scene, root, base, b.mesh, layerOf(b.material));
-    }
-    static const MeshData zebras = roadMarkings(data.layout);
-    for (const auto& [cell, piece] : splitByCell(zebras, kSceneryCell)) {
-        addRenderer(scene, root, fmt::format("zebra_{}_{}", cell.first, cell.second), piece, Layers::kSmallScenery);
+    for (CityPiece& p : takePieces(data)) {
+        engine::Object& o = scene.createObject(std::move(p.name), &root);
+        o.setStatic(true);
+        o.setLayer(p.layer);
+        o.addComponent<MeshRenderer>(std::move(p.mesh), cityMaterial(p.material));
+        if (p.position != glm::vec3(0.0f)) o.transform().setPosition(p.position);
     }
 }
 

@@ -28,6 +28,9 @@ int layerOf(const std::string& material);
 
 // Ground, roads, buildings, trees, props and water (one object per batch under "City").
 void addCityRenderers(engine::Scene& scene, const CityData& data);
+// For the thread that builds the city at the start: makes the renderers' meshes of the first visit,
+// which addCityRenderers then takes (waiting for them if they are still being made).
+void prepareCityRenderersAhead(const CityData& data);
 // Sun, sky, fog, far scenery and its camera, the boundary wall and the free-view camera.
 // The free-view camera; the player's chase camera is "Main Camera", and this one gives way to it.
 inline constexpr const char* kViewCameraName = "ViewCamera";
