@@ -19,8 +19,21 @@ TerrainTexture::TerrainTexture(const TerrainSplat* terrain) {
     terSize = terrain->size;
     alphamapWidth = terrain->alphamapWidth;
     alphamapHeight = terrain->alphamapHeight;
-    mSplatmapData = terrain->weights;
-    mNumTextures = static_cast<int>(mSplatmapData.size() / static_cast<size_t>(cells));
+    const size_t layers = terrain->weights.size() / static_cast<size_t>(cells);
+    if (layers > 255) {
+        engine::log(engine::LogLevel::Warning, "terrain probe: more than 255 ground layers; every wheel reads layer 0");
+        return;
+    }
+    mNumTextures = static_cast<int>(layers);
+    mCellLayer.assign(static_cast<size_t>(cells), 0);
+    for (size_t c = 0; c < mCellLayer.size(); ++c) {
+        for (size_t i = 0; i < layers; ++i) {
+            if (terrain->weights[c * layers + i] > 0.5f) {
+                mCellLayer[c] = static_cast<std::uint8_t>(i);
+                break;
+            }
+        }
+    }
 }
 
 int TerrainTexture::GetTextureID(const glm::vec3& playerPos) {
@@ -32,9 +45,5 @@ int TerrainTexture::GetTextureID(const glm::vec3& playerPos) {
     const int x = std::clamp(static_cast<int>(std::floor(fx)), 0, alphamapWidth - 1);
     const int z = std::clamp(static_cast<int>(std::floor(fz)), 0, alphamapHeight - 1);
     TerrainCord = {static_cast<float>(x), 0.0f, static_cast<float>(z)};
-    const size_t base = (static_cast<size_t>(z) * alphamapWidth + x) * mNumTextures;
-    for (int i = 0; i < mNumTextures; ++i) {
-        if (mSplatmapData[base + i] > 0.5f) return i;
-    }
-    return 0;
+    return mCellLayer[static_cast<size_t>(z) * alphamapWidth + x];
 }
