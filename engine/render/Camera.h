@@ -41,6 +41,13 @@ public:
     // Samples a pixel of the screen picture (1: off; 2 or 4 smooth the edges). The screen cameras
     // share one picture: the most any of them asks for holds for all. Ignored for target textures.
     int antiAliasing = 1;
+    // Share of the screen's width and height the 3D picture is drawn at (0.25-1), scaled up before
+    // flares and the GUI, which stay sharp: a software rasteriser pays for every pixel it shades.
+    // The screen cameras share one picture: the smallest any of them asks for holds for all.
+    float renderScale = 1.0f;
+    // Light each vertex instead of each pixel (no per-pixel shadows, sun or fog): the slow
+    // machine's path, much cheaper per pixel and a little flatter to look at.
+    bool perVertexLighting = false;
     // Draws into this texture instead of the screen (reflections, paint previews).
     std::shared_ptr<RenderTexture> targetTexture;
 

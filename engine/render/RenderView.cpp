@@ -16,6 +16,7 @@ RenderView RenderView::of(const Camera& cam, float aspect) {
     v.mask = cam.cullingMask;
     v.cull = cam.layerCullDistances;
     v.farClip = cam.farClip;
+    v.perVertexLighting = cam.perVertexLighting;
     return v;
 }
 

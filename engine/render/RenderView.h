@@ -24,6 +24,7 @@ struct RenderView {
     std::uint32_t mask = ~0u;
     std::array<float, 32> cull{};
     float farClip = 1000.0f;
+    bool perVertexLighting = false;
 
     static RenderView of(const Camera& cam, float aspect);
     bool layerVisible(int layer) const { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; }

@@ -40,6 +40,8 @@ struct Renderer::Impl {
     FrameTarget frame;
     FrameTarget multisampled;      // the 3D picture when a screen camera asks for anti-aliasing
     bool useMultisampled = false;  // this frame's screen cameras draw into it
+    FrameTarget scaled;            // the 3D picture when the screen cameras draw it smaller
+    glm::ivec2 pictureSize{0, 0};  // what this frame's screen cameras draw into (0: the frame's size)
     FrameTargets targets;
     std::vector<DrawList2D> overlays;
     bool captureWindow = false;
@@ -57,6 +59,7 @@ struct Renderer::Impl {
         for (auto& [id, t] : targets) t.release();
         frame.release();
         multisampled.release();
+        scaled.release();
         shadowMap.release();
         gpu.reset();
     }
@@ -160,7 +163,13 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
     } else {
         int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
         im.frame.ensure(w, h, false);
-        glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : im.frame.fbo);
+        const bool scaled = im.pictureSize.x > 0 && im.scaled.fbo;
+        if (scaled) {
+            w = im.pictureSize.x;
+            h = im.pictureSize.y;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : scaled ? im.scaled.fbo
+                                                                                            : im.frame.fbo);
         int vx = static_cast<int>(cam.viewport.x * w), vy = static_cast<int>(cam.viewport.y * h);
         int vw = std::max(1, static_cast<int>(cam.viewport.z * w)), vh = std::max(1, static_cast<int>(cam.viewport.w * h));
         glViewport(vx, vy, vw, vh);
@@ -247,15 +256,28 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
     im.frame.ensure(w, h, false);
     auto cameras = scene.findObjectsOfType<Camera>();
     int samples = 1;
-    for (const Camera* c : cameras)
-        if (!c->targetTexture) samples = std::max(samples, std::min(c->antiAliasing, 4));
+    float scale = 1.0f;
+    for (const Camera* c : cameras) {
+        if (c->targetTexture) continue;
+        samples = std::max(samples, std::min(c->antiAliasing, 4));
+        scale = std::min(scale, std::clamp(c->renderScale, 0.25f, 1.0f));
+    }
+    const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    const bool scaled = pw < w || ph < h;
+    im.pictureSize = scaled ? glm::ivec2(pw, ph) : glm::ivec2(0, 0);
+    if (scaled)
+        im.scaled.ensure(pw, ph, false);
+    else if (im.scaled.fbo)
+        im.scaled.release();
     im.useMultisampled = samples > 1;
     if (im.useMultisampled)
-        im.multisampled.ensure(w, h, false, samples);
+        im.multisampled.ensure(scaled ? pw : w, scaled ? ph : h, false, samples);
     else if (im.multisampled.fbo)
         im.multisampled.release();
-    glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : im.frame.fbo);
-    glViewport(0, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : scaled ? im.scaled.fbo
+                                                                                        : im.frame.fbo);
+    glViewport(0, 0, scaled ? pw : w, scaled ? ph : h);
     glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -275,9 +297,18 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
     if (im.useMultisampled) {
         // Resolve the samples; flares and the GUI are drawn on the plain picture, sharp as they are.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, im.multisampled.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, im.frame.fbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? im.scaled.fbo : im.frame.fbo);
+        glBlitFramebuffer(0, 0, im.multisampled.width, im.multisampled.height, 0, 0, im.multisampled.width, im.multisampled.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         im.useMultisampled = false;
+    }
+    if (scaled) {
+        // Up to the frame's size, each pixel repeated: filtering it costs the software rasteriser
+        // half as much again. The flares and the GUI then go on at full resolution.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.scaled.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, im.frame.fbo);
+        glBlitFramebuffer(0, 0, pw, ph, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        im.pictureSize = {0, 0};
     }
     glBindFramebuffer(GL_FRAMEBUFFER, im.frame.fbo);
     glViewport(0, 0, w, h);

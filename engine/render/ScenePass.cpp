@@ -56,6 +56,10 @@ bool ScenePass::start(GpuResources& gpu, std::string& error) {
         error = "surface shader: " + m_buildError;
         return false;
     }
+    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kPerVertex)) {
+        error = "vertex-lit surface shader: " + m_buildError;
+        return false;
+    }
     if (!m_sky.start(error)) return false;
     m_gpu = &gpu;
     if (!m_particles.start(gpu, error)) return false;
@@ -72,7 +76,10 @@ ScenePass::Variant* ScenePass::variant(unsigned features) {
     auto& slot = m_variants[features & ((1u << kFeatureCount) - 1u)];
     if (!slot) {
         auto v = std::make_unique<Variant>();
-        if (!v->program.build(shaders::kSurfaceVertex, definesOf(features) + shaders::kSurfaceFragment)) {
+        const bool perVertex = features & kPerVertex;
+        const std::string defines = definesOf(features & ~kPerVertex);
+        if (!(perVertex ? v->program.build(defines + shaders::kVertexLitVertex, defines + shaders::kVertexLitFragment)
+                        : v->program.build(shaders::kSurfaceVertex, defines + shaders::kSurfaceFragment))) {
             m_buildError = v->program.error();
             logf(LogLevel::Error, "render: surface shader {:#x}: {}", features, m_buildError);
             return nullptr;
@@ -91,6 +98,7 @@ unsigned ScenePass::featuresOf(const Material& m, const Bounds* bounds) const {
     if (m.reflection && m.reflectionStrength > 0.0f) f |= kReflection;
     if (m.lit && m.specular > 0.0f) f |= kSpecular;
     if (m.fog && m_lighting->fog) f |= kFog;
+    if (m_perVertex) return f | kPerVertex;
     // Past the map's square the lookups would only ever answer "lit".
     if (m.lit && m_shadow && bounds && reachesMap(*m_shadow, *bounds)) {
         f |= kSunShadows;
@@ -275,6 +283,7 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
                      const MotionSmoothing& motion) {
     m_lighting = &lighting;
     m_targets = &targets;
+    m_perVertex = cam.perVertexLighting;
     glm::mat4 viewProj = cam.proj * cam.view;
     glm::vec3 camPos = cam.position;
     Frustum frustum(viewProj);
@@ -357,7 +366,7 @@ void ScenePass::drawShadows(Scene& scene, const RenderView& cam) {
         if (!cam.layerVisible(s->object().layer())) continue;
         glm::vec3 p = s->transform().position();
         // The depth map draws the real shadow here.
-        if (m_shadow && ShadowMap::covers(*m_shadow, p)) continue;
+        if (m_shadow && !m_perVertex && ShadowMap::covers(*m_shadow, p)) continue;
         float a = s->currentOpacity();
         auto g = s->groundUnder();
         if (a <= 0.0f || !g) continue;

@@ -87,7 +87,8 @@ private:
         kFog = 32,
         kSunShadows = 64,
         kSoftShadows = 128,
-        kFeatureCount = 8
+        kPerVertex = 256,  // the cheap path's pair of sources, lit at the vertices
+        kFeatureCount = 9
     };
 
     // The features a material's pixels need; bounds says whether the sun's map reaches the draw.
@@ -125,6 +126,7 @@ private:
     const LightingDef* m_lighting = nullptr;
     const FrameTargets* m_targets = nullptr;
     const ShadowFit* m_shadow = nullptr;
+    bool m_perVertex = false;  // this view lights per vertex
     unsigned m_shadowTextureName = 0;
     std::vector<Opaque> m_opaque;
     std::vector<ShaderLight> m_viewLights;

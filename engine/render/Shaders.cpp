@@ -149,6 +149,120 @@ void main() {
 }
 )";
 
+// The per-vertex path, built with the same feature defines but for SUN_SHADOWS: light, highlight
+// and reflection direction at the corners, only the texture and the haze per pixel.
+const char* const kVertexLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvScaleOffset;
+uniform vec3 uCameraPosition;
+#ifdef LIT
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uExposure;
+uniform int uLightCount;
+uniform vec4 uLightPosRange[8];
+uniform vec4 uLightColor[8];
+#ifdef SPECULAR
+uniform float uSpecular;
+#endif
+#endif
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vLight;
+out vec3 vSpecular;
+out vec3 vReflect;
+out vec3 vFromCamera;
+#ifdef LIT
+vec3 toneMap(vec3 x) {
+    return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
+    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+    vColor = aColor;
+    vLight = vec3(1.0);
+    vSpecular = vec3(0.0);
+#ifdef LIT
+    float diffuse = max(dot(n, -uSunDirection), 0.0);
+    vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPosRange[i].xyz - world.xyz;
+        float dist2 = max(dot(d, d), 1e-6);
+        float r = uLightPosRange[i].w;
+        float w = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
+        light += uLightColor[i].rgb * (w * w * max(dot(n, d * inversesqrt(dist2)), 0.0));
+    }
+    // The pixel path squares the colour, lights it, tone-maps and takes the root. Here the curve
+    // is taken once for a mid-grey surface and scales the colour as it is: the same mid-tones.
+    vLight = sqrt(toneMap(light * (0.25 * uExposure))) * 2.0;
+#ifdef SPECULAR
+    if (diffuse > 0.0) {
+        vec3 h = normalize(toEye - uSunDirection);
+        vSpecular = sqrt(uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0));
+    }
+#endif
+#endif
+    vReflect = reflect(-toEye, n);
+    // The haze's distance is taken per pixel: a merged street is one quad hundreds of metres long.
+    vFromCamera = world.xyz - uCameraPosition;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kVertexLitFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vLight;
+in vec3 vSpecular;
+in vec3 vReflect;
+in vec3 vFromCamera;
+uniform vec4 uColor;
+#ifdef TEXTURE
+uniform sampler2D uTexture;
+#endif
+#ifdef REFLECTION
+uniform samplerCube uReflection;
+uniform float uReflectionStrength;
+#endif
+#ifdef FOG
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+#endif
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor;
+#ifdef TEXTURE
+    c *= texture(uTexture, vUv);
+#endif
+#ifdef VERTEX_COLOR
+    c *= vColor;
+#endif
+#ifdef LIT
+    c.rgb = min(c.rgb * vLight + vSpecular, vec3(1.0));
+#endif
+#ifdef REFLECTION
+    c.rgb = mix(c.rgb, texture(uReflection, vReflect).rgb, uReflectionStrength);
+#endif
+#ifdef FOG
+    float f = clamp((length(vFromCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+#endif
+    fragColor = c;
+}
+)";
+
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {

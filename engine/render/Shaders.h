@@ -1,5 +1,5 @@
-// The GLSL sources of the renderer: lit/unlit surfaces with fog and reflections, the sky, and
-// screen-space 2D. Bodies only (no version line), in the GLSL ES 3.00-compatible subset.
+// The GLSL sources of the renderer: lit/unlit surfaces with fog and reflections (lit per pixel, or
+// per vertex on the cheap path), the sky, and screen-space 2D. Bodies only (no version line), in the GLSL ES 3.00-compatible subset.
 // Used by Renderer when it starts.
 #pragma once
 
@@ -7,6 +7,9 @@ namespace engine::render::shaders {
 
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+// The per-vertex path: the same uniforms as the surface pair, lit at the vertices.
+extern const char* const kVertexLitVertex;
+extern const char* const kVertexLitFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const k2DVertex;

@@ -49,6 +49,7 @@ void ManageQuality::onCreate() {
     ShadowSoftness_C = defaults.ShadowSoftness_C;
     ShadowCasterForm_C = defaults.ShadowCasterForm_C;
     AntiAliasing_C = defaults.AntiAliasing_C;
+    RenderScale_C = defaults.RenderScale_C;
     Anisotropic = false;
 
     engine::Scene& s = scene();
@@ -104,6 +105,7 @@ void ManageQuality::SetQuality(float i) {
     ShadowSoftness = Utils::QualityToV3(ShadowSoftness_C);
     ShadowCasterForm = Utils::QualityToV3(ShadowCasterForm_C);
     AntiAliasing = static_cast<int>(std::lround(Utils::QualityToV3(AntiAliasing_C)));
+    RenderScale = Utils::QualityToV3(RenderScale_C);
 
     applyCar(i);
     applyLight();
@@ -159,6 +161,8 @@ void ManageQuality::applyCameras() {
         c->farClip = CameraDistance;
         c->layerCullDistances = cullTable();
         c->antiAliasing = AntiAliasing;
+        c->renderScale = RenderScale;
+        c->perVertexLighting = perVertexLighting;
     }
     // The haze must be complete a little past the far clip, or the view ends in a hard edge.
     if (auto* light = scene().findObjectOfType<engine::render::SceneLighting>(true)) {

@@ -65,6 +65,9 @@ public:
     glm::vec3 ShadowCasterForm_C{0.0f, 60.0f, 0.0f};
     // Samples per pixel of the city's picture: smooth edges at high only.
     glm::vec3 AntiAliasing_C{1.0f, 1.0f, 4.0f};
+    // Share of the window's width and height the city is drawn at, scaled up under the HUD: on a
+    // slow machine the pixels are the frame's cost.
+    glm::vec3 RenderScale_C{0.5f, 1.0f, 1.0f};
 
     // Scene references; found when created if left empty.
     engine::Handle<engine::Object> SkyboxCube;  // our sky is the camera's clear: usually none
@@ -92,8 +95,9 @@ public:
     float ShadowSoftness = 0.0f;
     float ShadowCasterForm = 0.0f;
     int AntiAliasing = 1;
+    float RenderScale = 1.0f;
     glm::vec3 SkyboxScale{0.0f};
-    bool perVertexLighting = false;  // our renderer has one path; kept for the record
+    bool perVertexLighting = false;  // the cameras light per vertex
     bool glassReflective = true;
     bool Anisotropic = false;
     glm::vec3 cityCenter{0.0f};

@@ -598,7 +598,8 @@ TEST(Renderer, AntiAliasingBlendsTheScreenPicturesEdges) {
 
 // Each surface is drawn by a program built for just the features it uses; every mix of the ones
 // that share code (light, reflection, highlight, shadows) must build, or those surfaces would fall
-// back to a flat colour. Texture, vertex colour and fog stand alone and ride along.
+// back to a flat colour; the same on the per-vertex path. Texture, vertex colour and fog stand
+// alone and ride along.
 TEST(Renderer, EveryMixOfSurfaceFeaturesBuildsItsProgram) {
     test::LogCapture log;
     std::vector<engine::Object*> boxes;
@@ -621,12 +622,103 @@ TEST(Renderer, EveryMixOfSurfaceFeaturesBuildsItsProgram) {
     });
     REQUIRE_GL(f);
     f.lighting->shadowFocus = boxes.front()->handle();
-    for (float softness : {-1.0f, 0.0f, 1.0f}) {  // no map, one lookup, four
-        f.lighting->def.fog = softness >= 0.0f;
-        f.lighting->def.shadows.enabled = softness >= 0.0f;
-        f.lighting->def.shadows.softness = softness;
-        f.pixel(0, 0);
-        EXPECT_GE(f.renderer->stats().drawCalls, 8);
-    }
+    for (bool perVertex : {false, true})
+        for (float softness : {-1.0f, 0.0f, 1.0f}) {  // no map, one lookup, four
+            f.camera->perVertexLighting = perVertex;
+            f.lighting->def.fog = softness >= 0.0f;
+            f.lighting->def.shadows.enabled = softness >= 0.0f;
+            f.lighting->def.shadows.softness = softness;
+            f.pixel(0, 0);
+            EXPECT_GE(f.renderer->stats().drawCalls, 8) << (perVertex ? "per vertex" : "per pixel");
+        }
     for (const auto& line : log.lines) EXPECT_EQ(line.find("shader"), std::string::npos) << line;
+}
+
+// A smaller 3D picture repeats each of its pixels over the screen (with or without anti-aliasing),
+// while the overlay drawn over it keeps every screen pixel.
+TEST(Renderer, ARenderScaleCoarsensTheSceneButNotTheOverlay) {
+    RenderFixture f([](engine::Scene& s) { box(s, "Edge", {0, 0, 4}, {1, 1, 1, 1}).transform().setEulerAngles({0, 0, 27}); });
+    REQUIRE_GL(f);
+    f.camera->clear = CameraClear::SolidColor;
+    f.camera->backgroundColor = {0, 0, 0, 1};
+    const struct {
+        float scale;
+        int samples;
+        bool coarse;
+    } cases[] = {{1.0f, 1, false}, {0.5f, 1, true}, {0.5f, 4, true}, {1.0f, 4, false}, {0.1f, 1, true}};
+    for (const auto& c : cases) {
+        f.camera->renderScale = c.scale;
+        f.camera->antiAliasing = c.samples;
+        DrawList2D line;
+        line.addQuad({33, 0}, {34, 4}, {1, 0, 0, 1});  // one pixel wide, in the black top left
+        f.renderer->submitOverlay(std::move(line));
+        f.eng.frame(1.0 / 60.0);
+        TexturePtr t = f.renderer->readFrame();
+        ASSERT_EQ(t->width(), 64);
+        // Blocks of 2 x 2 that differ inside: the scene's own pixel grid is finer than that.
+        int mixedBlocks = 0;
+        for (int y = 8; y + 1 < t->height(); y += 2)
+            for (int x = 0; x + 1 < t->width(); x += 2) {
+                const glm::vec4 a = t->getPixel(x, y);
+                for (const glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(0, 1), glm::ivec2(1, 1)})
+                    if (glm::length(t->getPixel(x + d.x, y + d.y) - a) > 0.02f) {
+                        ++mixedBlocks;
+                        break;
+                    }
+            }
+        const std::string at = "scale " + std::to_string(c.scale) + ", samples " + std::to_string(c.samples);
+        if (c.coarse)
+            EXPECT_EQ(mixedBlocks, 0) << at;
+        else
+            EXPECT_GT(mixedBlocks, 5) << at;
+        EXPECT_GT(t->getPixel(33, 2).x, 0.9f) << at;
+        EXPECT_LT(t->getPixel(32, 2).x, 0.1f) << at << ": the overlay is drawn at the screen's resolution";
+        EXPECT_LT(t->getPixel(34, 2).x, 0.1f) << at;
+    }
+}
+
+// The cheap path lights the corners and blends between them: a lamp in the middle of a wall that
+// reaches none of its corners leaves it dark, where the pixel path shows its pool. Under the sun the
+// two paths agree on a mid-grey wall, and the haze is as thick as the distance of each pixel says.
+TEST(Renderer, PerVertexLightingLightsTheCornersAndBlendsBetweenThem) {
+    PointLight* lamp = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& wall = s.createObject("Wall");
+        wall.transform().setPosition({0, 0, 10});
+        wall.transform().setLocalScale({20, 20, 1});
+        wall.addComponent<MeshRenderer>(Mesh::quad(), Material::create({0.5f, 0.5f, 0.5f, 1}));
+        engine::Object& o = s.createObject("Lamp");
+        o.transform().setPosition({0, 0, 9});
+        lamp = &o.addComponent<PointLight>();
+        lamp->color = {1, 0, 0};
+        lamp->range = 2.5f;
+    });
+    REQUIRE_GL(f);
+    f.lighting->def.sunIntensity = 0.0f;
+    f.lighting->def.ambient = glm::vec3(0.25f);
+    const glm::vec4 perPixel = f.pixel(32, 24);
+    f.camera->perVertexLighting = true;
+    const glm::vec4 perVertex = f.pixel(32, 24);
+    EXPECT_GT(perPixel.x, perPixel.y + 0.3f) << "the pool of the lamp, lit per pixel";
+    EXPECT_NEAR(perVertex.x, perVertex.y, 0.02f) << "no corner is in reach";
+
+    lamp->setEnabled(false);
+    f.lighting->def.sunIntensity = 1.0f;
+    f.lighting->def.sunDirection = glm::normalize(glm::vec3(0.3f, -0.5f, 1.0f));
+    const glm::vec4 sunVertex = f.pixel(32, 24);
+    f.camera->perVertexLighting = false;
+    const glm::vec4 sunPixel = f.pixel(32, 24);
+    EXPECT_GT(sunVertex.x, perVertex.x + 0.1f) << "the sun lights the cheap path too";
+    EXPECT_NEAR(sunVertex.x, sunPixel.x, 0.06f) << "mid-grey looks the same on both paths";
+
+    // The wall's corners are 17 m away, its middle 10 m: the haze there is taken where it is.
+    f.lighting->def.fog = true;
+    f.lighting->def.fogFromSky = false;
+    f.lighting->def.fogColor = {0, 0, 1};
+    f.lighting->def.fogStart = 0.0f;
+    f.lighting->def.fogEnd = 20.0f;
+    f.camera->perVertexLighting = true;
+    const glm::vec4 fogged = f.pixel(32, 24);
+    EXPECT_NEAR(fogged.z, 0.5f * sunVertex.z + 0.5f, 0.04f);
+    EXPECT_NEAR(fogged.x, 0.5f * sunVertex.x, 0.04f);
 }

@@ -111,12 +111,14 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
     struct Case {
         int level;
         float i;
-        float far, objects, small, medium, large, trees, near, skyY;
+        float far, objects, small, medium, large, trees, near, skyY, scale;
+        bool perVertex;
     };
     const std::vector<Case> cases = {
-        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f},
-        {0, 0.5f, 800.0f, 500.0f, 140.0f, 280.0f, 500.0f, 650.0f, 20.0f, 520.43f},
-        {1, 1.0f, 1300.0f, 550.0f, 180.0f, 380.0f, 600.0f, 900.0f, 30.0f, 845.70f},
+        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true},
+        {0, 0.5f, 800.0f, 500.0f, 140.0f, 280.0f, 500.0f, 650.0f, 20.0f, 520.43f, 1.0f, false},
+        {1, 1.0f, 1300.0f, 550.0f, 180.0f, 380.0f, 600.0f, 900.0f, 30.0f, 845.70f, 1.0f, false},
+        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true},
     };
     build([](engine::Scene& s) { s.createObject("SkyBox"); });
     quality->SkyboxCube = scene->find("SkyBox")->handle();
@@ -129,6 +131,8 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
         for (const char* name : {"Main Camera", "ViewCamera"}) {
             const Camera& cam = camera(name);
             EXPECT_FLOAT_EQ(cam.farClip, c.far) << at << " " << name;
+            EXPECT_FLOAT_EQ(cam.renderScale, c.scale) << at << " " << name;
+            EXPECT_EQ(cam.perVertexLighting, c.perVertex) << at << " " << name;
             for (int layer = 0; layer < 32; ++layer) {
                 const float want = layer == 13 ? c.small : layer == 14 ? c.medium
                     : layer == 15                                      ? c.large
