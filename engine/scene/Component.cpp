@@ -17,6 +17,12 @@ void Component::setEnabled(bool enabled) {
     scene().refreshComponent(*this);
 }
 
+void Component::markIdle(std::uint8_t pass) {
+    if (m_idle & pass) return;
+    m_idle |= pass;
+    if (m_object) ++m_object->scene().m_passVersion;
+}
+
 bool Component::isActiveAndEnabled() const { return m_running && !m_destroyPending; }
 
 void Component::invoke(std::string_view name, float delayS, std::function<void()> fn) {

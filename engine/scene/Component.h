@@ -7,6 +7,7 @@
 #include "engine/scene/Sequence.h"
 #include "engine/scene/Collision.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,13 +27,16 @@ public:
     Component& operator=(const Component&) = delete;
 
     // Callbacks, in the order the engine calls them. See Engine.h for the frame order.
-    virtual void onCreate() {}       // once, when its object is first active in the scene
-    virtual void onEnable() {}       // each time it becomes enabled and active
-    virtual void onStart() {}        // once, before its first frame or physics step
-    virtual void onFixedUpdate() {}  // every physics step, after the world stepped
-    virtual void onUpdate() {}       // every frame
-    virtual void onLateUpdate() {}   // every frame, after all onUpdate and scheduled calls
-    virtual void onGui() {}          // every GUI pass
+    // The four per-frame defaults tell the scene that this component has nothing to do in that
+    // pass, and it is no longer called for it (a city of props pays nothing per frame): an
+    // override never calls them.
+    virtual void onCreate() {}                                 // once, when its object is first active in the scene
+    virtual void onEnable() {}                                 // each time it becomes enabled and active
+    virtual void onStart() {}                                  // once, before its first frame or physics step
+    virtual void onFixedUpdate() { markIdle(kIdleFixed); }    // every physics step, after the world stepped
+    virtual void onUpdate() { markIdle(kIdleUpdate); }        // every frame
+    virtual void onLateUpdate() { markIdle(kIdleLate); }      // every frame, after all onUpdate and scheduled calls
+    virtual void onGui() { markIdle(kIdleGui); }              // every GUI pass
     virtual void onDisable() {}      // each time it stops being enabled and active
     virtual void onDestroy() {}      // once, at the end of the frame it was destroyed in
     virtual void onCollisionEnter(const Collision&) {}
@@ -76,6 +80,9 @@ private:
     friend class Object;
     friend class Scene;
 
+    static constexpr std::uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4, kIdleGui = 8;
+    void markIdle(std::uint8_t pass);
+
     Object* m_object = nullptr;
     LifeTokenPtr m_life = std::make_shared<LifeToken>();
     bool m_enabled = true;
@@ -85,6 +92,7 @@ private:
     bool m_destroyPending = false;
     bool m_destroyedCalled = false;
     bool m_startQueued = false;
+    std::uint8_t m_idle = 0;  // kIdle* passes the component turned out not to use
 };
 
 }  // namespace engine

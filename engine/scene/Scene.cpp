@@ -35,6 +35,7 @@ Object& Scene::createObject(std::string name, Object* parent) {
 void Scene::registerComponent(Component& c) {
     m_components.push_back(&c);
     ++m_componentsVersion;
+    ++m_passVersion;
     if (m_batchDepth > 0) {
         m_batchPending.push_back(&c);
         return;
@@ -122,6 +123,8 @@ void Scene::flushDestroyed() {
         }
         std::erase_if(m_components, [](Component* c) { return c->m_destroyPending && c->m_destroyedCalled; });
         ++m_componentsVersion;
+        ++m_passVersion;
+        ++m_freedCount;
         std::erase_if(m_pendingStart, [](Component* c) { return c->m_destroyPending; });
         std::erase_if(m_batchPending, [](Component* c) { return c->m_destroyPending; });
         // Components destroyed on their own (their object lives on).
@@ -189,6 +192,32 @@ void Scene::forRunning(Fn&& fn) {
     }
 }
 
+template <class Fn>
+void Scene::runPass(Pass& pass, std::uint8_t idleBit, Fn&& fn) {
+    if (pass.depth > 0) {  // a pass run from inside itself: the plain walk, the list is in use
+        forRunning([&](Component& c) {
+            if (!(c.m_idle & idleBit)) fn(c);
+        });
+        return;
+    }
+    if (pass.builtAt != m_passVersion) {
+        pass.list.clear();
+        for (Component* c : m_components) {
+            if (!(c->m_idle & idleBit)) pass.list.push_back(c);
+        }
+        pass.builtAt = m_passVersion;
+    }
+    // Components added by a callback wait for the next pass (the list is rebuilt then); a callback
+    // that frees components (a scene torn down) ends the pass, the list may point at them.
+    ++pass.depth;
+    const std::uint64_t freed = m_freedCount;
+    for (size_t i = 0; i < pass.list.size() && m_freedCount == freed; ++i) {
+        Component* c = pass.list[i];
+        if (c->m_running && c->m_started && !c->m_destroyPending) fn(*c);
+    }
+    --pass.depth;
+}
+
 void Scene::runStarts() {
     while (!m_pendingStart.empty()) {
         std::vector<Component*> batch;
@@ -206,20 +235,20 @@ void Scene::runStarts() {
 void Scene::fixedStep(float dt) {
     runStarts();
     for (auto& sys : m_systems) sys->fixedStep(dt);
-    forRunning([](Component& c) { c.onFixedUpdate(); });
+    runPass(m_fixedPass, Component::kIdleFixed, [](Component& c) { c.onFixedUpdate(); });
 }
 
 void Scene::update() {
     runStarts();
-    forRunning([](Component& c) { c.onUpdate(); });
+    runPass(m_updatePass, Component::kIdleUpdate, [](Component& c) { c.onUpdate(); });
 }
 
 void Scene::lateUpdate() {
-    forRunning([](Component& c) { c.onLateUpdate(); });
+    runPass(m_latePass, Component::kIdleLate, [](Component& c) { c.onLateUpdate(); });
 }
 
 void Scene::gui() {
-    forRunning([](Component& c) { c.onGui(); });
+    runPass(m_guiPass, Component::kIdleGui, [](Component& c) { c.onGui(); });
 }
 
 void Scene::applicationPause(bool paused) {
@@ -264,6 +293,8 @@ void Scene::teardown() {
     m_objects.clear();
     m_components.clear();
     ++m_componentsVersion;
+    ++m_passVersion;
+    ++m_freedCount;
     m_pendingStart.clear();
     m_batchPending.clear();
     m_tearingDown = false;

@@ -141,12 +141,23 @@ private:
     void markDestroyed(Object& object);
     template <class Fn>
     void forRunning(Fn&& fn);
+    // The per-frame passes run over lists of the components that use them, in creation order.
+    struct Pass {
+        std::vector<Component*> list;
+        std::uint64_t builtAt = ~std::uint64_t{0};
+        int depth = 0;
+    };
+    template <class Fn>
+    void runPass(Pass& pass, std::uint8_t idleBit, Fn&& fn);
 
     SceneHost& m_host;
     std::string m_name;
     std::vector<std::unique_ptr<Object>> m_objects;  // creation order
     std::vector<Component*> m_components;            // creation order
     std::uint64_t m_componentsVersion = 0;           // bumped whenever m_components changes
+    std::uint64_t m_passVersion = 0;                 // bumped when components come or go or turn out idle
+    std::uint64_t m_freedCount = 0;                  // bumped whenever components are freed
+    Pass m_fixedPass, m_updatePass, m_latePass, m_guiPass;
     mutable std::uint64_t m_typeCacheVersion = 0;
     mutable std::unordered_map<std::type_index, std::vector<TypedComponent>> m_typeCache;
     std::vector<Component*> m_pendingStart;
