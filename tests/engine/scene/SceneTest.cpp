@@ -148,6 +148,37 @@ TEST_F(SceneFixture, ObjectCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(take(), (std::vector<std::string>{"n:start", "a:fixed", "n:fixed", "a:update", "n:update", "a:late", "n:late", "a:gui", "n:gui"}));
 }
 
+// Uses one pass only: the others must leave it out without leaving out the pass it uses.
+class LateOnly : public Component {
+public:
+    explicit LateOnly(std::vector<std::string>* journal) : m_journal(journal) {}
+    void onLateUpdate() override { m_journal->push_back("l:late"); }
+
+private:
+    std::vector<std::string>* m_journal;
+};
+
+TEST_F(SceneFixture, PassesLeaveOutWhatHasNothingToDoAndKeepCreationOrder) {
+    scene().createObject("plain").addComponent<Component>();
+    scene().createObject("l").addComponent<LateOnly>(&journal);
+    Object& a = scene().createObject("a");
+    a.addComponent<Recorder>(&journal, "a");
+    frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:create", "a:enable", "a:start", "a:fixed", "a:update", "l:late", "a:late", "a:gui"}));
+    // Components that come later join each pass in creation order; one destroyed leaves it.
+    Object& b = scene().createObject("b");
+    b.addComponent<Recorder>(&journal, "b");
+    scene().createObject("m").addComponent<LateOnly>(&journal);
+    frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"b:create", "b:enable", "b:start", "a:fixed", "b:fixed", "a:update", "b:update",
+                                                "l:late", "a:late", "b:late", "l:late", "a:gui", "b:gui"}));
+    a.destroy();
+    frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"b:fixed", "b:update", "l:late", "b:late", "l:late", "b:gui", "a:disable", "a:destroy"}));
+    frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"b:fixed", "b:update", "l:late", "b:late", "l:late", "b:gui"}));
+}
+
 TEST_F(SceneFixture, DestroyingAParentDestroysItsSubtreeAndHandlesGoNull) {
     Object& root = scene().createObject("root");
     Object& kid = scene().createObject("kid", &root);
