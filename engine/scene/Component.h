@@ -30,15 +30,15 @@ public:
     // The four per-frame defaults tell the scene that this component has nothing to do in that
     // pass, and it is no longer called for it (a city of props pays nothing per frame): an
     // override never calls them.
-    virtual void onCreate() {}                                 // once, when its object is first active in the scene
-    virtual void onEnable() {}                                 // each time it becomes enabled and active
-    virtual void onStart() {}                                  // once, before its first frame or physics step
-    virtual void onFixedUpdate() { markIdle(kIdleFixed); }    // every physics step, after the world stepped
-    virtual void onUpdate() { markIdle(kIdleUpdate); }        // every frame
-    virtual void onLateUpdate() { markIdle(kIdleLate); }      // every frame, after all onUpdate and scheduled calls
-    virtual void onGui() { markIdle(kIdleGui); }              // every GUI pass
-    virtual void onDisable() {}      // each time it stops being enabled and active
-    virtual void onDestroy() {}      // once, at the end of the frame it was destroyed in
+    virtual void onCreate() {}                              // once, when its object is first active in the scene
+    virtual void onEnable() {}                              // each time it becomes enabled and active
+    virtual void onStart() {}                               // once, before its first frame or physics step
+    virtual void onFixedUpdate() { markIdle(kIdleFixed); }  // every physics step, after the world stepped
+    virtual void onUpdate() { markIdle(kIdleUpdate); }      // every frame
+    virtual void onLateUpdate() { markIdle(kIdleLate); }    // every frame, after all onUpdate and scheduled calls
+    virtual void onGui() { markIdle(kIdleGui); }            // every GUI pass
+    virtual void onDisable() {}                             // each time it stops being enabled and active
+    virtual void onDestroy() {}                             // once, at the end of the frame it was destroyed in
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Object&) {}
     virtual void onTriggerStay(Object&) {}

@@ -170,8 +170,7 @@ TEST_F(SceneFixture, PassesLeaveOutWhatHasNothingToDoAndKeepCreationOrder) {
     b.addComponent<Recorder>(&journal, "b");
     scene().createObject("m").addComponent<LateOnly>(&journal);
     frame();
-    EXPECT_EQ(take(), (std::vector<std::string>{"b:create", "b:enable", "b:start", "a:fixed", "b:fixed", "a:update", "b:update",
-                                                "l:late", "a:late", "b:late", "l:late", "a:gui", "b:gui"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"b:create", "b:enable", "b:start", "a:fixed", "b:fixed", "a:update", "b:update", "l:late", "a:late", "b:late", "l:late", "a:gui", "b:gui"}));
     a.destroy();
     frame();
     EXPECT_EQ(take(), (std::vector<std::string>{"b:fixed", "b:update", "l:late", "b:late", "l:late", "b:gui", "a:disable", "a:destroy"}));
