@@ -13,6 +13,7 @@
 #include "game/core/Utils.h"
 #include "game/drive/LoadingMissionGui.h"
 #include "game/drive/LostGui.h"
+#include "game/drive/ManageDialog.h"
 #include "game/drive/MissionScreens.h"
 #include "game/drive/MissionsGui.h"
 #include "game/missions/StarsMain.h"
@@ -560,8 +561,15 @@ void ManageMission::RetryMission() {
     LaunchLoadingMission();
 }
 
+void ManageMission::clearTrafficLoss() {
+    // The lost screen's buttons re-arm the car's crash trigger: else the next touch of traffic
+    // would not lose, and a later loss of another kind would still show the accident text.
+    if (ManageDialog* d = ManageDialog::Of(scene())) d->setEnable();
+}
+
 void ManageMission::onClickLostEndRetry() {
     if (Config.Step != ConfigState::stepFinFailed) return;
+    clearTrafficLoss();
     if (CarPhysics* c = carPhysics()) c->ResetPhysics();
     if (LostGui* l = myLostGui.get()) l->showLost(false);
     if (Config.MissionStep != ConfigState::mstepNone) {
@@ -573,6 +581,7 @@ void ManageMission::onClickLostEndRetry() {
 
 void ManageMission::onClickLostEndAbort() {
     if (Config.Step != ConfigState::stepFinFailed) return;
+    clearTrafficLoss();
     if (CarPhysics* c = carPhysics()) c->ResetPhysics();
     if (LostGui* l = myLostGui.get()) l->showLost(false);
     onClickAbortMission();

@@ -128,6 +128,7 @@ private:
     bool launchFailed(const std::string& why);
     // The verdict ends the run's recording (written as the last run, maybe the best).
     void finishRecording(bool won);
+    void clearTrafficLoss();
 
     bool m_setUp = false;
     bool m_won = false;

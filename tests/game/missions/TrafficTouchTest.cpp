@@ -7,6 +7,7 @@
 #include "game/core/SettingsKeys.h"
 #include "game/drive/LostGui.h"
 #include "game/drive/ManageDialog.h"
+#include "game/drive/ManageMission.h"
 #include "game/world/TSSimpleCar.h"
 
 #include "engine/base/Quat.h"
@@ -62,6 +63,23 @@ TEST(TrafficTouch, LosesTheDriveWithTheAccidentTextUnlessTheSwitchSaysOne) {
             EXPECT_EQ(Config.curLostStyle, 1);
             EXPECT_EQ(lost->textFailedExplication, LostGui::kTrafficAccident);
             EXPECT_FALSE(volume->enabled()) << "the trigger fires once";
+            // The lost screen's retry drives on armed: the next touch loses too.
+            auto* mm = g.eng->scene()->findObjectOfType<ManageMission>(true);
+            mm->onClickLostEndRetry();
+            EXPECT_TRUE(volume->enabled()) << "the retry re-arms the crash trigger";
+            EXPECT_FALSE(Config.isTriggerCar) << "a later loss of another kind must not read as an accident";
+            EXPECT_EQ(Config.curLostStyle, 0);
+            ASSERT_TRUE(g.runUntil([&] { return Config.Step == Step::stepInGame; }, 3.0));
+            g.run(2.0);
+            const glm::vec3 again = g.car->transform().position();
+            const glm::vec3 ahead = glm::normalize(glm::vec3(g.car->transform().forward().x, 0.0f, g.car->transform().forward().z));
+            engine::Object& next = content::buildTrafficCar(*g.eng->scene(), 1, 1);
+            next.transform().setPosition({again.x + ahead.x * 14.0f, 0.0f, again.z + ahead.z * 14.0f});
+            next.transform().setRotation(engine::quat::lookRotation(-ahead));
+            EXPECT_TRUE(g.runUntil([&] { return lost->panelShown && Config.Step == Step::stepFinFailed; }, 4.0))
+                << "the second touch loses the drive as the first did";
+            EXPECT_EQ(lost->textFailedExplication, LostGui::kTrafficAccident);
+
             auto* dialogs = g.eng->scene()->findObjectOfType<ManageDialog>(true);
             dialogs->setEnable();
             EXPECT_TRUE(volume->enabled());
