@@ -38,8 +38,9 @@ public:
     float depth = 0.0f;  // lower draws first
     CameraClear clear = CameraClear::Sky;
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
-    // Samples a pixel of the screen picture (1: off; 2 or 4 smooth the edges). The screen cameras
-    // share one picture: the most any of them asks for holds for all. Ignored for target textures.
+    // Smooth edges on the screen picture (1: off; above 1: on, by a pass over the finished 3D
+    // picture). The screen cameras share one picture: one asking turns it on for all. Ignored for
+    // target textures.
     int antiAliasing = 1;
     // Share of the screen's width and height the 3D picture is drawn at (0.25-1), scaled up before
     // flares and the GUI, which stay sharp: a software rasteriser pays for every pixel it shades.

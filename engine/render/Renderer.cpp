@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EdgeSmoothPass.h"
 #include "engine/render/FrameTarget.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/GpuResources.h"
@@ -38,8 +39,9 @@ struct Renderer::Impl {
     Overlay2DPass overlay{stats};
     LensFlarePass flares{stats};
     FrameTarget frame;
-    FrameTarget multisampled;      // the 3D picture when a screen camera asks for anti-aliasing
-    bool useMultisampled = false;  // this frame's screen cameras draw into it
+    FrameTarget unsmoothed;        // the 3D picture when a screen camera asks for smooth edges
+    bool smoothing = false;        // this frame's screen cameras draw into it
+    EdgeSmoothPass edgeSmooth;
     FrameTarget scaled;            // the 3D picture when the screen cameras draw it smaller
     glm::ivec2 pictureSize{0, 0};  // what this frame's screen cameras draw into (0: the frame's size)
     FrameTargets targets;
@@ -58,7 +60,7 @@ struct Renderer::Impl {
         if (!ok) return;
         for (auto& [id, t] : targets) t.release();
         frame.release();
-        multisampled.release();
+        unsmoothed.release();
         scaled.release();
         shadowMap.release();
         gpu.reset();
@@ -67,7 +69,8 @@ struct Renderer::Impl {
     bool start() {
         gpu = std::make_unique<GpuResources>();
         std::string why;
-        if (!scenePass.start(*gpu, why) || !overlay.start(*gpu, why) || !shadowMap.start(why)) return fail(why);
+        if (!scenePass.start(*gpu, why) || !overlay.start(*gpu, why) || !shadowMap.start(why) || !edgeSmooth.start(why))
+            return fail(why);
         scenePass.setShadow(nullptr, shadowMap.texture());
         flares.start();
         ok = true;
@@ -168,8 +171,8 @@ void Renderer::drawCamera(Engine& engine, Scene& scene, Camera& cam) {
             w = im.pictureSize.x;
             h = im.pictureSize.y;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : scaled ? im.scaled.fbo
-                                                                                            : im.frame.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, im.smoothing ? im.unsmoothed.fbo : scaled ? im.scaled.fbo
+                                                                                    : im.frame.fbo);
         int vx = static_cast<int>(cam.viewport.x * w), vy = static_cast<int>(cam.viewport.y * h);
         int vw = std::max(1, static_cast<int>(cam.viewport.z * w)), vh = std::max(1, static_cast<int>(cam.viewport.w * h));
         glViewport(vx, vy, vw, vh);
@@ -255,11 +258,11 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
     int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
     im.frame.ensure(w, h, false);
     auto cameras = scene.findObjectsOfType<Camera>();
-    int samples = 1;
+    bool smooth = false;
     float scale = 1.0f;
     for (const Camera* c : cameras) {
         if (c->targetTexture) continue;
-        samples = std::max(samples, std::min(c->antiAliasing, 4));
+        smooth = smooth || c->antiAliasing > 1;
         scale = std::min(scale, std::clamp(c->renderScale, 0.25f, 1.0f));
     }
     const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
@@ -270,13 +273,13 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
         im.scaled.ensure(pw, ph, false);
     else if (im.scaled.fbo)
         im.scaled.release();
-    im.useMultisampled = samples > 1;
-    if (im.useMultisampled)
-        im.multisampled.ensure(scaled ? pw : w, scaled ? ph : h, false, samples);
-    else if (im.multisampled.fbo)
-        im.multisampled.release();
-    glBindFramebuffer(GL_FRAMEBUFFER, im.useMultisampled ? im.multisampled.fbo : scaled ? im.scaled.fbo
-                                                                                        : im.frame.fbo);
+    im.smoothing = smooth;
+    if (im.smoothing)
+        im.unsmoothed.ensure(scaled ? pw : w, scaled ? ph : h, true);
+    else if (im.unsmoothed.fbo)
+        im.unsmoothed.release();
+    glBindFramebuffer(GL_FRAMEBUFFER, im.smoothing ? im.unsmoothed.fbo : scaled ? im.scaled.fbo
+                                                                                : im.frame.fbo);
     glViewport(0, 0, scaled ? pw : w, scaled ? ph : h);
     glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -294,13 +297,12 @@ void Renderer::render(Engine& engine, Scene& scene, float alpha) {
         drawCamera(engine, scene, *c);
         if (!c->targetTexture) mainCamera = c;
     }
-    if (im.useMultisampled) {
-        // Resolve the samples; flares and the GUI are drawn on the plain picture, sharp as they are.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.multisampled.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? im.scaled.fbo : im.frame.fbo);
-        glBlitFramebuffer(0, 0, im.multisampled.width, im.multisampled.height, 0, 0, im.multisampled.width, im.multisampled.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        im.useMultisampled = false;
+    if (im.smoothing) {
+        // Flares and the GUI go onto the smoothed picture afterwards, sharp as they are.
+        glBindFramebuffer(GL_FRAMEBUFFER, scaled ? im.scaled.fbo : im.frame.fbo);
+        im.edgeSmooth.draw(im.unsmoothed.color, im.unsmoothed.width, im.unsmoothed.height);
+        ++im.stats.drawCalls;
+        im.smoothing = false;
     }
     if (scaled) {
         // Up to the frame's size, each pixel repeated: filtering it costs the software rasteriser

@@ -63,7 +63,7 @@ public:
     // far-form distance, the car casts a few hundred triangles instead of thousands).
     glm::vec3 ShadowSoftness_C{0.0f, 0.0f, 1.0f};
     glm::vec3 ShadowCasterForm_C{0.0f, 60.0f, 0.0f};
-    // Samples per pixel of the city's picture: smooth edges at high only.
+    // Smooth edges on the city's picture (1: off): at high only.
     glm::vec3 AntiAliasing_C{1.0f, 1.0f, 4.0f};
     // Share of the window's width and height the city is drawn at, scaled up under the HUD: on a
     // slow machine the pixels are the frame's cost.

@@ -572,7 +572,7 @@ TEST(Renderer, TheSunsMapDrawsOneFormOfEachCaster) {
 }
 
 // A white edge on black, slanted: with anti-aliasing the pixels it crosses take shades between the
-// two; without, every pixel is one or the other. A render texture is never multisampled.
+// two; without, every pixel is one or the other.
 TEST(Renderer, AntiAliasingBlendsTheScreenPicturesEdges) {
     RenderFixture f([](engine::Scene& s) { box(s, "Edge", {0, 0, 4}, {1, 1, 1, 1}).transform().setEulerAngles({0, 0, 27}); });
     REQUIRE_GL(f);
