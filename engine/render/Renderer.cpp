@@ -39,8 +39,8 @@ struct Renderer::Impl {
     Overlay2DPass overlay{stats};
     LensFlarePass flares{stats};
     FrameTarget frame;
-    FrameTarget unsmoothed;        // the 3D picture when a screen camera asks for smooth edges
-    bool smoothing = false;        // this frame's screen cameras draw into it
+    FrameTarget unsmoothed;  // the 3D picture when a screen camera asks for smooth edges
+    bool smoothing = false;  // this frame's screen cameras draw into it
     EdgeSmoothPass edgeSmooth;
     FrameTarget scaled;            // the 3D picture when the screen cameras draw it smaller
     glm::ivec2 pictureSize{0, 0};  // what this frame's screen cameras draw into (0: the frame's size)
