@@ -105,7 +105,7 @@ void MeshShapesAhead::start(std::vector<std::shared_ptr<const TriangleMesh>> mes
     Batch* b = batch.get();
     for (std::size_t w = 0; w < count; ++w) {
         b->workers.emplace_back([b] {
-            for (std::size_t i; (i = b->next.fetch_add(1)) < b->meshes.size();) {
+            for (std::size_t i = 0; (i = b->next.fetch_add(1)) < b->meshes.size();) {
                 b->promises[i].set_value(make(*b->meshes[i]));
                 b->done.fetch_add(1);
             }
