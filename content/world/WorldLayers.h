@@ -9,6 +9,7 @@ namespace content::world {
 inline constexpr float kCullSmall = 140.0f;
 inline constexpr float kCullMedium = 280.0f;
 inline constexpr float kCullLarge = 500.0f;
+inline constexpr float kTreeDistance = 650.0f;
 inline constexpr float kFarClip = 800.0f;
 
 }  // namespace content::world

@@ -227,7 +227,8 @@ MaterialPtr cityMaterial(const std::string& name) {
 
 int layerOf(const std::string& material) {
     if (material == "building" || material == "roof") return Layers::kLargeScenery;
-    if (material == "tree" || material == "props") return Layers::kMediumScenery;
+    if (material == "tree") return Layers::kTrees;
+    if (material == "props") return Layers::kMediumScenery;
     if (material == "marker") return Layers::kSmallScenery;
     if (material == "water") return Layers::kWater;
     return Layers::kGround;
@@ -297,6 +298,7 @@ void addSkyAndViews(engine::Scene& scene, const CityData& data) {
     c.layerCullDistances[Layers::kSmallScenery] = kCullSmall;
     c.layerCullDistances[Layers::kMediumScenery] = kCullMedium;
     c.layerCullDistances[Layers::kLargeScenery] = kCullLarge;
+    c.layerCullDistances[Layers::kTrees] = kTreeDistance;
     cam.addComponent<WorldViewCamera>();
 }
 

@@ -1,6 +1,6 @@
 // The layers the game's objects sit on, each numbered once here: what content puts on a layer and
 // what a ray, a trigger or a camera looks for are written with the same names. Cameras cull the
-// three scenery layers at their own distances; the far scenery is drawn by the far camera only.
+// three scenery layers and the trees at their own distances; the far scenery is drawn by the far camera only.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct Layers {
     static constexpr int kMediumScenery = 14;  // trees, props
     static constexpr int kLargeScenery = 15;   // buildings
     static constexpr int kFarScenery = 16;     // far mountains
+    static constexpr int kTrees = 17;          // the city's trees, drawn out to the level's tree distance
 
     static constexpr std::uint32_t bit(int layer) { return 1u << layer; }
     static constexpr std::uint32_t mask(std::initializer_list<int> layers) {

@@ -109,8 +109,8 @@ void ManageQuality::SetQuality(float i) {
 
     applyCar(i);
     applyLight();
-    // The terrain is one mesh with no detail settings of its own: the terrain figures are kept above
-    // for the record; trees and props go with the medium scenery layer's cull distance.
+    // The ground is one mesh with no detail settings of its own: its pixel error and base-map
+    // distance are kept above for the record.
     Config.ObjectDistance = ObjectDistance;
 
     const float g = 0.92f * CameraDistance / std::sqrt(2.0f);
@@ -147,6 +147,9 @@ std::array<float, 32> ManageQuality::cullTable() const {
     t[Layers::kSmallScenery] = CameraCullingSmall;
     t[Layers::kMediumScenery] = CameraCullingMedium;
     t[Layers::kLargeScenery] = CameraCullingLarge;
+    // The trees stand on a layer of their own, out to the level's tree distance (and, cell by
+    // cell, no farther than the scenery distance).
+    t[Layers::kTrees] = TreeDistance;
     return t;
 }
 

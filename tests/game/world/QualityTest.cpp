@@ -134,9 +134,11 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
             EXPECT_FLOAT_EQ(cam.renderScale, c.scale) << at << " " << name;
             EXPECT_EQ(cam.perVertexLighting, c.perVertex) << at << " " << name;
             for (int layer = 0; layer < 32; ++layer) {
-                const float want = layer == 13 ? c.small : layer == 14 ? c.medium
-                    : layer == 15                                      ? c.large
-                                                                       : 0.0f;
+                const float want = layer == 13 ? c.small
+                    : layer == 14              ? c.medium
+                    : layer == 15              ? c.large
+                    : layer == 17              ? c.trees
+                                               : 0.0f;
                 EXPECT_FLOAT_EQ(cam.layerCullDistances[static_cast<size_t>(layer)], want) << at << " " << name << " layer " << layer;
             }
         }
