@@ -119,7 +119,14 @@ struct PhysicsWorld::Impl {
     int listenerDepth = 0;
     std::int64_t steps = 0;
     float lastDt = 0.02f;
-    std::uint64_t syncedChanges = ~std::uint64_t{0};  // Transform::changeCount() at the last full sync
+    // Every object on a watched entry's parent chain (itself included) to the entries it moves, so
+    // a sync visits only what the scene's list of moved objects reaches. Rebuilt when the entries
+    // or any parent link change.
+    std::unordered_map<const Object*, std::vector<Entry*>> reach;
+    bool reachStale = true;
+    std::uint64_t reachHierarchy = 0;
+    std::vector<Object*> moved;
+    std::vector<Entry*> touched;
 
     explicit Impl(Scene& s) : scene(s) {
         std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
@@ -163,7 +170,7 @@ struct PhysicsWorld::Impl {
             e.body->m_body = nullptr;
             e.body->m_world = nullptr;
         }
-        watched.erase(id);
+        if (watched.erase(id)) reachStale = true;
         bodies.erase(id);
         entries.erase(it);
     }
@@ -192,7 +199,10 @@ struct PhysicsWorld::Impl {
         Entry& ref = *e;
         byObject[&o].push_back(ref.id);
         if (kind == Kind::Body) bodies.emplace(ref.id, &ref);
-        if (kind == Kind::Body || !o.isStatic()) watched.emplace(ref.id, &ref);
+        if (kind == Kind::Body || !o.isStatic()) {
+            watched.emplace(ref.id, &ref);
+            reachStale = true;
+        }
         entries.emplace(ref.id, std::move(e));
         return ref;
     }
@@ -404,59 +414,90 @@ struct PhysicsWorld::Impl {
             for (Object* o : batch) rebuildObject(*o);
             rebuilt = true;
         }
-        if (!always && !rebuilt && Transform::changeCount() == syncedChanges) return;
-        const float dt = lastDt;
-        for (auto& [id, ep] : watched) {
-            Entry& e = *ep;
-            Object& o = *e.object;
-            if (o.layer() != e.layer) {
-                removeFromWorld(e);
-                e.layer = o.layer();
-                addToWorld(e);
+        const bool listed = scene.takeMoved(moved);
+        if (!always && !rebuilt && listed && moved.empty()) return;
+        if (reachStale || reachHierarchy != scene.hierarchyVersion()) {
+            reach.clear();
+            for (auto& [id, e] : watched) {
+                for (const Object* p = e->object; p; p = p->parent()) reach[p].push_back(e);
             }
-            std::uint64_t s = poseStamp(o);
-            btRigidBody* rb = e.rigid();
-            bool kinematic = rb && e.body->isKinematic;
-            if (s == e.stamp) {
-                if (kinematic) {
-                    rb->setLinearVelocity(btVector3(0, 0, 0));
-                    rb->setAngularVelocity(btVector3(0, 0, 0));
-                }
-                continue;
-            }
-            e.stamp = s;
-            if (!poseFinite(o)) {
-                logf(LogLevel::Warning, "physics: refused a non-finite pose of '{}'", o.name());
-                if (rb && !kinematic) writeBack(e);
-                continue;
-            }
-            if (!rb) {
-                e.co->setWorldTransform(poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.shapeOffset)));
-                if (e.inWorld) world.updateSingleAabb(e.co.get());
-                continue;
-            }
-            btTransform t = poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.body->centerOfMass));
-            if (kinematic) {
-                glm::vec3 p = o.transform().position();
-                quat::Quat q = o.transform().rotation();
-                rb->setLinearVelocity(bt((p - e.lastPosition) / dt));
-                quat::Quat dq = q * glm::inverse(e.lastRotation);
-                if (dq.w < 0) dq = -dq;
-                float angle = 2.0f * std::acos(std::clamp(dq.w, -1.0f, 1.0f));
-                glm::vec3 axis(dq.x, dq.y, dq.z);
-                float len = glm::length(axis);
-                rb->setAngularVelocity(len > 1e-6f ? bt(axis / len * (angle / dt)) : btVector3(0, 0, 0));
-                e.lastPosition = p;
-                e.lastRotation = q;
-                rb->setInterpolationWorldTransform(rb->getWorldTransform());
-            }
-            rb->setWorldTransform(t);
-            if (!kinematic) rb->setInterpolationWorldTransform(t);
-            rb->activate();
-            // The step refreshes the bounds of moving bodies itself; a cast before it needs them now.
-            if (!always && e.inWorld) world.updateSingleAabb(rb);
+            reachStale = false;
+            reachHierarchy = scene.hierarchyVersion();
+            rebuilt = true;  // a parent link changed: its old chain is gone from the list
         }
-        syncedChanges = Transform::changeCount();
+        if (rebuilt || !listed) {
+            for (auto& [id, ep] : watched) syncEntry(*ep, always);
+            return;
+        }
+        // Only what the moved objects reach, in id order like the whole walk (Bullet's broadphase
+        // must see the same updates in the same order).
+        touched.clear();
+        for (const Object* o : moved) {
+            if (auto it = reach.find(o); it != reach.end()) touched.insert(touched.end(), it->second.begin(), it->second.end());
+        }
+        auto byId = [](const Entry* a, const Entry* b) { return a->id < b->id; };
+        std::sort(touched.begin(), touched.end(), byId);
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (Entry* e : touched) syncEntry(*e, always);
+        // Kinematic bodies nothing moved stand still.
+        for (auto& [id, ep] : bodies) {
+            btRigidBody* rb = ep->rigid();
+            if (!rb || !ep->body->isKinematic) continue;
+            if (std::binary_search(touched.begin(), touched.end(), ep, byId)) continue;
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
+
+    void syncEntry(Entry& e, bool always) {
+        const float dt = lastDt;
+        Object& o = *e.object;
+        if (o.layer() != e.layer) {
+            removeFromWorld(e);
+            e.layer = o.layer();
+            addToWorld(e);
+        }
+        std::uint64_t s = poseStamp(o);
+        btRigidBody* rb = e.rigid();
+        bool kinematic = rb && e.body->isKinematic;
+        if (s == e.stamp) {
+            if (kinematic) {
+                rb->setLinearVelocity(btVector3(0, 0, 0));
+                rb->setAngularVelocity(btVector3(0, 0, 0));
+            }
+            return;
+        }
+        e.stamp = s;
+        if (!poseFinite(o)) {
+            logf(LogLevel::Warning, "physics: refused a non-finite pose of '{}'", o.name());
+            if (rb && !kinematic) writeBack(e);
+            return;
+        }
+        if (!rb) {
+            e.co->setWorldTransform(poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.shapeOffset)));
+            if (e.inWorld) world.updateSingleAabb(e.co.get());
+            return;
+        }
+        btTransform t = poseOf(o) * btTransform(btQuaternion::getIdentity(), bt(e.body->centerOfMass));
+        if (kinematic) {
+            glm::vec3 p = o.transform().position();
+            quat::Quat q = o.transform().rotation();
+            rb->setLinearVelocity(bt((p - e.lastPosition) / dt));
+            quat::Quat dq = q * glm::inverse(e.lastRotation);
+            if (dq.w < 0) dq = -dq;
+            float angle = 2.0f * std::acos(std::clamp(dq.w, -1.0f, 1.0f));
+            glm::vec3 axis(dq.x, dq.y, dq.z);
+            float len = glm::length(axis);
+            rb->setAngularVelocity(len > 1e-6f ? bt(axis / len * (angle / dt)) : btVector3(0, 0, 0));
+            e.lastPosition = p;
+            e.lastRotation = q;
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        }
+        rb->setWorldTransform(t);
+        if (!kinematic) rb->setInterpolationWorldTransform(t);
+        rb->activate();
+        // The step refreshes the bounds of moving bodies itself; a cast before it needs them now.
+        if (!always && e.inWorld) world.updateSingleAabb(rb);
     }
 
     void writeBack(Entry& e) {

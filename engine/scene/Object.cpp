@@ -16,8 +16,19 @@ void Object::setLayer(int layer) {
         logf(LogLevel::Warning, "object '{}': layer {} is outside 0..31, kept {}", m_name, layer, m_layer);
         return;
     }
-    if (m_layer != layer) Transform::noteChange();
+    if (m_layer != layer) noteMoved();
     m_layer = layer;
+}
+
+void Object::noteMoved() {
+    if (m_movedMark == m_scene.m_moveEpoch) return;
+    m_movedMark = m_scene.m_moveEpoch;
+    // Nobody took the list for a long while: say so rather than grow without end.
+    if (m_scene.m_moved.size() >= Scene::kMovedListMax) {
+        m_scene.m_movedOverflow = true;
+        return;
+    }
+    m_scene.m_moved.push_back(this);
 }
 
 bool Object::activeInHierarchy() const {
@@ -57,7 +68,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
     glm::vec3 worldScale = m_transform.lossyScale();
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
-    Transform::noteChange();
+    noteMoved();
+    ++m_scene.m_hierarchyVersion;
     if (parent) parent->m_children.push_back(this);
     if (keepWorld) {
         m_transform.setPosition(worldPos);

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,9 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
+    // Lists the object with its scene as moved (Scene::takeMoved); its transform calls it.
+    void noteMoved();
+
 private:
     friend class Scene;
     friend class Component;
@@ -125,6 +129,7 @@ private:
     bool m_static = false;
     bool m_activeSelf = true;
     bool m_destroyPending = false;
+    std::uint64_t m_movedMark = 0;  // the scene's move epoch it was last listed in
     Transform m_transform;
     Object* m_parent = nullptr;
     std::vector<Object*> m_children;

@@ -70,6 +70,15 @@ void Scene::refreshComponent(Component& c) {
 
 void Scene::onParentChanged(Object&) {}
 
+bool Scene::takeMoved(std::vector<Object*>& out) {
+    out.clear();
+    out.swap(m_moved);
+    ++m_moveEpoch;
+    const bool complete = !m_movedOverflow;
+    m_movedOverflow = false;
+    return complete;
+}
+
 void Scene::destroy(Object& object) {
     if (object.m_destroyPending) return;
     markDestroyed(object);
@@ -140,6 +149,7 @@ void Scene::flushDestroyed() {
         for (Object* o : objs) {
             if (o->m_parent && !o->m_parent->m_destroyPending) std::erase(o->m_parent->m_children, o);
         }
+        std::erase_if(m_moved, [](const Object* o) { return o->m_destroyPending; });
         std::erase_if(m_objects, [](const std::unique_ptr<Object>& o) { return o->m_destroyPending; });
     }
 }
@@ -291,6 +301,7 @@ void Scene::teardown() {
     }
     flushDestroyed();
     m_objects.clear();
+    m_moved.clear();
     m_components.clear();
     ++m_componentsVersion;
     ++m_passVersion;

@@ -68,6 +68,14 @@ public:
         return out;
     }
 
+    // Objects whose transform, parent link or layer changed since the last call, each once, in
+    // the order of their first change (a moved parent is listed, not its children). False when
+    // there were too many to list: treat every object as moved then.
+    bool takeMoved(std::vector<Object*>& out);
+    // Bumped on every change of a parent link.
+    std::uint64_t hierarchyVersion() const { return m_hierarchyVersion; }
+    static constexpr size_t kMovedListMax = 1 << 16;
+
     // Per-scene systems, looked up by type.
     template <class T>
     T* system() const {
@@ -158,6 +166,10 @@ private:
     std::uint64_t m_passVersion = 0;                 // bumped when components come or go or turn out idle
     std::uint64_t m_freedCount = 0;                  // bumped whenever components are freed
     Pass m_fixedPass, m_updatePass, m_latePass, m_guiPass;
+    std::vector<Object*> m_moved;
+    std::uint64_t m_moveEpoch = 1;
+    bool m_movedOverflow = false;
+    std::uint64_t m_hierarchyVersion = 0;
     mutable std::uint64_t m_typeCacheVersion = 0;
     mutable std::unordered_map<std::type_index, std::vector<TypedComponent>> m_typeCache;
     std::vector<Component*> m_pendingStart;

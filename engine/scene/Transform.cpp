@@ -24,7 +24,7 @@ void Transform::setLocalPosition(const glm::vec3& p) {
     }
     m_localPosition = p;
     ++m_version;
-    ++s_changes;
+    m_owner.noteMoved();
 }
 
 void Transform::setLocalRotation(const quat::Quat& q) {
@@ -34,7 +34,7 @@ void Transform::setLocalRotation(const quat::Quat& q) {
     }
     m_localRotation = quat::normalizedOrIdentity(q);
     ++m_version;
-    ++s_changes;
+    m_owner.noteMoved();
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {
@@ -44,7 +44,7 @@ void Transform::setLocalScale(const glm::vec3& s) {
     }
     m_localScale = s;
     ++m_version;
-    ++s_changes;
+    m_owner.noteMoved();
 }
 
 glm::mat4 Transform::localMatrix() const {

@@ -59,11 +59,8 @@ public:
 
     Object& object() const { return m_owner; }
     // Bumped on every change to this transform; a cache of the world matrix also checks parents.
+    // Every change is also listed with the scene (Scene::takeMoved).
     unsigned version() const { return m_version; }
-    // Bumped on every change to any transform, parent link or layer: a cache over many objects
-    // (the physics world's poses) skips its walk while this stands still.
-    static std::uint64_t changeCount() { return s_changes; }
-    static void noteChange() { ++s_changes; }
 
 private:
     Object& m_owner;
@@ -71,7 +68,6 @@ private:
     quat::Quat m_localRotation = quat::identity();
     glm::vec3 m_localScale{1.0f};
     unsigned m_version = 0;
-    static inline std::uint64_t s_changes = 0;
 };
 
 }  // namespace engine

@@ -184,7 +184,8 @@ TEST(PhysicsWorld, CastsBetweenStepsSeeEveryMoveSinceTheLastCast) {
     engine::Object& carrier = f.scene().createObject("Carrier");
     engine::Object& box = f.addStatic("Box", ColliderDef::box({1, 1, 1}), {20, 0, 0});
     box.setParent(&carrier, true);
-    engine::Object& elsewhere = f.scene().createObject("Elsewhere");
+    engine::Object& root = f.scene().createObject("Root");
+    engine::Object& elsewhere = f.scene().createObject("Elsewhere", &root);
     elsewhere.transform().setPosition({0, 0, 40});
     f.step();
     auto hitAt = [&f](glm::vec3 from) {
@@ -200,8 +201,10 @@ TEST(PhysicsWorld, CastsBetweenStepsSeeEveryMoveSinceTheLastCast) {
     EXPECT_EQ(hitAt({20, 0, 5}), "Box") << "moved with its parent";
     box.setParent(&elsewhere, false);
     EXPECT_EQ(hitAt({20, 0, 40}), "Box") << "moved by a new parent";
+    root.transform().setPosition({0, 0, 30});
+    EXPECT_EQ(hitAt({20, 0, 70}), "Box") << "moved by its parent's parent";
     box.setLayer(5);
-    EXPECT_EQ(hitAt({20, 0, 40}), "-") << "on a layer the ray ignores";
+    EXPECT_EQ(hitAt({20, 0, 70}), "-") << "on a layer the ray ignores";
     EXPECT_EQ(hitAt({0, 0, -10}), "Kin") << "casts in a row with nothing moved agree";
 }
 
