@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace content {
 namespace {
@@ -155,7 +156,8 @@ CarBodyShape carBodyShape(const CarBoxes& b, const CarBodyStyle& st, const engin
     return s;
 }
 
-LoftDef carBodyLoft(const CarBodyShape& s, bool far) {
+LoftDef carBodyLoft(const CarBodyShape& s, CarDetail detail) {
+    const bool full = detail == CarDetail::Full, far = detail == CarDetail::Far;
     LoftDef def;
     def.back = -halfLength(s);
     def.front = halfLength(s);
@@ -171,26 +173,34 @@ LoftDef carBodyLoft(const CarBodyShape& s, bool far) {
     };
     def.topRadius = s.topRadius;
     def.bottomRadius = 0.04f;
-    def.endRadius = 0.07f;
+    // Without rings to round them off, the far form's ends stand square rather than taper.
+    def.endRadius = far ? 0.01f : 0.07f;
     def.narrowingHeight = 0.16f;
-    def.stations = far ? 7 : 26;
-    def.roundness = far ? 0 : 1;
-    def.endRings = far ? 1 : 3;
+    // The far form keeps only the rings the profiles bend at: ends, glass and arches.
+    def.stations = full ? 26 : far ? 1
+                                   : 7;
+    def.roundness = full ? 1 : far ? -1
+                                   : 0;
+    def.endRings = full ? 3 : far ? 0
+                                  : 1;
+    def.minRingGap = far ? 0.08f : 0.004f;
+    def.surfaceNormals = far;
     def.creases = {s.rearFoot, s.roofBack, s.roofFront, s.screenFoot};
     const float r = archRadius(s);
     for (float axle : {s.frontAxle, s.rearAxle}) {
         def.creases.push_back(axle - r - kArchWall);
         def.creases.push_back(axle + r + kArchWall);
-        const int steps = far ? 1 : 4;
+        const int steps = full ? 4 : far ? 0
+                                         : 1;
         for (int k = -steps; k <= steps; ++k) def.creases.push_back(axle + r * std::sin(1.5f * k / (steps + 0.5f)));
     }
     return def;
 }
 
-MeshPtr carBodyMesh(const CarBodyShape& s, bool far) {
-    const LoftDef def = carBodyLoft(s, far);
+MeshPtr carBodyMesh(const CarBodyShape& s, CarDetail detail) {
+    const LoftDef def = carBodyLoft(s, detail);
     // The layout is the body's box; both forms share the full form's box, so a painted file fits both.
-    const engine::render::Bounds box = LoftMesh::build(carBodyLoft(s, false))->bounds();
+    const engine::render::Bounds box = LoftMesh::build(carBodyLoft(s))->bounds();
     const BodyLayout layout = bodyLayout(box.max - box.min);
     const glm::vec3 centre = box.center();
     return LoftMesh::build(def, [layout, centre](engine::render::LoftFace face, const glm::vec3& p) {
@@ -198,8 +208,8 @@ MeshPtr carBodyMesh(const CarBodyShape& s, bool far) {
     });
 }
 
-MeshPtr carGlassMesh(const CarBodyShape& s, bool far) {
-    const LoftDef def = carBodyLoft(s, far);
+MeshPtr carGlassMesh(const CarBodyShape& s, CarDetail detail) {
+    const LoftDef def = carBodyLoft(s, detail);
     std::vector<MeshPtr> parts;
     parts.push_back(LoftMesh::panel(def, s.roofFront + 0.05f, s.screenFoot - 0.03f, -0.25f, 0.25f, kGlassLift));
     const float rearFrom = s.rear == CarRear::Square ? s.rearFoot + 0.02f : s.rearFoot + 0.05f;
@@ -210,7 +220,7 @@ MeshPtr carGlassMesh(const CarBodyShape& s, bool far) {
     const float pillar = s.roofFront - 0.45f * (s.roofFront - s.roofBack);
     for (const float side : {1.0f, -1.0f}) {
         const float a0 = side > 0.0f ? 0.33f : -0.52f, a1 = side > 0.0f ? 0.52f : -0.33f;
-        if (s.fourDoors && !far) {
+        if (s.fourDoors && detail == CarDetail::Full) {
             parts.push_back(LoftMesh::panel(def, back, pillar - 0.05f, a0, a1, kGlassLift));
             parts.push_back(LoftMesh::panel(def, pillar + 0.05f, front, a0, a1, kGlassLift));
         } else {
@@ -220,8 +230,24 @@ MeshPtr carGlassMesh(const CarBodyShape& s, bool far) {
     return merged(parts);
 }
 
-MeshPtr carTrimMesh(const CarBodyShape& s, bool far) {
+MeshPtr carTrimMesh(const CarBodyShape& s, CarDetail detail) {
+    const bool far = detail != CarDetail::Full;
     const LoftDef def = carBodyLoft(s);
+    auto bar = [&](const glm::vec3& size, float radius) {
+        if (detail != CarDetail::Far) return roundedBar(size, radius, far);
+        auto m = Mesh::create();
+        addPlainBox(*m, glm::vec3(0.0f), size, glm::vec3(1.0f));
+        m->colors.clear();
+        return m;
+    };
+    // A far form's wheel well shows only through the arches: its sides.
+    auto well = [&](const glm::vec3& size) {
+        if (detail != CarDetail::Far) return roundedBar(size, 0.02f, true);
+        auto m = Mesh::create();
+        addPlainBox(*m, glm::vec3(0.0f), size, glm::vec3(1.0f), kFarPlain, true);
+        m->colors.clear();
+        return m;
+    };
     std::vector<MeshPtr> parts;
     const float f = halfLength(s);
     // Bumpers: rounded bars across the ends, their faces flush with the body's ends.
@@ -230,8 +256,8 @@ MeshPtr carTrimMesh(const CarBodyShape& s, bool far) {
         const float depth = 0.14f, height = 0.2f;
         const float width = 2.0f * (front ? s.halfWidth - 0.35f * s.noseTaper : s.halfWidth - 0.35f * s.tailTaper);
         const float z = front ? f - depth * 0.5f + 0.012f : -f + depth * 0.5f - 0.012f;
-        parts.push_back(moved(roundedBar({width, height, depth}, 0.05f, far), {0.0f, s.sill + 0.02f + height * 0.5f, z}));
-        if (front && !far) {
+        parts.push_back(moved(bar({width, height, depth}, 0.05f), {0.0f, s.sill + 0.02f + height * 0.5f, z}));
+        if (front) {
             // The grille between the lamps.
             const float gTop = e.top - 0.05f, gBottom = std::max(s.sill + height + 0.04f, gTop - 0.16f);
             if (gTop > gBottom + 0.04f) {
@@ -244,17 +270,24 @@ MeshPtr carTrimMesh(const CarBodyShape& s, bool far) {
     const float r = archRadius(s);
     for (float axle : {s.frontAxle, s.rearAxle}) {
         const float yTop = s.wheelTopY + r - 0.01f, yBottom = s.sill + 0.01f;
-        parts.push_back(moved(roundedBar({2.0f * inner, yTop - yBottom, 2.0f * r}, 0.02f, true),
-                              {0.0f, 0.5f * (yTop + yBottom), axle}));
+        parts.push_back(moved(well({2.0f * inner, yTop - yBottom, 2.0f * r}), {0.0f, 0.5f * (yTop + yBottom), axle}));
     }
-    if (far) return merged(parts);
-    // Mirrors at the windscreen's foot.
+    // Mirrors at the windscreen's foot: from afar they still stand out of the outline.
     const float mz = s.screenFoot - 0.16f;
     const float my = s.shoulder - s.wedge * mz / s.length + 0.08f;
     for (const float side : {1.0f, -1.0f}) {
         const glm::vec3 at = LoftMesh::point(def, mz, side * LoftMesh::kShoulder);
-        parts.push_back(moved(roundedBar({0.2f, 0.12f, 0.09f}, 0.035f), {at.x + side * 0.09f, my, mz}));
+        const glm::vec3 size{0.2f, 0.12f, 0.09f};
+        if (detail == CarDetail::Full) {
+            parts.push_back(moved(roundedBar(size, 0.035f), {at.x + side * 0.09f, my, mz}));
+        } else if (detail == CarDetail::Far) {
+            auto m = Mesh::create();
+            addPlainBox(*m, {at.x + side * 0.09f, my, mz}, size, glm::vec3(1.0f), kFarPlain, true);
+            m->colors.clear();
+            parts.push_back(m);
+        }
     }
+    if (far) return merged(parts);
     // Door lines: thin dark seams down the flanks.
     const CarDoors doors = carDoors(s);
     std::vector<float> seams{doors.front, doors.pillar};
@@ -307,6 +340,76 @@ MeshPtr carPlateMesh(const CarBodyShape& s, bool front) {
         // Seen from ahead, +x is on the left: the picture is turned so its text reads.
         for (glm::vec2& uv : m->uvs) uv.x = 1.0f - uv.x;
     }
+    return m;
+}
+
+void addPlainBox(Mesh& m, const glm::vec3& at, const glm::vec3& size, const glm::vec3& colour, float alpha, bool sidesOnly) {
+    const size_t from = m.indices.size();
+    m.append(*Mesh::cube(), glm::scale(glm::translate(glm::mat4(1.0f), at), size), glm::vec4(colour, alpha));
+    if (!sidesOnly) return;
+    std::vector<std::uint32_t> kept(m.indices.begin(), m.indices.begin() + static_cast<std::ptrdiff_t>(from));
+    for (size_t i = from; i + 2 < m.indices.size(); i += 3) {
+        if (std::fabs(m.normals[m.indices[i]].y) > 0.5f) continue;
+        kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    }
+    m.indices = std::move(kept);
+}
+
+MeshPtr carFarForm(const CarBodyShape& s, float wheelCentreY, const CarFarColours& colours) {
+    auto m = Mesh::create();
+    const glm::mat4 id(1.0f);
+    m->append(*carBodyMesh(s, CarDetail::Far), id, glm::vec4(1.0f));
+    auto plain = [&](const MeshPtr& part, const glm::vec3& colour, float alpha = kFarPlain) {
+        m->append(*part, id, glm::vec4(colour, alpha));
+    };
+    plain(carGlassMesh(s, CarDetail::Far), colours.glass);
+    plain(carTrimMesh(s, CarDetail::Far), colours.trim);
+    plain(carLampMesh(s, CarLamp::Head), colours.head, kFarGlowing);
+    plain(carLampMesh(s, CarLamp::Tail), colours.tail, kFarGlowing);
+    plain(carPlateMesh(s, true), colours.plate);
+    plain(carPlateMesh(s, false), colours.plate);
+    // Wheels: an eight-sided tread and an outer face shaded from the hub out to the tyre, which
+    // from afar reads as rim and sidewall. The tread's faces that look up (into the dark well, under
+    // the body) or straight down are left out.
+    constexpr int kSides = 8;
+    constexpr bool kTreadFace[kSides] = {true, false, false, false, true, true, false, true};
+    // The octagon a little outside the tyre's circle, so it covers as much of the picture.
+    const float hx = s.tyreWidth * 0.5f, r = s.tyreRadius * 1.05f;
+    const glm::vec4 tyre(colours.tyre, kFarPlain), hub(colours.hub, kFarPlain);
+    auto vertex = [&](const glm::vec3& p, const glm::vec3& n, const glm::vec4& c) {
+        m->positions.push_back(p);
+        m->normals.push_back(n);
+        m->uvs.push_back(glm::vec2(0.0f));
+        m->colors.push_back(c);
+        return static_cast<std::uint32_t>(m->positions.size() - 1);
+    };
+    for (const float axle : {s.frontAxle, s.rearAxle}) {
+        for (const float side : {-1.0f, 1.0f}) {
+            const glm::vec3 c{side * s.track * 0.5f, wheelCentreY, axle};
+            const std::uint32_t centre = vertex(c + glm::vec3(side * hx, 0.0f, 0.0f), {side, 0.0f, 0.0f}, hub);
+            for (int i = 0; i < kSides; ++i) {
+                // Face i looks i eighths of a turn up from straight ahead (+z towards +y).
+                const float a0 = 6.2831853f * (static_cast<float>(i) - 0.5f) / kSides;
+                const float a1 = 6.2831853f * (static_cast<float>(i) + 0.5f) / kSides;
+                const glm::vec3 d0{0.0f, std::sin(a0), std::cos(a0)}, d1{0.0f, std::sin(a1), std::cos(a1)};
+                if (kTreadFace[i]) {
+                    const std::uint32_t a = vertex(c + glm::vec3(-hx, 0.0f, 0.0f) + d0 * r, d0, tyre);
+                    const std::uint32_t b = vertex(c + glm::vec3(hx, 0.0f, 0.0f) + d0 * r, d0, tyre);
+                    const std::uint32_t e = vertex(c + glm::vec3(hx, 0.0f, 0.0f) + d1 * r, d1, tyre);
+                    const std::uint32_t f = vertex(c + glm::vec3(-hx, 0.0f, 0.0f) + d1 * r, d1, tyre);
+                    m->indices.insert(m->indices.end(), {a, b, e, a, e, f});
+                }
+                const std::uint32_t q0 = vertex(c + glm::vec3(side * hx, 0.0f, 0.0f) + d0 * r, {side, 0.0f, 0.0f}, tyre);
+                const std::uint32_t q1 = vertex(c + glm::vec3(side * hx, 0.0f, 0.0f) + d1 * r, {side, 0.0f, 0.0f}, tyre);
+                if (side > 0.0f) {
+                    m->indices.insert(m->indices.end(), {centre, q1, q0});
+                } else {
+                    m->indices.insert(m->indices.end(), {centre, q0, q1});
+                }
+            }
+        }
+    }
+    m->markChanged();
     return m;
 }
 

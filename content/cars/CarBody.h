@@ -65,16 +65,39 @@ struct CarBoxes {
 CarBodyShape carBodyShape(const CarBoxes& b, const CarBodyStyle& st, const engine::vehicle::WheelDef& front, float rearAxle,
                           float tyreWidth);
 
-// The loft of the painted body; far = the coarse form.
-engine::render::LoftDef carBodyLoft(const CarBodyShape& s, bool far = false);
+// How finely a body is built: the police cars' own form, the coarse one the traffic drives with
+// (a few hundred triangles), and the far form seen past the switching distance (about two hundred).
+enum class CarDetail { Full,
+                       Coarse,
+                       Far };
+
+// The loft of the painted body.
+engine::render::LoftDef carBodyLoft(const CarBodyShape& s, CarDetail detail = CarDetail::Full);
 float archRadius(const CarBodyShape& s);
 
-// The body's triangle mesh laid out on the paintable texture (see BodyUnwrap.h).
-engine::render::MeshPtr carBodyMesh(const CarBodyShape& s, bool far = false);
+// The body's triangle mesh laid out on the paintable texture (see BodyUnwrap.h); every form on the
+// full form's layout, so a painted body shows on each.
+engine::render::MeshPtr carBodyMesh(const CarBodyShape& s, CarDetail detail = CarDetail::Full);
 // The glass (windscreen, side and rear windows) on the body, one mesh.
-engine::render::MeshPtr carGlassMesh(const CarBodyShape& s, bool far = false);
-// Bumpers, grille, wheel wells, mirrors and door lines, one dark mesh.
-engine::render::MeshPtr carTrimMesh(const CarBodyShape& s, bool far = false);
+engine::render::MeshPtr carGlassMesh(const CarBodyShape& s, CarDetail detail = CarDetail::Full);
+// Bumpers, grille, wheel wells, mirrors and door lines, one dark mesh (the far form: bumpers and
+// wells alone).
+engine::render::MeshPtr carTrimMesh(const CarBodyShape& s, CarDetail detail = CarDetail::Full);
+// The plain parts' colours of a far form.
+struct CarFarColours {
+    glm::vec3 glass, trim, head, tail, plate, tyre, hub;
+};
+// The far form as one mesh for one draw: the far body in white with vertex alpha 1 (it shows the
+// body's texture), the plain parts in their colours: glass, bumpers and wells, plates, and four
+// eight-sided wheels at rest with their centres at wheelCentreY; the head and tail lamps glowing.
+// Drawn with a material that has vertexColor and vertexAlphaMasksTexture.
+engine::render::MeshPtr carFarForm(const CarBodyShape& s, float wheelCentreY, const CarFarColours& colours);
+// The vertex alphas of a far form's plain parts: lit, or glowing like a lamp.
+constexpr float kFarPlain = 0.0f, kFarGlowing = 0.5f;
+// A plain box (size along x, y, z, centred at `at`) added to a mesh in one colour with a far form's
+// plain alpha; sidesOnly leaves out its top and bottom.
+void addPlainBox(engine::render::Mesh& m, const glm::vec3& at, const glm::vec3& size, const glm::vec3& colour,
+                 float alpha = kFarPlain, bool sidesOnly = false);
 // Lamps as flat lenses a few mm proud of the nose and tail.
 enum class CarLamp { Head,
                      Tail,

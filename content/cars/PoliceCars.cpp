@@ -253,16 +253,27 @@ engine::render::TexturePtr plateTexture(const std::string& text) {
 
 }  // namespace
 
-PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n) {
+PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n, bool farOnly) {
     const CarSpec& c = carEntry(n);
     const CarBodyShape shape = policeCarShape(n);
     // Meshes and stock pictures are made once per car and shared by every copy of it; the
     // material is each copy's own, so painting one car never repaints another.
     struct Meshes {
-        engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack;
-        engine::render::MeshPtr bodyFar, glassFar, trimFar;
+        engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack, bar, lens, far;
         engine::render::TexturePtr stock, plate;
     };
+    // The beacons: a bar across the roof, or a red and a blue light at its corners.
+    const float barZ = c.cabinShiftZ;
+    const float roofY = carRoofAt(shape, barZ);
+    const float barWidth = shape.roofHalfWidth * 2.0f * (c.wideBar ? 0.86f : 0.62f);
+    const glm::vec3 barAt{0.0f, roofY + 0.035f, barZ};
+    const glm::vec3 lensSize{barWidth * 0.5f - 0.05f, 0.09f, 0.24f};
+    auto lensAt = [&](int k) {
+        const float side = k == 0 ? -1.0f : 1.0f;
+        return glm::vec3(side * (lensSize.x * 0.5f + 0.025f), roofY + 0.07f + lensSize.y * 0.5f - 0.01f, barZ);
+    };
+    const glm::vec4 red{1.0f, 0.1f, 0.1f, 1.0f}, blue{0.1f, 0.3f, 1.0f, 1.0f};
+    const glm::vec4 darkColour{0.05f, 0.05f, 0.055f, 1.0f};
     static Meshes made[kPoliceCarCount];
     const auto slot = static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1);
     Meshes& m = made[slot];
@@ -270,9 +281,15 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         m.body = carBodyMesh(shape);
         m.glass = carGlassMesh(shape);
         m.trim = carTrimMesh(shape);
-        m.bodyFar = carBodyMesh(shape, true);
-        m.glassFar = carGlassMesh(shape, true);
-        m.trimFar = carTrimMesh(shape, true);
+        m.bar = roundedBar({barWidth, 0.07f, 0.3f}, 0.03f);
+        m.lens = roundedBar(lensSize, 0.035f);
+        // The far form: everything above in one mesh and one draw, wheels and light bar included.
+        const engine::vehicle::WheelDef& wheel = policeCarDef(n).wheels[0];
+        m.far = carFarForm(shape, wheel.attach.y - wheel.restLength,
+                           {{0.15f, 0.17f, 0.21f}, glm::vec3(darkColour), {1.0f, 0.97f, 0.85f}, {0.55f, 0.03f, 0.03f}, {0.93f, 0.93f, 0.9f}, {0.07f, 0.07f, 0.08f}, {0.5f, 0.52f, 0.55f}});
+        // The light bar as its two lenses (the bar under them is too thin to see from afar).
+        for (int k = 0; k < 2; ++k) addPlainBox(*m.far, lensAt(k), lensSize, glm::vec3(k == 0 ? red : blue), kFarGlowing);
+        m.far->markChanged();
         m.head = carLampMesh(shape, CarLamp::Head);
         m.tail = carLampMesh(shape, CarLamp::Tail);
         m.reverse = carLampMesh(shape, CarLamp::Reverse);
@@ -284,12 +301,16 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     auto paint = Material::create();
     paint->texture = m.stock;
     paint->specular = 0.6f;
+    // The far form's plain parts ride on the paint in the same draw (the near body has no vertex
+    // colours, so it shows the texture alone).
+    paint->vertexColor = true;
+    paint->vertexAlphaMasksTexture = true;
     // Dark glass that shows the sky and the street; the quality level sets its strength.
     auto glass = Material::create({0.03f, 0.035f, 0.05f, 1.0f});
     glass->specular = 0.35f;
     glass->reflection = glassReflectionCube();
     glass->reflectionStrength = 0.45f;
-    auto dark = Material::create({0.05f, 0.05f, 0.055f, 1.0f});
+    auto dark = Material::create(darkColour);
     dark->specular = 0.15f;
     auto lamp = [](const glm::vec4& colour) {
         auto l = Material::create(colour);
@@ -301,45 +322,36 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         o.addComponent<MeshRenderer>(mesh, std::move(mat));
         return o;
     };
-    // Past kPoliceFarForm the body, glass and trim give way to their far forms (the same paint).
-    auto near = [](engine::Object& o) {
-        o.getComponent<MeshRenderer>()->drawTo = kPoliceFarForm;
-        return &o;
-    };
-    auto far = [](engine::Object& o) { o.getComponent<MeshRenderer>()->drawFrom = kPoliceFarForm; };
     PoliceCarLook look;
-    look.body = near(draw("Body", m.body, paint));
+    look.paint = paint;
+    look.far = &draw(kFarFormName, m.far, paint);
+    if (farOnly) return look;
+    look.far->getComponent<MeshRenderer>()->drawFrom = kPoliceFarForm;
+    // Past kPoliceFarForm every part of the car gives way to the far form, in the same paint.
+    auto near = [](engine::Object& o) -> engine::Object& {
+        o.getComponent<MeshRenderer>()->drawTo = kPoliceFarForm;
+        return o;
+    };
+    look.body = &near(draw("Body", m.body, paint));
     near(draw("Cabin", m.glass, glass));
     near(draw("Trim", m.trim, dark));
-    far(draw("BodyFar", m.bodyFar, paint));
-    far(draw("CabinFar", m.glassFar, glass));
-    far(draw("TrimFar", m.trimFar, dark));
-    draw("HeadLamps", m.head, lamp({1.0f, 0.97f, 0.85f, 1.0f}));
+    near(draw("HeadLamps", m.head, lamp({1.0f, 0.97f, 0.85f, 1.0f})));
     look.tailLamps = lamp({0.55f, 0.03f, 0.03f, 1.0f});
     look.reverseLamps = lamp({0.35f, 0.35f, 0.36f, 1.0f});
-    draw("TailLamps", m.tail, look.tailLamps);
-    draw("ReverseLamps", m.reverse, look.reverseLamps);
+    near(draw("TailLamps", m.tail, look.tailLamps));
+    near(draw("ReverseLamps", m.reverse, look.reverseLamps));
     auto plate = Material::create();
     plate->texture = m.plate;
     plate->specular = 0.2f;
-    draw("PlateFront", m.plateFront, plate);
-    draw("PlateBack", m.plateBack, plate);
+    near(draw("PlateFront", m.plateFront, plate));
+    near(draw("PlateBack", m.plateBack, plate));
 
-    // The beacons: a bar across the roof, or a red and a blue light at its corners.
-    const float barZ = c.cabinShiftZ;
-    const float roofY = carRoofAt(shape, barZ);
-    const float barWidth = shape.roofHalfWidth * 2.0f * (c.wideBar ? 0.86f : 0.62f);
-    engine::Object& bar = draw("LightBar", roundedBar({barWidth, 0.07f, 0.3f}, 0.03f), dark);
-    bar.transform().setLocalPosition({0.0f, roofY + 0.035f, barZ});
-    const glm::vec3 lensSize{barWidth * 0.5f - 0.05f, 0.09f, 0.24f};
+    near(draw("LightBar", m.bar, dark)).transform().setLocalPosition(barAt);
     for (int k = 0; k < 2; ++k) {
-        const float side = k == 0 ? -1.0f : 1.0f;
-        engine::Object& b = draw(k == 0 ? "Beacon1" : "Beacon2", roundedBar(lensSize, 0.035f),
-                                 lamp(k == 0 ? glm::vec4(1.0f, 0.1f, 0.1f, 1.0f) : glm::vec4(0.1f, 0.3f, 1.0f, 1.0f)));
-        b.transform().setLocalPosition({side * (lensSize.x * 0.5f + 0.025f), roofY + 0.07f + lensSize.y * 0.5f - 0.01f, barZ});
+        engine::Object& b = near(draw(k == 0 ? "Beacon1" : "Beacon2", m.lens, lamp(k == 0 ? red : blue)));
+        b.transform().setLocalPosition(lensAt(k));
         (k == 0 ? look.beacon1 : look.beacon2) = &b;
     }
-    look.paint = paint;
     return look;
 }
 
@@ -443,6 +455,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
                                                 {0.0f, 0.4f + c.bodyHeight + c.cabinHeight / 2.0f, c.cabinShiftZ}));
 
     auto& vehicle = car.addComponent<engine::vehicle::WheeledVehicle>(policeCarDef(n));
+    vehicle.wheelModelsDrawTo = kPoliceFarForm;
 
     // Everything drawn hangs under "Visual", which the smoothing moves between physics poses.
     engine::Object& visual = scene.createObject(CarBodySmoothing::kVisual, &car);
@@ -481,7 +494,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
         model.transform().setLocalPosition(w.attach - glm::vec3(0.0f, w.restLength, 0.0f));
         engine::Object& rim = scene.createObject("Rim", &model);
         rim.transform().setLocalScale({kPoliceTyreWidth, w.radius * 2.0f, w.radius * 2.0f});
-        rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre);
+        rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre).drawTo = kPoliceFarForm;
     }
 
     // The car's voice and what it leaves behind: smoke, marks and the flame from its twin pipes.
@@ -513,11 +526,24 @@ engine::Object& buildRecordedCar(engine::Scene& scene, int n, bool ghost) {
     const engine::vehicle::VehicleDef def = policeCarDef(n);
     engine::Scene::Batch batch(scene);
     engine::Object& root = scene.createObject(ghost ? "GhostCar" : "ReplayCar");
-    const PoliceCarLook look = buildPoliceCarLook(scene, root, n);
-    if (!ghost) {
-        addGyrophare(scene, *look.beacon1, true, false);
-        addGyrophare(scene, *look.beacon2, false, true);
+    if (ghost) {
+        // The far form at every distance, as one see-through draw of a few hundred triangles with
+        // its own material (the ghost must never tint the player's car): beside the player's car
+        // it reads as the car, and costs the frame next to nothing. Its wheels stand still.
+        const PoliceCarLook look = buildPoliceCarLook(scene, root, n, true);
+        MeshRenderer* r = look.far->getComponent<MeshRenderer>();
+        auto m = std::make_shared<Material>(*r->material);
+        m->transparent = true;
+        m->color = glm::vec4(glm::mix(glm::vec3(m->color), glm::vec3(0.55f, 0.8f, 1.0f), 0.35f), 0.38f);
+        m->reflection = nullptr;
+        m->reflectionStrength = 0.0f;
+        m->castsShadows = false;
+        r->material = std::move(m);
+        return root;
     }
+    const PoliceCarLook look = buildPoliceCarLook(scene, root, n);
+    addGyrophare(scene, *look.beacon1, true, false);
+    addGyrophare(scene, *look.beacon2, false, true);
     auto tyre = Material::create({0.05f, 0.05f, 0.05f, 1.0f});
     for (size_t i = 0; i < def.wheels.size() && i < 4; ++i) {
         const auto& w = def.wheels[i];
@@ -526,8 +552,8 @@ engine::Object& buildRecordedCar(engine::Scene& scene, int n, bool ghost) {
         engine::Object& hub = scene.createObject("Hub", &rest);
         engine::Object& rim = scene.createObject("Rim", &hub);
         rim.transform().setLocalScale({kPoliceTyreWidth, w.radius * 2.0f, w.radius * 2.0f});
-        rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre);
-        if (ghost || w.front) continue;
+        rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre).drawTo = kPoliceFarForm;
+        if (w.front) continue;
         // Tyre smoke where the rear tyre meets the road; the replay turns it on as recorded.
         engine::Object& smoke = scene.createObject("Smoke", &rest);
         smoke.transform().setLocalPosition({0.0f, -w.radius + 0.2f, 0.0f});
@@ -545,18 +571,6 @@ engine::Object& buildRecordedCar(engine::Scene& scene, int n, bool ghost) {
         e.gravity = {0.0f, 1.6f, 0.0f};
         e.drag = 1.4f;
         e.seed = static_cast<std::uint32_t>(211 + i);
-    }
-    if (ghost) {
-        // Every surface its own see-through copy: the ghost must never tint the player's car.
-        for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>(true)) {
-            if (!r->material) continue;
-            auto m = std::make_shared<Material>(*r->material);
-            m->transparent = true;
-            m->color = glm::vec4(glm::mix(glm::vec3(m->color), glm::vec3(0.55f, 0.8f, 1.0f), 0.35f), 0.38f);
-            m->reflection = nullptr;
-            m->reflectionStrength = 0.0f;
-            r->material = std::move(m);
-        }
     }
     return root;
 }

@@ -23,8 +23,10 @@ constexpr int kPoliceCarCount = 10;
 // Tyre width along the axle, m: the city car's tyres and the garage's tyre models.
 constexpr float kPoliceTyreWidth = 0.24f;
 
-// m from the camera past which a police car shows its far form (a few hundred triangles).
+// m from the camera past which a police car shows its far form (a few hundred triangles, one draw).
 constexpr float kPoliceFarForm = 45.0f;
+// The far form's object under the car's looks.
+constexpr const char* kFarFormName = "FarForm";
 
 void registerPoliceCars(engine::Engine& engine);
 
@@ -50,16 +52,19 @@ struct PoliceCarLook {
     engine::Object* body = nullptr;
     engine::Object* beacon1 = nullptr;  // red
     engine::Object* beacon2 = nullptr;  // blue
+    engine::Object* far = nullptr;      // the far form, wheels and light bar included
     engine::render::MaterialPtr paint;  // the body's own material, the paintable one
     engine::render::MaterialPtr tailLamps, reverseLamps;
 };
-PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& parent, int n);
+// farOnly: the far form alone, drawn at every distance (no body, beacons or lamps are made).
+PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& parent, int n, bool farOnly = false);
 // Car n (1..10, others read as 1) at a pose; the handling preset follows Config.MODE_DRIFT.
 engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& position = glm::vec3(0.0f),
                                float headingDeg = 0.0f);
 // Car n's looks alone, to be moved along a recording ("ghost/CarN", "replayCar/CarN"): no body,
-// collider or controller; wheels "Wheel0".."Wheel3" at rest, each with a "Hub" to lift and turn.
-// The ghost is see-through with no lights or smoke; the replay car has its beacons and rear smoke.
+// collider or controller. The replay car has wheels "Wheel0".."Wheel3" at rest, each with a "Hub"
+// to lift and turn, its beacons and rear smoke; the ghost is the far form alone, see-through, in
+// one draw, with no lights, smoke or moving wheels.
 engine::Object& buildRecordedCar(engine::Scene& scene, int n, bool ghost);
 
 }  // namespace content

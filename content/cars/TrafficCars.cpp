@@ -132,9 +132,9 @@ MeshPtr fullBody(const TrafficModel& c, const glm::vec4& paint) {
     const CarBodyShape s = shapeOf(c);
     auto m = Mesh::create();
     const glm::mat4 id(1.0f);
-    m->append(*carBodyMesh(s, true), id, paint);
-    m->append(*carGlassMesh(s, true), id, kGlass);
-    m->append(*carTrimMesh(s, true), id, kTrim);
+    m->append(*carBodyMesh(s, CarDetail::Coarse), id, paint);
+    m->append(*carGlassMesh(s, CarDetail::Coarse), id, kGlass);
+    m->append(*carTrimMesh(s, CarDetail::Coarse), id, kTrim);
     m->append(*carLampMesh(s, CarLamp::Head), id, kHead);
     m->append(*carLampMesh(s, CarLamp::Tail), id, kTail);
     m->append(*carPlateMesh(s, true), id, kPlate);
@@ -144,15 +144,17 @@ MeshPtr fullBody(const TrafficModel& c, const glm::vec4& paint) {
     return m;
 }
 
-// The far form: the coarse body, its glass and the two axles, nothing else.
+// The far form: the far body, its glass, the two axles and the model's extras (a taxi keeps its
+// sign at any distance), nothing else.
 MeshPtr farBody(const TrafficModel& c, const glm::vec4& paint) {
     const CarBodyShape s = shapeOf(c);
     auto m = Mesh::create();
-    m->append(*carBodyMesh(s, true), glm::mat4(1.0f), paint);
-    m->append(*carGlassMesh(s, true), glm::mat4(1.0f), kGlass);
+    m->append(*carBodyMesh(s, CarDetail::Far), glm::mat4(1.0f), paint);
+    m->append(*carGlassMesh(s, CarDetail::Far), glm::mat4(1.0f), kGlass);
     for (float z : {c.wheelBase / 2, -c.wheelBase / 2}) {
         box(*m, {0, kWheelRadius, z}, {c.track + 0.22f, kWheelRadius * 2.0f, kWheelRadius * 2.0f}, kTyre);
     }
+    extras(*m, c, paint);
     m->markChanged();
     return m;
 }

@@ -125,6 +125,10 @@ std::vector<float> halfRing(int roundness) {
     const std::array<int, 6> fine{2, 3, 2, 3, 1, 2};
     const std::array<int, 6> coarse{1, 1, 1, 1, 1, 1};
     const auto& steps = roundness > 0 ? fine : coarse;
+    if (roundness < 0) {
+        // Eight points round: the corners cut off, the flank still upright below the shoulder.
+        return {0.0f, LoftMesh::kUpperFlank, LoftMesh::kShoulder, LoftMesh::kLowerCorner, 1.0f};
+    }
     std::vector<float> out{0.0f};
     for (size_t p = 0; p < steps.size(); ++p) {
         for (int k = 1; k <= steps[p]; ++k) out.push_back(ends[p] + (ends[p + 1] - ends[p]) * static_cast<float>(k) / steps[p]);
@@ -149,7 +153,7 @@ std::vector<float> stationsOf(const LoftDef& def) {
     std::sort(z.begin(), z.end());
     std::vector<float> out;
     for (float v : z) {
-        if (out.empty() || v - out.back() > 0.004f) out.push_back(v);
+        if (out.empty() || v - out.back() > std::max(def.minRingGap, 0.004f)) out.push_back(v);
     }
     if (out.back() < def.front) out.back() = def.front;
     return out;
@@ -225,7 +229,11 @@ MeshPtr LoftMesh::build(const LoftDef& def, const UvMap& uvMap) {
         const auto index = static_cast<std::uint32_t>(mesh->positions.size());
         mesh->positions.push_back(grid[g]);
         const float len = glm::length(smooth[g]);
-        mesh->normals.push_back(len > 1e-12f ? smooth[g] / len : glm::vec3(0.0f, 1.0f, 0.0f));
+        if (def.surfaceNormals) {
+            mesh->normals.push_back(normal(def, zs[g / rn], ring[g % rn]));
+        } else {
+            mesh->normals.push_back(len > 1e-12f ? smooth[g] / len : glm::vec3(0.0f, 1.0f, 0.0f));
+        }
         mesh->uvs.push_back(uvMap ? uvMap(face, grid[g]) : glm::vec2(0.0f));
         made.emplace(key, index);
         return index;

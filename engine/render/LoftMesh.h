@@ -50,8 +50,12 @@ struct LoftDef {
     float narrowingHeight = 0.15f;
     int stations = 40;           // rings spread evenly along, before the extra ones
     std::vector<float> creases;  // z of kinks in the profiles; each gets a ring of its own
-    int roundness = 1;           // around each section: 1 full detail, 0 a far form of few triangles
+    int roundness = 1;           // around each section: 1 full detail, 0 coarse, -1 fewest (eight points, for a far form)
     int endRings = 3;            // rings that round off each end
+    float minRingGap = 0.004f;   // m; a ring nearer than this to the one behind it is left out
+    // Normals of the smooth surface the rings stand for rather than of their facets, so a form of
+    // few rings shades as a fine one does.
+    bool surfaceNormals = false;
 };
 
 // Which way a part of the surface faces, for laying it out on a texture.

@@ -24,6 +24,10 @@ struct Material {
     glm::vec2 textureScale{1.0f};  // uv tiling
     glm::vec2 textureOffset{0.0f};
     bool vertexColor = false;  // multiply by the mesh's vertex colours
+    // With vertexColor: a vertex alpha of 1 shows the texture, 0 the vertex colour alone (with no
+    // reflection or highlight), 0.5 the vertex colour alone and unlit (a lamp), so painted, plain and glowing
+    // parts of one mesh go in one draw. Vertex alpha then blends nothing.
+    bool vertexAlphaMasksTexture = false;
     bool lit = true;           // sun + ambient; unlit shows the colour as it is
     bool transparent = false;  // alpha-blended, drawn after opaque, back to front, no depth write
     bool doubleSided = false;

@@ -2,7 +2,15 @@
 
 #include "engine/scene/Object.h"
 
+#include <glm/geometric.hpp>
+
 namespace engine::render {
+
+float MeshRenderer::bandDistance(const glm::vec3& eye) const {
+    const Object* root = &object();
+    while (root->parent()) root = root->parent();
+    return glm::length(root->transform().position() - eye);
+}
 
 Bounds MeshRenderer::worldBounds() const {
     if (!mesh) return {};

@@ -20,9 +20,13 @@ public:
     MaterialPtr material;
     bool castShadows = false;  // reserved for blob/plane shadows; no shadow maps
     // Drawn only while the camera is drawFrom m or more and less than drawTo m (0: no limit) from
-    // the object's origin: a detailed form near and a cheap one far, switching at one distance.
+    // the origin of the object's root: a detailed form near and a cheap one far, all the parts of a
+    // thing (a car's wheels and body) switching at one distance.
     float drawFrom = 0.0f, drawTo = 0.0f;
     bool drawnAt(float distance) const { return distance >= drawFrom && (drawTo <= 0.0f || distance < drawTo); }
+    bool banded() const { return drawFrom > 0.0f || drawTo > 0.0f; }
+    // The distance the band is measured at: from eye to the origin of the object's root.
+    float bandDistance(const glm::vec3& eye) const;
 
     // World-space bounds of the mesh at the object's current pose.
     Bounds worldBounds() const;

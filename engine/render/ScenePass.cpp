@@ -41,7 +41,7 @@ bool reachesMap(const ShadowFit& fit, const Bounds& b) {
 }
 
 std::string definesOf(unsigned features) {
-    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG", "SUN_SHADOWS", "SOFT_SHADOWS"};
+    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG", "SUN_SHADOWS", "SOFT_SHADOWS", "PER_VERTEX", "MASKED"};
     std::string d;
     for (unsigned i = 0; i < std::size(kNames); ++i)
         if (features >> i & 1u) d += std::string("#define ") + kNames[i] + "\n";
@@ -95,6 +95,7 @@ unsigned ScenePass::featuresOf(const Material& m, const Bounds* bounds) const {
     if (m.lit) f |= kLit;
     if (m.texture || m.renderTexture) f |= kTexture;
     if (m.vertexColor) f |= kVertexColor;
+    if (m.vertexColor && m.vertexAlphaMasksTexture) f |= kMasked;
     if (m.reflection && m.reflectionStrength > 0.0f) f |= kReflection;
     if (m.lit && m.specular > 0.0f) f |= kSpecular;
     if (m.fog && m_lighting->fog) f |= kFog;
@@ -322,7 +323,7 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
     std::vector<Transparent> transparent;
     for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || !r->material || batches.contains(r)) continue;
-        if (!r->drawnAt(glm::length(r->transform().position() - camPos))) continue;
+        if (r->banded() && !r->drawnAt(r->bandDistance(camPos))) continue;
         Bounds b = r->worldBounds();
         if (!visible(cam, frustum, b, r->object().layer(), camPos)) continue;
         if (r->material->transparent) {

@@ -88,7 +88,8 @@ private:
         kSunShadows = 64,
         kSoftShadows = 128,
         kPerVertex = 256,  // the cheap path's pair of sources, lit at the vertices
-        kFeatureCount = 9
+        kMasked = 512,     // vertex alpha picks texture, plain or glowing colour
+        kFeatureCount = 10
     };
 
     // The features a material's pixels need; bounds says whether the sun's map reaches the draw.

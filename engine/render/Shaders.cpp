@@ -26,7 +26,7 @@ void main() {
 )";
 
 // Built with the defines of the features a draw uses (LIT, TEXTURE, VERTEX_COLOR, REFLECTION,
-// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS): the software rasteriser runs every line of a program on every
+// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS, MASKED): the software rasteriser runs every line of a program on every
 // pixel, branches on uniforms included, so a surface pays only for what it shows.
 const char* const kSurfaceFragment = R"(
 precision highp float;
@@ -105,11 +105,24 @@ vec3 toneMap(vec3 x) {
 #endif
 void main() {
     vec4 c = uColor;
+#ifdef MASKED
+    // Vertex alphas: 1 textured, 0 a plain part in its vertex colour, 0.5 a plain part that glows.
+    float plain = step(vColor.a, 0.75);
+    float glow = plain * step(0.25, vColor.a);
+#endif
 #ifdef TEXTURE
+#ifdef MASKED
+    c *= mix(texture(uTexture, vUv), vec4(1.0), plain);
+#else
     c *= texture(uTexture, vUv);
 #endif
+#endif
 #ifdef VERTEX_COLOR
+#ifdef MASKED
+    c.rgb *= vColor.rgb;
+#else
     c *= vColor;
+#endif
 #endif
 #if defined(LIT) || defined(REFLECTION)
     vec3 n = normalize(vNormal);
@@ -131,14 +144,26 @@ void main() {
 #ifdef SPECULAR
     if (diffuse > 0.0) {
         vec3 h = normalize(toEye - uSunDirection);
+#ifdef MASKED
+        lin += uSunColor * uSpecular * (1.0 - plain) * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
+#else
         lin += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
+#endif
     }
 #endif
+#ifdef MASKED
+    c.rgb = mix(sqrt(toneMap(lin * uExposure)), c.rgb, glow);
+#else
     c.rgb = sqrt(toneMap(lin * uExposure));
+#endif
 #endif
 #ifdef REFLECTION
     vec3 r = reflect(-toEye, n);
+#ifdef MASKED
+    c.rgb = mix(c.rgb, texture(uReflection, r).rgb, uReflectionStrength * (1.0 - plain));
+#else
     c.rgb = mix(c.rgb, texture(uReflection, r).rgb, uReflectionStrength);
+#endif
 #endif
 #ifdef FOG
     float d = length(vWorld - uCameraPosition);
@@ -243,17 +268,38 @@ uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
     vec4 c = uColor;
+#ifdef MASKED
+    // Vertex alphas as on the pixel path: 1 textured, 0 plain, 0.5 plain and glowing.
+    float plain = step(vColor.a, 0.75);
+    float glow = plain * step(0.25, vColor.a);
+#endif
 #ifdef TEXTURE
+#ifdef MASKED
+    c *= mix(texture(uTexture, vUv), vec4(1.0), plain);
+#else
     c *= texture(uTexture, vUv);
 #endif
+#endif
 #ifdef VERTEX_COLOR
+#ifdef MASKED
+    c.rgb *= vColor.rgb;
+#else
     c *= vColor;
 #endif
+#endif
 #ifdef LIT
+#ifdef MASKED
+    c.rgb = mix(min(c.rgb * vLight + vSpecular * (1.0 - plain), vec3(1.0)), c.rgb, glow);
+#else
     c.rgb = min(c.rgb * vLight + vSpecular, vec3(1.0));
 #endif
+#endif
 #ifdef REFLECTION
+#ifdef MASKED
+    c.rgb = mix(c.rgb, texture(uReflection, vReflect).rgb, uReflectionStrength * (1.0 - plain));
+#else
     c.rgb = mix(c.rgb, texture(uReflection, vReflect).rgb, uReflectionStrength);
+#endif
 #endif
 #ifdef FOG
     float f = clamp((length(vFromCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);

@@ -162,7 +162,7 @@ void ShadowMap::render(Scene& scene, const ShadowFit& fit, const ShadowDef& def,
     for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || !r->material || !casts(*r->material) || batches.contains(r)) continue;
         // One form of each caster: a near and a far form both in the map would cast twice.
-        if (!r->drawnAt(std::max(glm::length(r->transform().position() - eye), def.casterFormDistance))) continue;
+        if (r->banded() && !r->drawnAt(std::max(r->bandDistance(eye), def.casterFormDistance))) continue;
         if (!visible(r->worldBounds(), r->object().layer())) continue;
         drawOne(r->mesh, motion.model(r->object(), r->transform().localToWorld()), r->material->doubleSided);
     }

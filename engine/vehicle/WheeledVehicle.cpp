@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/VehicleListener.h"
@@ -131,6 +132,7 @@ void WheeledVehicle::setWheelSet(std::string_view assetName) {
         copy->setParent(model, false);
         copy->transform().setLocalPosition(glm::vec3(0.0f));
         copy->transform().setLocalRotation(quat::identity());
+        for (render::MeshRenderer* r : copy->getComponentsInChildren<render::MeshRenderer>(true)) r->drawTo = wheelModelsDrawTo;
         if (def.wheels[i].attach.x > 0.0f) {
             glm::vec3 s = copy->transform().localScale();
             copy->transform().setLocalScale({-s.x, s.y, s.z});

@@ -44,9 +44,9 @@ std::vector<Car> allCars() {
 
 struct Form {
     const char* name;
-    bool far;
+    content::CarDetail detail;
 };
-constexpr Form kForms[] = {{"full", false}, {"far", true}};
+constexpr Form kForms[] = {{"full", content::CarDetail::Full}, {"coarse", content::CarDetail::Coarse}, {"far", content::CarDetail::Far}};
 
 std::tuple<long, long, long> key(const glm::vec3& p) {
     return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)};
@@ -141,7 +141,7 @@ TEST(CarBody, EveryBodyIsAClosedSolidLaidOutWithoutOverlap) {
         const content::CarBodyShape& shape = car.shape;
         for (const Form& f : kForms) {
             const std::string what = car.name + " " + f.name;
-            const engine::render::MeshPtr body = content::carBodyMesh(shape, f.far);
+            const engine::render::MeshPtr body = content::carBodyMesh(shape, f.detail);
             ASSERT_TRUE(body && !body->indices.empty()) << what;
             EXPECT_EQ(openEdges(*body), 0) << what << ": the paint shop's collider needs a closed surface";
             EXPECT_GT(signedVolume(*body), 0.0f) << what << ": wound inside out";
@@ -151,8 +151,9 @@ TEST(CarBody, EveryBodyIsAClosedSolidLaidOutWithoutOverlap) {
             EXPECT_EQ(sharedTexels(*body, content::kBodyTextureSize, &outside), 0) << what << ": two faces share texels";
             EXPECT_EQ(outside, 0) << what << ": uvs off the texture";
         }
-        // A far form worth having: a few hundred triangles.
-        EXPECT_LT(content::carBodyMesh(shape, true)->triangleCount(), 700u) << car.name;
+        // Forms worth having: a few hundred triangles, and the far one a fraction of that.
+        EXPECT_LT(content::carBodyMesh(shape, content::CarDetail::Coarse)->triangleCount(), 700u) << car.name;
+        EXPECT_LT(content::carBodyMesh(shape, content::CarDetail::Far)->triangleCount(), 260u) << car.name;
     }
 }
 

@@ -111,7 +111,8 @@ TEST(Renderer, DrawsWhatTheCameraSeesAndCullsByMaskAndDistance) {
 }
 
 // A near form and a far form in one place: exactly one of them shows at any distance, the far one
-// from the switch on, so an object never vanishes nor doubles at the change.
+// from the switch on, so an object never vanishes nor doubles at the change. A near part away from
+// the object's middle (a wheel) switches with the rest of it, not at its own distance.
 TEST(Renderer, NearAndFarFormsTakeTurnsAtTheirSwitchingDistance) {
     MeshRenderer *near = nullptr, *far = nullptr;
     engine::Object* car = nullptr;
@@ -119,12 +120,17 @@ TEST(Renderer, NearAndFarFormsTakeTurnsAtTheirSwitchingDistance) {
         car = &s.createObject("Car");
         engine::Object& a = box(s, "Near", {0, 0, 0}, {1, 0, 0, 1});
         engine::Object& b = box(s, "Far", {0, 0, 0}, {0, 0, 1, 1});
+        engine::Object& mount = s.createObject("Mount", car);
+        mount.transform().setLocalPosition({4.0f, 0.0f, -3.0f});  // nearer the camera than the car
+        engine::Object& wheel = box(s, "Wheel", {0, 0, 0}, {0, 1, 0, 1});
         a.setParent(car, false);
         b.setParent(car, false);
+        wheel.setParent(&mount, false);
         near = a.getComponent<MeshRenderer>();
         far = b.getComponent<MeshRenderer>();
         near->drawTo = 20.0f;
         far->drawFrom = 20.0f;
+        wheel.getComponent<MeshRenderer>()->drawTo = 20.0f;
     });
     REQUIRE_GL(f);
     struct Case {
@@ -138,6 +144,8 @@ TEST(Renderer, NearAndFarFormsTakeTurnsAtTheirSwitchingDistance) {
         const glm::vec4 p = f.pixel(32, 24);
         EXPECT_EQ(p.x > 0.9f, c.nearShown) << c.distance << " m";
         EXPECT_EQ(p.z > 0.9f, !c.nearShown) << c.distance << " m";
+        const int cube = static_cast<int>(Mesh::cube()->triangleCount());
+        EXPECT_EQ(f.renderer->stats().triangles, c.nearShown ? 2 * cube : cube) << c.distance << " m: the wheel on its own";
     }
 }
 
