@@ -1,7 +1,7 @@
 // What recording, the ghost and the replay files cost: capturing and storing one physics step of
 // the police car, a ghost car drawn at 1280x720 (offscreen, Mesa's software driver here) against
-// the same view without it, the ghost's own per-frame work, and reading a 150 s best run back
-// (its size is the "bytes" counter).
+// the same view without it (also frame for frame in turns, against a ghost of every part of the
+// car), and reading a 150 s best run back (its size is the "bytes" counter).
 #include "content/cars/PoliceCars.h"
 
 #include "game/car/RunFiles.h"
@@ -26,9 +26,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,74 @@ void BM_GhostFrameRendered(benchmark::State& state) {
     for (auto _ : state) s.eng.frame(1.0 / 60.0);
 }
 BENCHMARK(BM_GhostFrameRendered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The ghost as it was first made, for comparison: every part of the car's looks (near and far
+// forms, lamps, plates, beacons, four wheels) a see-through draw of its own.
+engine::Object& everyPartGhost(engine::Scene& s) {
+    engine::Object& root = s.createObject("EveryPartGhost");
+    content::buildPoliceCarLook(s, root, 1);
+    for (const auto& w : content::policeCarDef(1).wheels) {
+        engine::Object& rim = s.createObject("Rim", &root);
+        rim.transform().setLocalPosition(w.attach - glm::vec3(0.0f, w.restLength, 0.0f));
+        rim.transform().setLocalScale({content::kPoliceTyreWidth, w.radius * 2.0f, w.radius * 2.0f});
+        rim.addComponent<engine::render::MeshRenderer>(engine::render::Mesh::cube(), engine::render::Material::create({0.05f, 0.05f, 0.05f, 1.0f}));
+    }
+    for (engine::render::MeshRenderer* r : root.getComponentsInChildren<engine::render::MeshRenderer>(true)) {
+        auto m = std::make_shared<engine::render::Material>(*r->material);
+        m->transparent = true;
+        m->color = glm::vec4(glm::mix(glm::vec3(m->color), glm::vec3(0.55f, 0.8f, 1.0f), 0.35f), 0.38f);
+        m->reflection = nullptr;
+        m->reflectionStrength = 0.0f;
+        r->material = std::move(m);
+    }
+    return root;
+}
+
+// What the ghost adds to a finished frame at 1280x720: frames without and with it taken in turn,
+// so the machine's load falls on both alike; the counters are medians (ms) of each and of the
+// pairs' differences. Arg 0: the ghost as every part of the car, see-through; 1: the game's ghost.
+void BM_GhostCostInTurns(benchmark::State& state) {
+    CarScene s(true);
+    engine::render::RendererDef def;
+    def.finishRender = true;
+    auto r = std::make_unique<engine::render::Renderer>(def);
+    if (!r->ok()) {
+        state.SkipWithError("no offscreen GL");
+        return;
+    }
+    s.eng.addModule(std::move(r));
+    engine::Object* ghost = s.ghost;
+    if (state.range(0) == 0) {
+        engine::Object& old = everyPartGhost(*s.eng.scene());
+        old.transform().setPosition(ghost->transform().position());
+        ghost->setActive(false);
+        ghost = &old;
+    }
+    for (int i = 0; i < 3; ++i) s.eng.frame(1.0 / 60.0);
+    std::vector<double> without, with, added;
+    auto timed = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.eng.frame(1.0 / 60.0);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        ghost->setActive(false);
+        const double a = timed();
+        ghost->setActive(true);
+        const double b = timed();
+        without.push_back(a);
+        with.push_back(b);
+        added.push_back(b - a);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["without_ms"] = median(without);
+    state.counters["with_ms"] = median(with);
+    state.counters["ghost_ms"] = median(added);
+}
+BENCHMARK(BM_GhostCostInTurns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 RunRecording longDrive(float seconds) {
     RunRecording r;
