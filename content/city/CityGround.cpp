@@ -53,17 +53,22 @@ float CityGround::landHeight(float x, float z) const {
     // Country: low rolling fields.
     float h = 10.0f + 6.0f * CityRandom::valueNoise(x, z, 260.0f, 11u) + 2.5f * CityRandom::valueNoise(x, z, 70.0f, 12u);
     // Mountain in the north-west: climbs 12 % northwards, a rocky crown above.
-    const float mw = boxWeight(x, z, -1700.0f, -760.0f, 820.0f, 1700.0f, 180.0f);
+    const float mz = z + kMountainFrameZ;
+    const float mw = boxWeight(x, mz, -1700.0f, -760.0f, 820.0f, 1700.0f, 180.0f);
     if (mw > 0.0f) {
-        const float climb = 12.0f + 0.12f * std::max(0.0f, z - 800.0f) + 3.0f * CityRandom::valueNoise(x, z, 90.0f, 13u);
-        const float crown = std::max(0.0f, z - 1450.0f) * 0.5f + std::max(0.0f, -1350.0f - x) * 0.25f;
+        const float climb = 12.0f + 0.12f * std::max(0.0f, mz - 800.0f) + 3.0f * CityRandom::valueNoise(x, mz, 90.0f, 13u);
+        const float crown = std::max(0.0f, mz - 1450.0f) * 0.5f + std::max(0.0f, -1350.0f - x) * 0.25f;
         h = mix(h, climb + crown, mw);
     }
     // Forest hills in the north-east.
-    const float fw = boxWeight(x, z, 200.0f, 1150.0f, 880.0f, 1600.0f, 150.0f);
-    if (fw > 0.0f) h = mix(h, 16.0f + 12.0f * CityRandom::valueNoise(x, z, 220.0f, 14u), fw);
-    // The city basin inside and around the ring, flat for the grid.
-    const float cw = boxWeight(x, z, -760.0f, 1060.0f, -560.0f, 860.0f, 120.0f);
+    const float fz = z + kForestFrameZ;
+    const float fw = boxWeight(x, fz, 200.0f, 1150.0f, 880.0f, 1600.0f, 150.0f);
+    if (fw > 0.0f) h = mix(h, 16.0f + 12.0f * CityRandom::valueNoise(x, fz, 220.0f, 14u), fw);
+    // The city basin inside and around the ring, flat for the grid. Its edge leaves alone the
+    // hillsides the mountain and forest courses climb, which stand close north of the ring.
+    const float hillCourses = std::max(boxWeight(x, mz, -1130.0f, -750.0f, 960.0f, 1300.0f, 60.0f),
+                                       boxWeight(x, fz, 470.0f, 830.0f, 990.0f, 1350.0f, 60.0f));
+    const float cw = boxWeight(x, z, -760.0f, 1060.0f, -560.0f, 860.0f, 120.0f) * (1.0f - hillCourses);
     h = mix(h, kCityHeight, cw);
     // Old town west of the ring, flat around the church square.
     h = mix(h, kCityHeight + 1.0f, boxWeight(x, z, -1060.0f, -720.0f, -150.0f, 300.0f, 120.0f));

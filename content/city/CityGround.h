@@ -24,11 +24,16 @@ public:
     static constexpr glm::vec2 kLakeCentre{-1120.0f, 790.0f};
     static constexpr float kLakeRadius = 95.0f;
     static constexpr float kHomeHeight = 41.0f;
-    static constexpr glm::vec2 kHomeCentre{-1160.0f, -950.0f};
+    static constexpr glm::vec2 kHomeCentre{-1000.0f, -950.0f};
     static constexpr float kHomeFlatRadius = 300.0f;
     static constexpr float kCityHeight = 8.0f;
     static constexpr float kQuayHeight = 4.0f;
     static constexpr float kSpeedHeight = 12.0f;
+    // The mountain's and the forest hills' shapes are read in frames of their own, these many
+    // metres north of the world's: each stands as far south as its course needs to lie wholly
+    // inside the square the boundary guards.
+    static constexpr float kMountainFrameZ = 45.0f;
+    static constexpr float kForestFrameZ = 105.0f;
 
     float distanceToRiver(float x, float z) const;
 

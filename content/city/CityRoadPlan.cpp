@@ -124,12 +124,12 @@ void CityRoadPlan::build(RoadNetwork& net, const CityGround& ground) {
     }
     // Speedway: west sweeper to the home plateau, return road north to the ring.
     country.name = "Hill Road";
-    net.addEdge(joins[6][1], joins[2][0], {C{{-820.0f, -1060.0f}, 120.0f}}, country);
+    net.addEdge(joins[6][1], joins[2][0], {C{{-660.0f, -1060.0f}, 120.0f}}, country);
     country.name = "South Road";
     net.addEdge(joins[2][1], s2, {C{{180.0f, -800.0f}, 100.0f}}, country);
     // Home to the church loop through the old town.
     country.name = "Old Town Road";
-    net.addEdge(joins[6][2], joins[5][0], {C{{-1120.0f, -520.0f}, 120.0f}, C{{-930.0f, -300.0f}, 120.0f}}, country);
+    net.addEdge(joins[6][2], joins[5][0], {C{{-960.0f, -520.0f}, 120.0f}, C{{-930.0f, -300.0f}, 120.0f}}, country);
     street.name = "Church Street";
     net.addEdge(joins[5][1], w3, {}, street);
     // Mountain road: up from the ring's west side, over the river, to the foot of the zig-zag.
@@ -138,7 +138,7 @@ void CityRoadPlan::build(RoadNetwork& net, const CityGround& ground) {
     foot.name = "Mountain Road";
     net.addEdge(w2, joins[3][0],
                 {C{{-990.0f, 330.0f}, 60.0f}, C{{-900.0f, 560.0f}, 80.0f}, C{{-860.0f, 720.0f}, 60.0f},
-                 C{{-720.0f, 850.0f}, 40.0f}, C{{-720.0f, 940.0f}, 30.0f}},
+                 C{{-720.0f, 805.0f}, 40.0f}, C{{-720.0f, 895.0f}, 30.0f}},
                 foot);
     // River loop to downtown and to the ring.
     street.name = "Bridge Street";
@@ -146,7 +146,7 @@ void CityRoadPlan::build(RoadNetwork& net, const CityGround& ground) {
     net.addEdge(joins[8][1], n3, {}, street);
     // Forest road from the ring's north side.
     country.name = "Forest Lane";
-    net.addEdge(n2, joins[7][0], {C{{200.0f, 1000.0f}, 120.0f}}, country);
+    net.addEdge(n2, joins[7][0], {C{{200.0f, 895.0f}, 120.0f}}, country);
 
     net.finalize([&](float x, float z) { return ground.height(x, z); },
                  [&](float x, float z) { return ground.isWater(x, z); });

@@ -272,6 +272,42 @@ public:
                     m_city.props.push_back(r);
                 }
             }
+            railWhereTheGroundFalls(e, hw);
+        }
+    }
+
+    // The rails above stand at every other point, judged from there: where the ground still falls
+    // away from the pavement's edge with no rail near, a car sliding off would drop under the
+    // hovering road's edge, so one more rail stands there.
+    void railWhereTheGroundFalls(const RoadEdge& e, float hw) {
+        auto railNear = [&](glm::vec2 q) {
+            for (const Placement& p : m_city.props) {
+                if (p.kind == PropKind::GuardRail && glm::length(glm::vec2(p.position.x, p.position.z) - q) < 9.0f) return true;
+            }
+            return false;
+        };
+        for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
+            if (e.overWater[k]) continue;
+            const glm::vec2 a(e.centre[k].x, e.centre[k].z), b(e.centre[k + 1].x, e.centre[k + 1].z);
+            const glm::vec2 d = glm::normalize(b - a), right(d.y, -d.x);
+            for (float side : {1.0f, -1.0f}) {
+                float drop = 0.0f;
+                for (float beyond : {0.3f, 2.0f}) {
+                    const glm::vec2 q = a + right * side * (hw + beyond);
+                    if (m_city.roads().surfaceAt(q).surface != RoadNetwork::Surface::None || m_city.ground().isWater(q.x, q.y)) continue;
+                    drop = std::max(drop, e.centre[k].y - m_city.terrain().heightAt(q.x, q.y));
+                }
+                if (drop < kRailDrop || railNear(a + right * side * hw)) continue;
+                Placement r;
+                r.kind = PropKind::GuardRail;
+                const glm::vec2 q = a + right * side * (hw + 0.8f);
+                r.position = {q.x, e.centre[k].y, q.y};
+                r.yawDeg = PathShape::yawOf(d);
+                r.scale = 8.2f;
+                r.tag = "DriftOK";
+                r.colour = glm::vec4(0.75f, 0.76f, 0.78f, 1.0f);
+                m_city.props.push_back(r);
+            }
         }
     }
 

@@ -22,7 +22,7 @@ constexpr float kWaterLevel = 0.0f;
 // (±1250 m), so the wall never stands across the view of a car just placed.
 constexpr float kPlaceHalfWorld = 1240.0f;
 // The car's saved start position when nothing is stored yet; a road passes exactly here.
-constexpr glm::vec3 kDefaultStart{-1229.75f, 41.0f, -1136.54f};
+constexpr glm::vec3 kDefaultStart{-1069.75f, 41.0f, -1136.54f};
 
 // Terrain splat layers, in the order the car's terrain probe numbers them.
 enum class SplatLayer : std::uint8_t { Asphalt = 0,

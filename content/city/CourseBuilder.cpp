@@ -193,9 +193,9 @@ void CourseBuilder::build(CityLayout& city) {
         city.stars.push_back({id, p, place});
     };
     auto ground = [&](glm::vec2 p) { return glm::vec3(p.x, city.surfaceHeight(p), p.y); };
-    star(1, ground(CityRoadPlan::summit() + glm::vec2(-20.0f, 10.0f)), "mountain summit");
-    star(2, onCourse(city, 3, {-1170.0f, 1060.0f}), "mountain hairpin");
-    star(3, onCourse(city, 7, {850.0f, 1320.0f}), "deep in the forest");
+    star(1, onCourse(city, 3, CourseShapes::kMountainFoot + glm::vec2(40.0f, 275.0f)), "mountain top hairpin");
+    star(2, onCourse(city, 3, CourseShapes::kMountainFoot + glm::vec2(-370.0f, 120.0f)), "mountain hairpin");
+    star(3, onCourse(city, 7, CourseShapes::kForestCentre + glm::vec2(200.0f, 150.0f)), "deep in the forest");
     star(4, ground({1040.0f, 110.0f}), "end of the quay");
     glm::vec3 deck = city.courses[7].path.front();
     for (const RoadEdge& e : city.roads().edges()) {
@@ -207,8 +207,8 @@ void CourseBuilder::build(CityLayout& city) {
     star(5, deck, "on the river bridge");
     star(6, ground({CityRoadPlan::kChurchSquare.x + 30.0f, CityRoadPlan::kChurchSquare.y + 55.0f}), "church square");
     star(7, ground({CityRoadPlan::kCarParkX1 - 12.0f, CityRoadPlan::kCarParkZ0 + 12.0f}), "car park corner");
-    star(8, onCourse(city, 2, {960.0f, -1150.0f}), "speedway sweeper");
-    star(9, onCourse(city, 6, {-1160.0f, -760.0f}), "home crescent");
+    star(8, onCourse(city, 2, CourseShapes::kSpeedwayStart + glm::vec2(1260.0f, 100.0f)), "speedway sweeper");
+    star(9, onCourse(city, 6, CityGround::kHomeCentre + glm::vec2(0.0f, 190.0f)), "home crescent");
     star(10, ground({-150.0f, 50.0f}), "downtown park");
 }
 

@@ -112,12 +112,12 @@ std::vector<CourseShapes::Shape> makeShapes() {
         s.spot = 2;
         s.theme = "speed";
         const float straight = 1100.0f, r = straight / (10.0f * 1.41421356f);
-        Turtle t({-300.0f, -1250.0f}, 0.0f);
+        Turtle t(CourseShapes::kSpeedwayStart, 0.0f);
         t.straight(straight).arc(100.0f, 180.0f).arc(r, -45.0f);
         for (int i = 0; i < 9; ++i) t.arc(r, i % 2 ? -90.0f : 90.0f);
         t.arc(r, -45.0f).arc(100.0f, 180.0f);
         s.line = t.closedLine();
-        s.junctions = {nearestIndex(s.line, {-400.0f, -1150.0f}), nearestIndex(s.line, {200.0f, -1050.0f})};
+        s.junctions = {nearestIndex(s.line, CourseShapes::kSpeedwayStart + glm::vec2(-100.0f, 100.0f)), nearestIndex(s.line, CourseShapes::kSpeedwayStart + glm::vec2(500.0f, 200.0f))};
         s.road.kind = RoadKind::Highway;
         s.road.name = "Speedway";
         s.road.width = 20.0f;
@@ -190,11 +190,12 @@ std::vector<CourseShapes::Shape> makeShapes() {
         s.line = t.closedLine();
         centreOn(s.line, CityGround::kHomeCentre + glm::vec2(-20.0f, -25.0f));
         int at = 0;
-        // Where the crescent's runs begin: west of the free-ride start, on the same road.
-        passThrough(s.line, {-1257.0f, -1095.0f}, &at);
+        // Where the crescent's runs begin: west of the first start, on the same road.
+        passThrough(s.line, CityGround::kHomeCentre + glm::vec2(-97.0f, -145.0f), &at);
         if (at == static_cast<int>(s.line.size()) - 1) at = 0;
         startAt(s.line, at);
-        s.junctions = {0, nearestIndex(s.line, {-960.0f, -950.0f}), nearestIndex(s.line, {-1160.0f, -760.0f})};
+        s.junctions = {0, nearestIndex(s.line, CityGround::kHomeCentre + glm::vec2(200.0f, 0.0f)),
+                       nearestIndex(s.line, CityGround::kHomeCentre + glm::vec2(0.0f, 190.0f))};
         s.road = street;
         s.road.name = "Home Crescent";
         all.push_back(s);
@@ -206,8 +207,8 @@ std::vector<CourseShapes::Shape> makeShapes() {
         Turtle t({0.0f, 0.0f}, 0.0f);
         for (int i = 0; i < 4; ++i) t.snake(70.0f, 30.0f, 1).arc(50.0f, 90.0f);
         s.line = t.closedLine();
-        centreOn(s.line, {650.0f, 1170.0f});
-        startAt(s.line, nearestIndex(s.line, {430.0f, 1170.0f}));
+        centreOn(s.line, CourseShapes::kForestCentre);
+        startAt(s.line, nearestIndex(s.line, CourseShapes::kForestCentre + glm::vec2(-220.0f, 0.0f)));
         s.junctions = {0};
         s.road.kind = RoadKind::Forest;
         s.road.name = "Forest Road";

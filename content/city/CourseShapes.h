@@ -30,7 +30,12 @@ public:
     };
 
     // Where the mountain road's zig-zag begins, heading west (its foot road comes up from the ring).
-    static constexpr glm::vec2 kMountainFoot{-800.0f, 940.0f};
+    // The zig-zag climbs as far north as the square inside the world's boundary lets a course go.
+    static constexpr glm::vec2 kMountainFoot{-800.0f, 895.0f};
+    // Where the speedway's long straight begins, heading east along the south of the terrace.
+    static constexpr glm::vec2 kSpeedwayStart{-300.0f, -1225.0f};
+    // The middle of the forest course, as far north in the hills as the boundary's square allows.
+    static constexpr glm::vec2 kForestCentre{650.0f, 1065.0f};
 
     // The eight shapes, spot 1 first.
     static const std::vector<Shape>& all();

@@ -35,7 +35,7 @@ struct SettingsKeys {
     static inline const FloatKey maxspeed{"maxspeed", 0.0f, 0.0f, FLT_MAX};  // HUD layout
     static inline const FloatKey distancekm{"distancekm", 0.0f, 0.0f, FLT_MAX};
     static inline const FloatKey fuel{"fuel", 1.0f, 0.0f, 1.0f};  // dashboard
-    static inline const FloatKey lastposX{"lastposX", -1229.75f, -kPosLimit, kPosLimit};
+    static inline const FloatKey lastposX{"lastposX", -1069.75f, -kPosLimit, kPosLimit};
     static inline const FloatKey lastposY{"lastposY", 41.0f, -kPosLimit, kPosLimit};
     static inline const FloatKey lastposZ{"lastposZ", -1136.54f, -kPosLimit, kPosLimit};
 

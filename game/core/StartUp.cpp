@@ -24,6 +24,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -146,8 +147,16 @@ void StartUp::ensureSharedObjects() {
 
 void StartUp::createPlayer() {
     const engine::SettingsStore& store = engine().store();
-    const glm::vec3 pos{SettingsKeys::lastposX.read(store), SettingsKeys::lastposY.read(store),
-                        SettingsKeys::lastposZ.read(store)};
+    glm::vec3 pos{SettingsKeys::lastposX.read(store), SettingsKeys::lastposY.read(store), SettingsKeys::lastposZ.read(store)};
+    // A position kept by an older city, whose places reached past the wall's square, starts from
+    // its nearest point inside instead (the nearest mission spot is found from there).
+    const glm::vec3 inside{std::clamp(pos.x, -kPlaceHalfWorld, kPlaceHalfWorld), pos.y,
+                           std::clamp(pos.z, -kPlaceHalfWorld, kPlaceHalfWorld)};
+    if (inside != pos) {
+        engine::logf(engine::LogLevel::Info, "start-up: the saved position ({:.1f}, {:.1f}) lies outside the city; starting from ({:.1f}, {:.1f})",
+                     pos.x, pos.z, inside.x, inside.z);
+        pos = inside;
+    }
     const std::string asset = PackagedAssets::car(Config.CAR);
     if (!engine().assets().has(asset)) {
         engine::logf(engine::LogLevel::Warning, "start-up: player car '{}' is not packaged; no car in this scene",

@@ -28,6 +28,9 @@ public:
     static constexpr std::string_view kPlayer = "Player";
     static constexpr std::string_view kAllControl = "AllControl";
     static constexpr int kTargetFrameRate = 45;
+    // m from the origin along x or z: where the car is put lies inside the square past which the
+    // world's boundary wall shows (±1250), with room to spare.
+    static constexpr float kPlaceHalfWorld = 1240.0f;
 
     void onCreate() override;
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace content::city {
@@ -137,6 +138,50 @@ TEST_F(CityLayoutTest, TheFirstStartIsInsideTheSquareWithoutTheWall) {
               kDefaultStart);
     // A car a few metres from where it is put must not see the wall come up either.
     EXPECT_LT(std::max(std::fabs(kDefaultStart.x), std::fabs(kDefaultStart.z)), kPlaceHalfWorld);
+}
+
+// Every place a car is put, drives a course through or collects a star lies inside that square,
+// with room for the car: a course driven to its road's edge, a slide or a cone knocked a few
+// metres wide must not bring the red wall up over the hills.
+TEST_F(CityLayoutTest, EverythingTheCarIsSentToLiesInsideTheWall) {
+    constexpr float kCarRoom = 4.0f;  // m: half a car's length and a slide past the road's edge
+    struct Thing {
+        std::string name;
+        glm::vec3 p;
+        float reach;  // m the car may come past it
+    };
+    std::vector<Thing> things{{"first start", kDefaultStart, ManageLimit::kInside - kPlaceHalfWorld}};
+    for (const MissionSpot& s : city->spots) {
+        const std::string spot = "spot " + std::to_string(s.ID);
+        things.push_back({spot + " ReSpawn", s.ReSpawn.position, ManageLimit::kInside - kPlaceHalfWorld});
+        things.push_back({spot + " SpawnStart", s.SpawnStart.position, ManageLimit::kInside - kPlaceHalfWorld});
+        for (const Placement& p : city->props) {
+            if (std::find(s.HideObject_M.begin(), s.HideObject_M.end(), p.group) != s.HideObject_M.end()) {
+                things.push_back({spot + " prop " + p.group, p.position, kCarRoom});
+            }
+        }
+    }
+    for (const CourseDef& c : city->courses) {
+        const float edge = c.roadWidth * 0.5f + kCarRoom;
+        for (const glm::vec3& p : c.path) things.push_back({c.assetName + " line", p, edge});
+        for (const TrackNodeDef& n : c.nodes) things.push_back({c.assetName + " nodes", n.position, edge});
+        for (const Placement& m : c.markers) things.push_back({c.assetName + " markers", m.position, kCarRoom});
+        things.push_back({c.assetName + " sign", c.LedSign.position, kCarRoom});
+        if (c.hasForceRespawn) things.push_back({c.assetName + " ForceRespawn", c.ForceRespawn.position, ManageLimit::kInside - kPlaceHalfWorld});
+    }
+    for (const BonusStar& s : city->stars) things.push_back({"star " + std::to_string(s.ID) + " " + s.place, s.position, ManageLimit::kInside - kPlaceHalfWorld});
+    // One line per thing past it, at its worst point (a course's line or markers count as one).
+    std::map<std::string, std::pair<float, glm::vec3>> worst;
+    for (const Thing& t : things) {
+        const float past = std::max(std::fabs(t.p.x), std::fabs(t.p.z)) + t.reach - ManageLimit::kInside;
+        if (past <= 0.0f) continue;
+        auto [it, fresh] = worst.try_emplace(t.name, past, t.p);
+        if (!fresh && past > it->second.first) it->second = {past, t.p};
+    }
+    for (const auto& [name, w] : worst) {
+        ADD_FAILURE() << name << " at " << w.second.x << ", " << w.second.z << " comes " << w.first << " m past the wall's square";
+    }
+    EXPECT_TRUE(worst.empty());
 }
 
 TEST_F(CityLayoutTest, SpotsStarsAndCoursesAreCompleteAndUnique) {

@@ -24,7 +24,7 @@ RunRecording shortDrive() {
     r.car = 2;
     for (int i = 0; i < 100; ++i) {
         RunFrame f;
-        f.position = {-1229.75f, 41.0f, -1136.54f + 0.3f * static_cast<float>(i)};
+        f.position = {-1069.75f, 41.0f, -1136.54f + 0.3f * static_cast<float>(i)};
         f.lights = true;
         r.add(f);
     }

@@ -157,7 +157,7 @@ TEST_F(SettingsLoaderTest, KeysOutsideTheStartUpBlock) {
     }
     s.setFloat("lastposX", kNaN);
     s.setFloat("lastposZ", -1e9f);
-    EXPECT_EQ(SettingsKeys::lastposX.read(s), -1229.75f);
+    EXPECT_EQ(SettingsKeys::lastposX.read(s), -1069.75f);
     EXPECT_EQ(SettingsKeys::lastposY.read(s), 41.0f);
     EXPECT_EQ(SettingsKeys::lastposZ.read(s), -1136.54f);
 

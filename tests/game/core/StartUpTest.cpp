@@ -218,12 +218,17 @@ TEST_F(StartUpTest, PlayerCarAtTheSavedPosition) {
         std::vector<int> packaged;
         bool stored;    // a position was saved
         int builtFrom;  // 0: no car
+        glm::vec3 at{10.5f, 2.0f, -30.0f};    // the saved position
+        glm::vec3 want{10.5f, 2.0f, -30.0f};  // where the car is made
     };
     const Case cases[] = {
-        {"first start", 0, {1, 2, 3}, false, 1},
+        {"first start", 0, {1, 2, 3}, false, 1, {}, {-1069.75f, 41.0f, -1136.54f}},
         {"stored car", 3, {1, 2, 3}, true, 3},
         {"car without its asset", 7, {1, 2, 3}, true, 1},
         {"no cars packaged yet", 2, {}, true, 0},
+        // Where an older city's home spot was, past the wall's square: brought inside, not lost.
+        {"saved past the boundary", 1, {1}, true, 1, {-1286.2f, 41.0f, -1046.6f}, {-1240.0f, 41.0f, -1046.6f}},
+        {"saved past a corner", 1, {1}, true, 1, {1300.0f, 5.0f, -1400.0f}, {1240.0f, 5.0f, -1240.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,9 +236,9 @@ TEST_F(StartUpTest, PlayerCarAtTheSavedPosition) {
         engine::Engine eng;
         if (c.storedCar) eng.store().setInt("car", c.storedCar);
         if (c.stored) {
-            eng.store().setFloat("lastposX", 10.5f);
-            eng.store().setFloat("lastposY", 2.0f);
-            eng.store().setFloat("lastposZ", -30.0f);
+            eng.store().setFloat("lastposX", c.at.x);
+            eng.store().setFloat("lastposY", c.at.y);
+            eng.store().setFloat("lastposZ", c.at.z);
         }
         for (int n : c.packaged) packageCars(eng, {n});
         addScene(eng, "FreeFlight", {true, true});
@@ -247,8 +252,9 @@ TEST_F(StartUpTest, PlayerCarAtTheSavedPosition) {
         ASSERT_NE(player, nullptr);
         ASSERT_NE(player->getComponent<CarMark>(), nullptr);
         EXPECT_EQ(player->getComponent<CarMark>()->number, c.builtFrom);
-        const glm::vec3 want = c.stored ? glm::vec3(10.5f, 2.0f, -30.0f) : glm::vec3(-1229.75f, 41.0f, -1136.54f);
-        EXPECT_EQ(player->transform().position(), want);
+        EXPECT_EQ(player->transform().position(), c.want);
+        EXPECT_EQ(logged("outside the city"), c.stored && c.at != c.want);
+        lines.clear();
         EXPECT_EQ(eng.scene()->findObjectOfType<StartUp>()->player(), player);
     }
 }
