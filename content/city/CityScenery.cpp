@@ -218,11 +218,17 @@ public:
             bool course = false;
             for (const CourseShapes::Shape& sh : CourseShapes::all()) course = course || sh.road.name == e.name;
             const float lightOffset = course ? hw + kCourseRailSetBack + 2.0f : hw + 1.2f;
+            // At the speedway's pace a car cutting a sweeper runs far into its infield: its lamps
+            // stand on the outside of the bends only.
+            const bool outsideOnly = course && e.kind == RoadKind::Highway;
             for (float s = 10.0f; lit && s < st.back() - 10.0f; s += spacing) {
                 glm::vec2 dir;
                 const glm::vec3 p = PathShape::pointAt(e.centre, st, s, &dir);
                 const glm::vec2 right(dir.y, -dir.x);
+                float sign = 1.0f;
+                const float r = outsideOnly ? PathShape::bendRadius(e.centre, st, s, &sign) : 1e9f;
                 for (float side : {1.0f, -1.0f}) {
+                    if (r < 400.0f && (side > 0.0f) == (sign < 0.0f)) continue;  // bending left: the inside is the left
                     const glm::vec2 q = glm::vec2(p.x, p.z) + right * side * lightOffset;
                     if (m_city.roads().distanceToPaving(q, 2.0f) < 0.8f || m_city.ground().isWater(q.x, q.y)) continue;
                     Placement l;

@@ -466,6 +466,30 @@ TEST_F(CityLayoutTest, NothingSolidStandsOnACourse) {
     }
 }
 
+// At the speedway's pace a car cutting a sweeper's apex runs far into the infield: no lamp post
+// stands within 12 m inside its road's edge on a bend.
+TEST_F(CityLayoutTest, TheSpeedwaysLampsStandOutsideItsBends) {
+    const CourseDef& c = city->courses[1];
+    ASSERT_EQ(c.spot, 2);
+    const std::vector<float> st = PathShape::stations(c.path);
+    const float hw = c.roadWidth * 0.5f;
+    int bends = 0;
+    for (float s = 0.0f; s < st.back(); s += 4.0f) {
+        float sign = 1.0f;
+        if (PathShape::bendRadius(c.path, st, s, &sign) > 400.0f) continue;
+        ++bends;
+        glm::vec2 dir;
+        const glm::vec3 p = PathShape::pointAt(c.path, st, s, &dir);
+        const glm::vec2 inward = glm::vec2(-dir.y, dir.x) * sign;  // bending left: the inside is the left
+        const glm::vec2 from = flat(p) + inward * hw, to = flat(p) + inward * (hw + 12.0f);
+        for (const Placement& q : city->props) {
+            if (q.kind != PropKind::StreetLight || PathShape::distanceToSegment(flat(q.position), from, to) > 1.0f) continue;
+            ADD_FAILURE() << "lamp at " << q.position.x << ", " << q.position.z << " inside the bend at " << s << " m";
+        }
+    }
+    EXPECT_GT(bends, 100);
+}
+
 // Kerbs and node chevrons sit just over the surface under them (not buried in a camber nor
 // floating over a dip), and a course driven twice over the same line is painted once: two coplanar
 // pieces of different colours flicker.

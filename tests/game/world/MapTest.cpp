@@ -38,7 +38,7 @@ TEST(MapProjectionTest, WorldPointsToPicturePixelsAndBack) {
         {0.0f, 0.0f, 170.0f, 170.0f},         // the origin is the picture's centre
         {1700.0f, 1700.0f, 340.0f, 0.0f},     // north-east corner: right edge, top
         {-1700.0f, -1700.0f, 0.0f, 340.0f},   // south-west corner: left edge, bottom
-        {-1257.0f, -1095.0f, 44.3f, 279.5f},  // the first-start place of the car
+        {-1257.0f, -1095.0f, 44.3f, 279.5f},  // out in the south-west hills
         {500.0f, -250.0f, 220.0f, 195.0f},
     };
     for (const Case& c : cases) {
