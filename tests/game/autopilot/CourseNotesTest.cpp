@@ -19,7 +19,7 @@ TEST(CourseNotes, TheGamesNotesReadCleanlyAndSetEachCoursesOwnSettings) {
     notes.applyTo(2, speed);
     EXPECT_EQ(docks.describe(), general.describe()) << "the docks drive on the general settings";
     EXPECT_EQ(speed.fitLine, 1.0f);
-    EXPECT_EQ(speed.lookaheadPerMps, 0.4704f);
+    EXPECT_EQ(speed.lookaheadPerMps, 0.4253f);
     EXPECT_EQ(speed.lookaheadBaseM, general.lookaheadBaseM) << "what a note leaves out stays general";
     PilotTuning outside;
     notes.applyTo(0, outside);

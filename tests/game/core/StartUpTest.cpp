@@ -216,8 +216,8 @@ TEST_F(StartUpTest, PlayerCarAtTheSavedPosition) {
         const char* name;
         int storedCar;
         std::vector<int> packaged;
-        bool stored;    // a position was saved
-        int builtFrom;  // 0: no car
+        bool stored;                          // a position was saved
+        int builtFrom;                        // 0: no car
         glm::vec3 at{10.5f, 2.0f, -30.0f};    // the saved position
         glm::vec3 want{10.5f, 2.0f, -30.0f};  // where the car is made
     };
