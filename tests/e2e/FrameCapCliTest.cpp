@@ -36,11 +36,13 @@ TEST(FrameCapCli, AWindowRunKeepsToTheStoredCap) {
         ASSERT_TRUE(store->save());
     }
     // Two runs that differ only in length: the start-up's cost cancels out of the difference. Each
-    // starts from an empty cache of its own, or the second would start faster from the first's.
+    // starts from an empty cache of its own, or the second would start faster from the first's;
+    // the driver's shader cache is off for the same reason (a cold one costs the first run seconds
+    // of compiling that the second is spared).
     auto run = [&](int frames) {
         return e2e::runGame("--scene Menu --resolution 800x480 --json --frames " + std::to_string(frames) +
                                 " --data-dir " + dir.string() + " --cache-dir " + (dir / ("cache" + std::to_string(frames))).string(),
-                            false, "xvfb-run -a -s \"-screen 0 1280x720x24\" ");
+                            false, "env MESA_SHADER_CACHE_DISABLE=true xvfb-run -a -s \"-screen 0 1280x720x24\" ");
     };
     const e2e::GameRun shortRun = run(30);
     if (shortRun.code != 0 && wallTime(shortRun.out) < 0.0) GTEST_SKIP() << "no X server could be started";
@@ -50,8 +52,9 @@ TEST(FrameCapCli, AWindowRunKeepsToTheStoredCap) {
     // No faster than the cap, with slack for the two starts differing by a few hundred ms (over
     // 210 frames); slower only by what a loaded machine costs, not by a pacing that sleeps whole
     // frames too many.
-    EXPECT_GE(perFrame, 0.8 / 30.0) << e2e::lastLine(longRun.out);
-    EXPECT_LE(perFrame, 6.0 / 30.0) << e2e::lastLine(longRun.out);
+    const std::string walls = "walls " + std::to_string(wallTime(shortRun.out)) + " s and " + std::to_string(wallTime(longRun.out)) + " s; ";
+    EXPECT_GE(perFrame, 0.8 / 30.0) << walls << e2e::lastLine(longRun.out);
+    EXPECT_LE(perFrame, 6.0 / 30.0) << walls << e2e::lastLine(longRun.out);
     fs::remove_all(dir);
 }
 
