@@ -284,7 +284,8 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         m.bar = roundedBar({barWidth, 0.07f, 0.3f}, 0.03f);
         m.lens = roundedBar(lensSize, 0.035f);
         // The far form: everything above in one mesh and one draw, wheels and light bar included.
-        const engine::vehicle::WheelDef& wheel = policeCarDef(n).wheels[0];
+        const engine::vehicle::VehicleDef def = policeCarDef(n);
+        const engine::vehicle::WheelDef& wheel = def.wheels[0];
         m.far = carFarForm(shape, wheel.attach.y - wheel.restLength,
                            {{0.15f, 0.17f, 0.21f}, glm::vec3(darkColour), {1.0f, 0.97f, 0.85f}, {0.55f, 0.03f, 0.03f}, {0.93f, 0.93f, 0.9f}, {0.07f, 0.07f, 0.08f}, {0.5f, 0.52f, 0.55f}});
         // The light bar as its two lenses (the bar under them is too thin to see from afar).
