@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/traffic/TrafficAI.h"
 #include "engine/vehicle/VehiclePresets.h"
+#include "engine/vehicle/VehicleEffects.h"
 #include "engine/vehicle/WheeledVehicle.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -227,6 +228,8 @@ engine::vehicle::VehicleDef trafficDef(const TrafficModel& c, float engineTorque
     def.steerLockLowDeg = 45.0f;
     def.steerLockHighDeg = 45.0f;
     def.minCollisionSpeed = 1e9f;  // its crash is the driver's business
+    // A pushed or spun traffic car smokes a plain grey; colours are the police cars' to buy.
+    def.smokeColours = {{0.62f, 0.62f, 0.64f, 1.0f}};
     return def;
 }
 
@@ -271,6 +274,8 @@ engine::Object& buildTrafficCar(engine::Scene& scene, int n, int colour) {
     const float engineTorque = 600.0f * heavy;
     const float brakeTorque = 400.0f * heavy;
     car.addComponent<engine::vehicle::WheeledVehicle>(trafficDef(c, engineTorque, brakeTorque));
+    // Smoke and marks under its sliding wheels, while its near form drives on them.
+    car.addComponent<engine::vehicle::VehicleEffects>();
     auto& ai = car.addComponent<engine::traffic::TrafficAI>();
     ai.maxSteerDeg = 45.0f;
     ai.stopDecel = 3.5f;

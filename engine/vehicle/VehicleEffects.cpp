@@ -88,6 +88,12 @@ glm::vec4 VehicleEffects::litColour(const glm::vec4& c) const { return {glm::vec
 
 void VehicleEffects::onUpdate() {
     if (!m_vehicle || !m_started) return;
+    // A car whose wheels are off the simulation (a far traffic car) keeps its last wheel state:
+    // read as it stands, that would smoke and mark on forever.
+    if (!m_vehicle->enabled()) {
+        stopAll();
+        return;
+    }
     auto& wheels = m_vehicle->wheels();
     engine::render::SkidMarks* marks = skidMarks ? m_marks.get() : nullptr;
     for (size_t i = 0; i < wheels.size() && i < m_wheels.size(); ++i) {
@@ -122,7 +128,9 @@ void VehicleEffects::onUpdate() {
     }
 }
 
-void VehicleEffects::onDisable() {
+void VehicleEffects::onDisable() { stopAll(); }
+
+void VehicleEffects::stopAll() {
     for (WheelFx& fx : m_wheels) {
         engine::render::SkidMarks::end(fx.trail);
         for (auto& h : fx.smoke) {

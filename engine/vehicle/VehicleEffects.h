@@ -1,8 +1,8 @@
 // What a car leaves behind it: smoke from each sliding wheel in the colour of the ground slot it
 // stands on (lit by the scene's sun and sky, billowing more with slip and speed), skid marks laid
 // into the scene's SkidMarks (if it has one) under sliding wheels, and the exhaust flame at its pipes while the
-// controller lights it. Reads the WheeledVehicle on its own object every frame; owns child
-// objects with the emitters. Traffic and the player use it alike.
+// controller lights it. Reads the WheeledVehicle on its own object every frame (nothing while it is
+// disabled); owns child objects with the emitters. Traffic and the player use it alike.
 #pragma once
 
 #include "engine/base/Handle.h"
@@ -49,6 +49,7 @@ private:
         engine::render::SkidMarks::Trail trail;
     };
     glm::vec4 litColour(const glm::vec4& c) const;
+    void stopAll();
 
     WheeledVehicle* m_vehicle = nullptr;
     engine::Handle<engine::render::SkidMarks> m_marks;

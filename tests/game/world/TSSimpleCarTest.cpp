@@ -12,6 +12,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Scene.h"
 #include "engine/traffic/TrafficAI.h"
+#include "engine/vehicle/VehicleEffects.h"
 #include "engine/vehicle/WheeledVehicle.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,38 @@ TEST(TSSimpleCar, TheFormSwitchKeepsTheSpeedBothWays) {
     EXPECT_TRUE(g.body->isKinematic);
     EXPECT_FALSE(g.car->getComponent<engine::vehicle::WheeledVehicle>()->enabled()) << "no wheels far away";
     EXPECT_NEAR(g.driver->vitesseXZ_imposter, realSpeed, 0.05f);
+}
+
+// Shoved sideways, the near form's rear tyres smoke grey and mark the road; far off, where its wheels
+// are off the simulation, the same car neither smokes nor marks.
+TEST(TSSimpleCar, ASlidingNearCarSmokesGreyAndItsImposterNever) {
+    CarGround g;
+    g.driver->MakeItReal(true);
+    g.drive(0.5f, 0.0f, 0.0f, 0.0f);
+    auto* fx = g.car->getComponent<engine::vehicle::VehicleEffects>();
+    ASSERT_NE(fx, nullptr);
+    const auto& wheels = g.car->getComponent<engine::vehicle::WheeledVehicle>()->def.wheels;
+    auto rearSmoking = [&] {
+        int n = 0;
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            const engine::render::ParticleEmitter* e = fx->smokeEmitter(static_cast<int>(i), 0);
+            if (!wheels[i].front && e && e->emit) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(rearSmoking(), 0) << "at rest";
+    g.body->setVelocity(g.car->transform().right() * 9.0f);
+    for (int i = 0; i < 5; ++i) g.eng.frame(0.02);
+    ASSERT_EQ(rearSmoking(), 2) << "both rear tyres slide";
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        if (wheels[i].front) continue;
+        const glm::vec4 c = fx->smokeEmitter(static_cast<int>(i), 0)->startColor;
+        EXPECT_NEAR(c.x, c.y, 0.02f) << "grey";
+        EXPECT_NEAR(c.y, c.z, 0.04f) << "grey";
+    }
+    g.driver->OnFarRange();
+    g.eng.frame(0.02);
+    EXPECT_EQ(rearSmoking(), 0) << "the imposter leaves nothing behind";
 }
 
 }  // namespace
