@@ -142,6 +142,11 @@ void BM_GhostCostInTurns(benchmark::State& state) {
         ghost->setActive(false);
         ghost = &old;
     }
+    // Shown and hidden by the camera's mask, so the scene's own bookkeeping of an object switched
+    // on and off stays out of the figures.
+    constexpr int kGhostLayer = 30;
+    for (engine::render::MeshRenderer* r : ghost->getComponentsInChildren<engine::render::MeshRenderer>(true)) r->object().setLayer(kGhostLayer);
+    auto* camera = s.eng.scene()->findObjectOfType<engine::render::Camera>();
     for (int i = 0; i < 3; ++i) s.eng.frame(1.0 / 60.0);
     std::vector<double> without, with, added;
     auto timed = [&] {
@@ -149,11 +154,25 @@ void BM_GhostCostInTurns(benchmark::State& state) {
         s.eng.frame(1.0 / 60.0);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     };
+    auto shown = [&](bool on) {
+        if (on) {
+            camera->cullingMask |= 1u << kGhostLayer;
+        } else {
+            camera->cullingMask &= ~(1u << kGhostLayer);
+        }
+        return timed();
+    };
+    bool ghostFirst = false;  // the order swaps each pair, so a frame's place in the pair weighs on neither
     for (auto _ : state) {
-        ghost->setActive(false);
-        const double a = timed();
-        ghost->setActive(true);
-        const double b = timed();
+        double a = 0.0, b = 0.0;
+        if (ghostFirst) {
+            b = shown(true);
+            a = shown(false);
+        } else {
+            a = shown(false);
+            b = shown(true);
+        }
+        ghostFirst = !ghostFirst;
         without.push_back(a);
         with.push_back(b);
         added.push_back(b - a);
