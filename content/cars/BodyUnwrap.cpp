@@ -2,6 +2,8 @@
 
 #include "engine/render/TextRaster.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,74 @@ BodyLayout bodyLayout(const glm::vec3& size) {
     const float usedY = down * b.scale + 2.0f * b.gutter;
     b.origin = {(1.0f - usedX) / 2.0f, (1.0f - usedY) / 2.0f};
     return b;
+}
+
+namespace {
+
+// A face's island and the affine map between its uv and the two axes of the car it spans.
+struct Island {
+    glm::vec2 lo, hi;  // uv rectangle
+    glm::vec2 at0;     // uv of the box's centre plane
+    int axis[2];       // car axis behind uv.x and uv.y
+    float perMetre[2];
+};
+
+Island island(const BodyLayout& b, Face f) {
+    Island is{};
+    is.at0 = faceUv(b, f, glm::vec3(0.0f));
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            glm::vec3 e(0.0f);
+            e[i] = 1.0f;
+            const float d = faceUv(b, f, e)[j] - is.at0[j];
+            if (std::fabs(d) > 1e-6f) is.axis[j] = i, is.perMetre[j] = d;
+        }
+    }
+    const glm::vec2 a = faceUv(b, f, -0.5f * b.size), c = faceUv(b, f, 0.5f * b.size);
+    is.lo = glm::min(a, c);
+    is.hi = glm::max(a, c);
+    return is;
+}
+
+}  // namespace
+
+engine::render::TexturePtr relaidBodyTexture(const engine::render::Texture& painted, const BodyBox& from, const BodyBox& to) {
+    const BodyLayout was = bodyLayout(from.size), is = bodyLayout(to.size);
+    constexpr Face kFaces[6] = {kTop, kBottom, kFront, kBack, kLeft, kRight};
+    Island before[6], after[6];
+    for (int f = 0; f < 6; ++f) before[f] = island(was, kFaces[f]), after[f] = island(is, kFaces[f]);
+    const int w = painted.width(), h = painted.height();
+    auto out = engine::render::Texture::create(w, h);
+    // Half a texel in from the old island's edge, so filtering never reads its gutter.
+    const glm::vec2 inset(0.5f / static_cast<float>(w), 0.5f / static_cast<float>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const glm::vec2 uv((static_cast<float>(x) + 0.5f) / static_cast<float>(w), (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
+            int best = 0;
+            float nearest = 1e9f;
+            for (int f = 0; f < 6; ++f) {
+                const glm::vec2 out2 = glm::max(glm::max(after[f].lo - uv, uv - after[f].hi), glm::vec2(0.0f));
+                const float d = out2.x * out2.x + out2.y * out2.y;
+                if (d < nearest) nearest = d, best = f;
+            }
+            const Island& a = after[best];
+            const Island& b = before[best];
+            const glm::vec2 inside = glm::clamp(uv, a.lo, a.hi);
+            glm::vec2 old = b.at0;
+            for (int j = 0; j < 2; ++j) {
+                // The spot in the car's frame, then on the old box's face; both islands take their
+                // axes in the same order, as both come from one layout.
+                const int axis = a.axis[j];
+                const float car = (inside[j] - a.at0[j]) / a.perMetre[j] + to.centre[axis];
+                old[j] += (car - from.centre[axis]) * b.perMetre[j];
+            }
+            old = glm::clamp(old, b.lo + inset, b.hi - inset);
+            out->setPixel(x, y, painted.sample(old.x, old.y));
+        }
+    }
+    out->name = painted.name;
+    out->apply();
+    return out;
 }
 
 std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size) {

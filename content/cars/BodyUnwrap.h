@@ -32,6 +32,14 @@ struct BodyLayout {
 BodyLayout bodyLayout(const glm::vec3& size);
 // uv of a point of a body laid out on face, the point in metres from the layout box's centre.
 glm::vec2 bodyUv(const BodyLayout& b, engine::render::LoftFace face, const glm::vec3& fromCentre);
+// A layout's box in the car's frame.
+struct BodyBox {
+    glm::vec3 size{1.0f}, centre{0.0f};
+};
+// A picture painted on from's layout laid out again on to's: every texel of an island takes the
+// colour the same spot of the car (in the car's frame) has on the old island, the nearest edge of
+// it where the new box reaches past the old; gutters and margins repeat their island's edge.
+engine::render::TexturePtr relaidBodyTexture(const engine::render::Texture& painted, const BodyBox& from, const BodyBox& to);
 // A unit box (scaled by its object to size) with that layout's texture coordinates.
 std::shared_ptr<engine::render::Mesh> unwrappedBodyMesh(const glm::vec3& size);
 inline constexpr const char* kLiveryFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";

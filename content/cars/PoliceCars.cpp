@@ -125,6 +125,21 @@ Gyrophare& addGyrophare(engine::Scene& scene, engine::Object& o, bool red, bool 
     return g;
 }
 
+// The boxes the bodies were before they were lofted (width, height, length; standing 0.4 m up,
+// centred on the car): the paint of that time is laid out on these, so they stay as they were.
+constexpr std::array<glm::vec3, kPoliceCarCount> kBoxBodies{{
+    {1.8f, 0.8f, 4.3f},
+    {1.75f, 0.75f, 4.0f},
+    {1.82f, 0.75f, 4.6f},
+    {1.86f, 0.9f, 4.8f},
+    {1.8f, 0.7f, 4.4f},
+    {1.8f, 0.8f, 4.5f},
+    {1.82f, 0.85f, 4.2f},
+    {1.86f, 0.72f, 4.7f},
+    {1.9f, 0.95f, 4.9f},
+    {1.84f, 0.68f, 4.5f},
+}};
+
 const CarSpec& carEntry(int n) { return kCars[static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1)]; }
 
 }  // namespace
@@ -180,6 +195,22 @@ constexpr std::array<CarBodyStyle, kPoliceCarCount> kStyles{{
 }};
 
 }  // namespace
+
+BodyBox policeCarBoxBody(int n) {
+    const glm::vec3 size = kBoxBodies[static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1)];
+    return {size, {0.0f, 0.4f + size.y * 0.5f, 0.0f}};
+}
+
+BodyBox policeCarBodyBox(int n) {
+    const engine::render::Bounds box = engine::render::LoftMesh::build(carBodyLoft(policeCarShape(n)))->bounds();
+    return {box.max - box.min, box.center()};
+}
+
+PaintedBody::LayoutRemap policeCarPaintFromBoxBody(int n) {
+    return [n](const engine::render::Texture& painted) {
+        return relaidBodyTexture(painted, policeCarBoxBody(n), policeCarBodyBox(n));
+    };
+}
 
 CarBodyShape policeCarShape(int n) {
     if (n < 1 || n > kPoliceCarCount) n = 1;
@@ -508,6 +539,7 @@ engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& pos
     info.ID = c.id;
     info.BodyRenderer = look.body->getComponent<MeshRenderer>()->handle<MeshRenderer>();
     info.matIndex = 0;
+    info.paintFromBoxLayout = policeCarPaintFromBoxBody(n);
 
     car.addComponent<CarPhysics>().heliSplash = kWaterSplash;
     car.addComponent<CarBodySmoothing>();

@@ -4,7 +4,9 @@
 // and lends the garage models the same looks and wheel places.
 #pragma once
 
+#include "content/cars/BodyUnwrap.h"
 #include "content/cars/CarBody.h"
+#include "game/car/PaintedBody.h"
 
 #include "engine/render/Material.h"
 #include "engine/vehicle/VehicleDef.h"
@@ -46,6 +48,12 @@ PoliceCarHandling policeCarHandling(int n);
 engine::vehicle::VehicleDef policeCarDef(int n);
 // Car n's drawn shape: its side and plan profiles, from its size and body style.
 CarBodyShape policeCarShape(int n);
+// The box car n's body was before it was lofted (pictures painted then are laid out on it), and
+// the box today's body is laid out on.
+BodyBox policeCarBoxBody(int n);
+BodyBox policeCarBodyBox(int n);
+// Moves a picture painted on car n's box body onto today's body.
+PaintedBody::LayoutRemap policeCarPaintFromBoxBody(int n);
 // The drawn body of car n under parent, without wheels: the painted body, glass ("Cabin"), trim,
 // lamps, the light bar and its two beacon lenses (unlit; the city car adds their flashing).
 struct PoliceCarLook {

@@ -61,6 +61,7 @@ engine::Object& buildGarageCar(engine::Scene& scene, int n) {
     if (!shape) shape = paintCollider(*bodyRenderer->mesh, look.body->transform().localScale());
     look.body->addComponent<engine::physics::Collider>(engine::physics::ColliderDef::triangleMesh(shape));
     info.matIndex = 0;
+    info.paintFromBoxLayout = policeCarPaintFromBoxBody(n);
     // A copy: the paint shop and painted files change the body's own material, never the stock one.
     info.MainTexture = std::make_shared<engine::render::Material>(*look.paint);
     info.defaultColor = look.paint->color;

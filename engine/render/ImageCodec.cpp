@@ -84,10 +84,33 @@ std::vector<std::uint8_t> ImageCodec::encodePng(const Texture& t) {
     return out;
 }
 
-std::vector<std::uint8_t> ImageCodec::encodeJpeg(const Texture& t, int quality) {
+std::vector<std::uint8_t> ImageCodec::encodeJpeg(const Texture& t, int quality, std::string_view comment) {
     std::vector<std::uint8_t> out;
     stbi_write_jpg_to_func(appendBytes, &out, t.width(), t.height(), 4, t.data(), std::clamp(quality, 1, 100));
+    // A COM segment right after the start-of-image marker; its length counts its own two bytes.
+    const std::size_t text = std::min<std::size_t>(comment.size(), 0xffffu - 2u);
+    if (text > 0 && out.size() >= 2 && out[0] == 0xff && out[1] == 0xd8) {
+        const std::size_t len = text + 2u;
+        std::vector<std::uint8_t> segment{0xff, 0xfe, static_cast<std::uint8_t>(len >> 8), static_cast<std::uint8_t>(len & 0xffu)};
+        segment.insert(segment.end(), comment.begin(), comment.begin() + static_cast<std::ptrdiff_t>(text));
+        out.insert(out.begin() + 2, segment.begin(), segment.end());
+    }
     return out;
+}
+
+std::string ImageCodec::jpegComment(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return {};
+    std::size_t at = 2;
+    // Walk the header's segments up to the start of the scan, where the picture's data begins.
+    while (at + 4 <= b.size() && b[at] == 0xff) {
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xda || marker == 0xd9) break;
+        const std::size_t len = (static_cast<std::size_t>(b[at + 2]) << 8) | b[at + 3];
+        if (len < 2 || at + 2 + len > b.size()) break;
+        if (marker == 0xfe) return std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 2 + len));
+        at += 2 + len;
+    }
+    return {};
 }
 
 bool ImageCodec::writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -121,8 +144,8 @@ bool ImageCodec::writeFile(const std::string& path, const std::vector<std::uint8
 
 bool ImageCodec::savePng(const Texture& t, const std::string& path) { return writeFile(path, encodePng(t)); }
 
-bool ImageCodec::saveJpeg(const Texture& t, const std::string& path, int quality) {
-    return writeFile(path, encodeJpeg(t, quality));
+bool ImageCodec::saveJpeg(const Texture& t, const std::string& path, int quality, std::string_view comment) {
+    return writeFile(path, encodeJpeg(t, quality, comment));
 }
 
 }  // namespace engine::render

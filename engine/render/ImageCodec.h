@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::render {
@@ -28,12 +29,15 @@ public:
     static Result<TexturePtr> tryLoad(const std::string& path, const ImageLimits& limits = {});
 
     static std::vector<std::uint8_t> encodePng(const Texture& texture);
-    // quality 1..100 (clamped).
-    static std::vector<std::uint8_t> encodeJpeg(const Texture& texture, int quality = 75);
+    // quality 1..100 (clamped). A comment (at most 65 533 bytes) goes into the file's header, where
+    // every decoder skips it: room for a caller's mark of what the picture is.
+    static std::vector<std::uint8_t> encodeJpeg(const Texture& texture, int quality = 75, std::string_view comment = {});
+    // The first comment in a JPEG's header; empty for none, a PNG or bytes that are no JPEG.
+    static std::string jpegComment(const std::vector<std::uint8_t>& bytes);
     // Written to a temporary file beside it, flushed to the disk and renamed over it, so a crash
     // or a full disk leaves the old file or the new one, never half of one.
     static bool savePng(const Texture& texture, const std::string& path);
-    static bool saveJpeg(const Texture& texture, const std::string& path, int quality = 75);
+    static bool saveJpeg(const Texture& texture, const std::string& path, int quality = 75, std::string_view comment = {});
     static bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 };
 

@@ -3,6 +3,8 @@
 // Scene data on each in-game car model; read by CarPhysics and the paint shop.
 #pragma once
 
+#include "game/car/PaintedBody.h"
+
 #include "engine/scene/Component.h"
 
 #include <string>
@@ -17,4 +19,6 @@ public:
     engine::Handle<engine::render::MeshRenderer> BodyRenderer;
     // Our renderers carry one material each: the paintable one must be index 0.
     int matIndex = 0;
+    // Moves a picture painted on this car's earlier box body onto today's (none: kept as it is).
+    PaintedBody::LayoutRemap paintFromBoxLayout;
 };

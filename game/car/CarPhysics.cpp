@@ -310,7 +310,7 @@ void CarPhysics::SetMainTexture() {
     }
     if (info->matIndex != 0) engine::logf(engine::LogLevel::Warning, "car: material {} asked, the body has one", info->matIndex);
 
-    if (engine::render::TexturePtr tex = PaintedBody::Load(engine().def().dataDir, info->ID)) {
+    if (engine::render::TexturePtr tex = PaintedBody::Load(engine().def().dataDir, info->ID, info->paintFromBoxLayout)) {
         body->material->texture = tex;
         if (Config.DEBUG) Utils::Log(engine(), "Load texture from Disk");
     }

@@ -440,7 +440,7 @@ void CamGarage::SetMainTexture() {
     engine::SettingsStore& store = engine().store();
     if (body && body->material) {
         // The previous run-time picture goes with this assignment; the stock one stays with its asset.
-        if (engine::render::TexturePtr painted = PaintedBody::Load(engine().def().dataDir, info->ID)) {
+        if (engine::render::TexturePtr painted = PaintedBody::Load(engine().def().dataDir, info->ID, info->paintFromBoxLayout)) {
             body->material->texture = painted;
             if (Config.DEBUG) Utils::Log(engine(), "Load texture from Disk");
         } else {

@@ -3,6 +3,8 @@
 // Scene data on the root of every garage car model "carModel/Car" + n; read by the garage.
 #pragma once
 
+#include "game/car/PaintedBody.h"
+
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -26,6 +28,8 @@ public:
     engine::render::MaterialPtr MainTexture;  // its texture is the stock body texture (none: plain paint)
     engine::Handle<engine::render::MeshRenderer> BodyRenderer;
     int matIndex = 0;
+    // Moves a picture painted on this car's earlier box body onto today's (none: kept as it is).
+    PaintedBody::LayoutRemap paintFromBoxLayout;
     glm::vec4 defaultColor{1.0f};
     bool canColor = false;
     int StarToUnlock = 0;  // price in coins; 0 is free

@@ -1,5 +1,6 @@
 #include "game/garage/TexturePainter.h"
 
+#include "game/car/PaintedBody.h"
 #include "game/core/Config.h"
 #include "game/core/Utils.h"
 
@@ -7,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ImageCodec.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
 
@@ -269,7 +269,7 @@ bool TexturePainter::SaveTextureOnHDD(const std::string& filePath) {
 
 bool TexturePainter::SaveTextureToFile(const Texture& savedTexture) {
     if (currentFilePath.empty()) return false;
-    const bool ok = engine::render::ImageCodec::saveJpeg(savedTexture, currentFilePath, 75);
+    const bool ok = PaintedBody::SaveAt(savedTexture, currentFilePath);
     if (ok && Config.DEBUG) Utils::Log(engine(), "Save texture : " + currentFilePath);
     return ok;
 }

@@ -53,6 +53,22 @@ TEST(ImageCodec, JpegRoundTripIsCloseAndQualityMatters) {
     EXPECT_LT(err / (64 * 48 * 3), 0.02);
 }
 
+// A comment rides in the header: read back as written, the picture decoded exactly as without
+// it, and nothing read from files that carry none or are no JPEG at all.
+TEST(ImageCodec, JpegCommentIsReadBackAndLeavesThePictureAlone) {
+    auto src = gradient(40, 24);
+    const std::vector<std::uint8_t> plain = ImageCodec::encodeJpeg(*src, 75);
+    const std::vector<std::uint8_t> marked = ImageCodec::encodeJpeg(*src, 75, "layout 7");
+    EXPECT_EQ(ImageCodec::jpegComment(marked), "layout 7");
+    auto a = ImageCodec::decode(plain), b = ImageCodec::decode(marked);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->pixels(), b->pixels());
+    const std::vector<std::uint8_t> cut(marked.begin(), marked.begin() + 9);
+    for (const auto& bytes : {plain, ImageCodec::encodePng(*src), cut, std::vector<std::uint8_t>(64, 0xff)}) {
+        EXPECT_EQ(ImageCodec::jpegComment(bytes), "");
+    }
+}
+
 TEST(ImageCodec, SaveAndLoadThroughFiles) {
     auto src = gradient(16, 8);
     std::string path = tempPath("save.png");

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -83,6 +84,86 @@ TEST(PaintedBody, BadFilesAreRefusedWithOneLineAndNoFileIsQuiet) {
         EXPECT_EQ(t != nullptr, c.loads) << c.name;
         EXPECT_EQ(static_cast<int>(logs.lines.size()), c.lines) << c.name;
     }
+    std::filesystem::remove_all(dir);
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A picture of the box bodies (no layout mark) is moved once: stored marked, the original kept
+// byte for byte, one log line; a marked one, a mark not ours and a broken file are never moved,
+// and a folder that cannot take the backup leaves the file as it was but shows the moved paint.
+TEST(PaintedBody, PicturesOfTheBoxBodiesAreMovedOnceAndTheOriginalKept) {
+    const std::string dir = tempDir("layout");
+    const std::string path = dir + "/car3.Png", backup = PaintedBody::BackupPathOf(dir, "car3");
+    auto red = Texture::create(32, 32), green = Texture::create(32, 32);
+    red->fill({0.9f, 0.1f, 0.1f, 1.0f});
+    green->fill({0.1f, 0.9f, 0.1f, 1.0f});
+    int moves = 0;
+    const PaintedBody::LayoutRemap toGreen = [&](const Texture& old) {
+        ++moves;
+        EXPECT_GT(old.getPixel(16, 16).x, 0.8f) << "the remap is given the stored picture";
+        return green;
+    };
+    const std::vector<std::uint8_t> unmarked = ImageCodec::encodeJpeg(*red, 75);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool blockBackup;
+        int moves;        // remaps over two loads
+        bool loadsRed;    // what the first load shows (else green)
+        int layoutAfter;  // of the file in place
+        int lines;        // on the first load
+    };
+    const Case cases[] = {
+        {"box layout", unmarked, false, 1, false, PaintedBody::kLayout, 1},
+        {"box layout as PNG", ImageCodec::encodePng(*red), false, 1, false, PaintedBody::kLayout, 1},
+        {"today's layout", ImageCodec::encodeJpeg(*red, 75, "body layout 2"), false, 0, true, PaintedBody::kLayout, 0},
+        {"a mark not ours", ImageCodec::encodeJpeg(*red, 75, "made elsewhere"), false, 0, true, 0, 0},
+        {"backup blocked", unmarked, true, 2, false, 1, 2},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        writeBytes(path, c.bytes);
+        if (c.blockBackup) std::filesystem::create_directory(backup);
+        moves = 0;
+        test::LogCapture logs;
+        const auto first = PaintedBody::Load(dir, "car3", toGreen);
+        ASSERT_NE(first, nullptr) << c.name;
+        EXPECT_EQ(first->getPixel(16, 16).x > 0.5f, c.loadsRed) << c.name;
+        EXPECT_EQ(static_cast<int>(logs.lines.size()), c.lines) << c.name;
+        EXPECT_EQ(PaintedBody::LayoutOf(readBytes(path)), c.layoutAfter) << c.name;
+        const auto second = PaintedBody::Load(dir, "car3", toGreen);
+        ASSERT_NE(second, nullptr) << c.name;
+        EXPECT_EQ(second->getPixel(16, 16).x > 0.5f, c.loadsRed) << c.name << ": the second load shows the same";
+        EXPECT_EQ(moves, c.moves) << c.name;
+        const bool moved = c.moves == 1;
+        EXPECT_EQ(std::filesystem::is_regular_file(backup), moved) << c.name;
+        if (moved) {
+            EXPECT_EQ(readBytes(backup), c.bytes) << c.name << ": the original is kept as it was";
+        }
+        if (c.blockBackup) {
+            EXPECT_EQ(readBytes(path), c.bytes) << c.name << ": the file is left for the next start";
+        }
+    }
+    // A broken file gives the stock paint with one line and is neither moved nor backed up.
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    writeBytes(path, {unmarked.begin(), unmarked.begin() + static_cast<long>(unmarked.size() / 2)});
+    moves = 0;
+    {
+        test::LogCapture logs;
+        EXPECT_EQ(PaintedBody::Load(dir, "car3", toGreen), nullptr);
+        EXPECT_EQ(logs.lines.size(), 1u);
+    }
+    EXPECT_EQ(moves, 0);
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    // What the paint shop saves carries today's mark.
+    ASSERT_TRUE(PaintedBody::Save(*red, dir, "car3"));
+    EXPECT_EQ(PaintedBody::LayoutOf(readBytes(path)), PaintedBody::kLayout);
     std::filesystem::remove_all(dir);
 }
 

@@ -258,6 +258,7 @@ TEST(PaintShop, SaveWritesAJpegTheGarageShowsOnEveryLaterStartAndResetDeletesIt)
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xD8);
     EXPECT_EQ(bytes[2], 0xFF);
+    EXPECT_EQ(PaintedBody::LayoutOf(bytes), PaintedBody::kLayout) << "marked, so no later start moves it";
     EXPECT_EQ(body(r).texture->name, file.string()) << "the car shows the stored picture";
     EXPECT_EQ(body(r).texture->width(), 1024);
 
