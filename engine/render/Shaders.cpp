@@ -1,8 +1,14 @@
 #include "engine/render/Shaders.h"
 
-namespace engine::render::shaders {
+#include <initializer_list>
 
-const char* const kSurfaceVertex = R"(
+namespace engine::render::shaders {
+namespace {
+
+// The surface programs' pieces. The per-pixel and per-vertex paths are put together from the same
+// pieces, so a change to the light, the texture rules or the haze reaches both.
+
+const char* const kVertexInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -11,37 +17,9 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvScaleOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
-    vColor = aColor;
-    gl_Position = uViewProj * world;
-}
 )";
 
-// Built with the defines of the features a draw uses (LIT, TEXTURE, VERTEX_COLOR, REFLECTION,
-// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS, MASKED): the software rasteriser runs every line of a program on every
-// pixel, branches on uniforms included, so a surface pays only for what it shows.
-const char* const kSurfaceFragment = R"(
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform vec4 uColor;
-#ifdef TEXTURE
-uniform sampler2D uTexture;
-#endif
-#ifdef REFLECTION
-uniform samplerCube uReflection;
-uniform float uReflectionStrength;
-#endif
+const char* const kLightUniforms = R"(
 #ifdef LIT
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -54,23 +32,34 @@ uniform vec4 uLightColor[8];
 #ifdef SPECULAR
 uniform float uSpecular;
 #endif
-#ifdef SUN_SHADOWS
-uniform mat4 uShadowLookup;
-uniform sampler2DShadow uShadowMap;
-uniform vec3 uShadowParams;
 #endif
+)";
+
+const char* const kMaterialUniforms = R"(
+uniform vec4 uColor;
+#ifdef TEXTURE
+uniform sampler2D uTexture;
+#endif
+#ifdef REFLECTION
+uniform samplerCube uReflection;
+uniform float uReflectionStrength;
 #endif
 #ifdef FOG
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 #endif
-uniform vec3 uCameraPosition;
-out vec4 fragColor;
+)";
+
+// Light in linear terms: sky above, ground below, the sun, the point lights and the sun's highlight
+// (given how much of the surface may shine).
+const char* const kLightFunctions = R"(
 #ifdef LIT
-vec3 pointLights(vec3 n) {
-    vec3 sum = vec3(0.0);
+vec3 skyAndSun(vec3 n, float diffuse) {
+    return mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
+}
+vec3 addPointLights(vec3 sum, vec3 p, vec3 n) {
     for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPosRange[i].xyz - vWorld;
+        vec3 d = uLightPosRange[i].xyz - p;
         float dist2 = max(dot(d, d), 1e-6);
         float r = uLightPosRange[i].w;
         float w = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
@@ -78,7 +67,107 @@ vec3 pointLights(vec3 n) {
     }
     return sum;
 }
-#ifdef SUN_SHADOWS
+#ifdef SPECULAR
+vec3 sunHighlight(vec3 n, vec3 toEye, float diffuse, float shine) {
+    vec3 h = normalize(toEye - uSunDirection);
+    return uSunColor * uSpecular * shine * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
+}
+#endif
+// A filmic curve: a soft toe, mid-tones kept, highlights rolled off instead of clipped.
+vec3 toneMap(vec3 x) {
+    return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+#endif
+)";
+
+const char* const kHazeFunction = R"(
+#ifdef FOG
+vec3 hazed(vec3 c, float distance) {
+    float f = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    return mix(c, uFogColor, f);
+}
+#endif
+)";
+
+// The start of a fragment's main: the material's colour, its texture and its vertex colours into c.
+// Vertex alphas of a masked mesh: 1 textured, 0 a plain part in its vertex colour, 0.5 a plain part
+// that glows.
+const char* const kBaseColour = R"(
+    vec4 c = uColor;
+#ifdef MASKED
+    float plain = step(vColor.a, 0.75);
+    float glow = plain * step(0.25, vColor.a);
+    float shine = 1.0 - plain;
+#else
+    float shine = 1.0;
+#endif
+#ifdef TEXTURE
+#ifdef MASKED
+    c *= mix(texture(uTexture, vUv), vec4(1.0), plain);
+#else
+    c *= texture(uTexture, vUv);
+#endif
+#endif
+#ifdef VERTEX_COLOR
+#ifdef MASKED
+    c.rgb *= vColor.rgb;
+#else
+    c *= vColor;
+#endif
+#endif
+)";
+
+// The reflection cube over c, along the direction `mirrored`; plain parts of a masked mesh mirror nothing.
+const char* const kReflection = R"(
+#ifdef REFLECTION
+    c.rgb = mix(c.rgb, texture(uReflection, mirrored).rgb, uReflectionStrength * shine);
+#endif
+)";
+
+std::string joined(std::initializer_list<const char*> parts) {
+    std::string s;
+    for (const char* p : parts) s += p;
+    return s;
+}
+
+}  // namespace
+
+const std::string kSurfaceVertex = joined({kVertexInputs, R"(
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)"});
+
+// Built with the defines of the features a draw uses (LIT, TEXTURE, VERTEX_COLOR, REFLECTION,
+// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS, MASKED): the software rasteriser runs every line of a program on every
+// pixel, branches on uniforms included, so a surface pays only for what it shows.
+const std::string kSurfaceFragment = joined({R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+)",
+                                             kMaterialUniforms, kLightUniforms, R"(
+#if defined(LIT) && defined(SUN_SHADOWS)
+uniform mat4 uShadowLookup;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uShadowParams;
+#endif
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+)",
+                                             kLightFunctions, kHazeFunction, R"(
+#if defined(LIT) && defined(SUN_SHADOWS)
 // How much sun reaches this point: one filtered depth comparison blends the four nearest texels'
 // verdicts; soft shadows take four a little apart. Towards the map's border the shadow fades out so
 // its square never shows.
@@ -98,32 +187,9 @@ float sunVisibility(vec3 n) {
     return mix(s, 1.0, smoothstep(uShadowParams.z, 1.0, edge));
 }
 #endif
-// A filmic curve: a soft toe, mid-tones kept, highlights rolled off instead of clipped.
-vec3 toneMap(vec3 x) {
-    return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
-#endif
 void main() {
-    vec4 c = uColor;
-#ifdef MASKED
-    // Vertex alphas: 1 textured, 0 a plain part in its vertex colour, 0.5 a plain part that glows.
-    float plain = step(vColor.a, 0.75);
-    float glow = plain * step(0.25, vColor.a);
-#endif
-#ifdef TEXTURE
-#ifdef MASKED
-    c *= mix(texture(uTexture, vUv), vec4(1.0), plain);
-#else
-    c *= texture(uTexture, vUv);
-#endif
-#endif
-#ifdef VERTEX_COLOR
-#ifdef MASKED
-    c.rgb *= vColor.rgb;
-#else
-    c *= vColor;
-#endif
-#endif
+)",
+                                             kBaseColour, R"(
 #if defined(LIT) || defined(REFLECTION)
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -138,18 +204,11 @@ void main() {
 #ifdef SUN_SHADOWS
     if (diffuse > 0.0) diffuse *= sunVisibility(n);
 #endif
-    vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
-    if (uLightCount > 0) light += pointLights(n);
+    vec3 light = skyAndSun(n, diffuse);
+    if (uLightCount > 0) light += addPointLights(vec3(0.0), vWorld, n);
     vec3 lin = albedo * light;
 #ifdef SPECULAR
-    if (diffuse > 0.0) {
-        vec3 h = normalize(toEye - uSunDirection);
-#ifdef MASKED
-        lin += uSunColor * uSpecular * (1.0 - plain) * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
-#else
-        lin += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0);
-#endif
-    }
+    if (diffuse > 0.0) lin += sunHighlight(n, toEye, diffuse, shine);
 #endif
 #ifdef MASKED
     c.rgb = mix(sqrt(toneMap(lin * uExposure)), c.rgb, glow);
@@ -158,58 +217,31 @@ void main() {
 #endif
 #endif
 #ifdef REFLECTION
-    vec3 r = reflect(-toEye, n);
-#ifdef MASKED
-    c.rgb = mix(c.rgb, texture(uReflection, r).rgb, uReflectionStrength * (1.0 - plain));
-#else
-    c.rgb = mix(c.rgb, texture(uReflection, r).rgb, uReflectionStrength);
+    vec3 mirrored = reflect(-toEye, n);
 #endif
-#endif
+)",
+                                             kReflection, R"(
 #ifdef FOG
-    float d = length(vWorld - uCameraPosition);
-    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
+    c.rgb = hazed(c.rgb, length(vWorld - uCameraPosition));
 #endif
     fragColor = c;
 }
-)";
+)"});
 
 // The per-vertex path, built with the same feature defines but for SUN_SHADOWS: light, highlight
 // and reflection direction at the corners, only the texture and the haze per pixel.
-const char* const kVertexLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-uniform vec4 uUvScaleOffset;
+const std::string kVertexLitVertex = joined({kVertexInputs, R"(
 uniform vec3 uCameraPosition;
-#ifdef LIT
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uGroundAmbient;
-uniform float uExposure;
-uniform int uLightCount;
-uniform vec4 uLightPosRange[8];
-uniform vec4 uLightColor[8];
-#ifdef SPECULAR
-uniform float uSpecular;
-#endif
-#endif
+)",
+                                             kLightUniforms, R"(
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vLight;
 out vec3 vSpecular;
 out vec3 vReflect;
 out vec3 vFromCamera;
-#ifdef LIT
-vec3 toneMap(vec3 x) {
-    return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
-#endif
+)",
+                                             kLightFunctions, R"(
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
@@ -220,22 +252,12 @@ void main() {
     vSpecular = vec3(0.0);
 #ifdef LIT
     float diffuse = max(dot(n, -uSunDirection), 0.0);
-    vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPosRange[i].xyz - world.xyz;
-        float dist2 = max(dot(d, d), 1e-6);
-        float r = uLightPosRange[i].w;
-        float w = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
-        light += uLightColor[i].rgb * (w * w * max(dot(n, d * inversesqrt(dist2)), 0.0));
-    }
+    vec3 light = addPointLights(skyAndSun(n, diffuse), world.xyz, n);
     // The pixel path squares the colour, lights it, tone-maps and takes the root. Here the curve
     // is taken once for a mid-grey surface and scales the colour as it is: the same mid-tones.
     vLight = sqrt(toneMap(light * (0.25 * uExposure))) * 2.0;
 #ifdef SPECULAR
-    if (diffuse > 0.0) {
-        vec3 h = normalize(toEye - uSunDirection);
-        vSpecular = sqrt(uSunColor * uSpecular * pow(max(dot(n, h), 0.0), 48.0) * min(diffuse * 4.0, 1.0));
-    }
+    if (diffuse > 0.0) vSpecular = sqrt(sunHighlight(n, toEye, diffuse, 1.0));
 #endif
 #endif
     vReflect = reflect(-toEye, n);
@@ -243,9 +265,9 @@ void main() {
     vFromCamera = world.xyz - uCameraPosition;
     gl_Position = uViewProj * world;
 }
-)";
+)"});
 
-const char* const kVertexLitFragment = R"(
+const std::string kVertexLitFragment = joined({R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -253,62 +275,32 @@ in vec3 vLight;
 in vec3 vSpecular;
 in vec3 vReflect;
 in vec3 vFromCamera;
-uniform vec4 uColor;
-#ifdef TEXTURE
-uniform sampler2D uTexture;
-#endif
-#ifdef REFLECTION
-uniform samplerCube uReflection;
-uniform float uReflectionStrength;
-#endif
-#ifdef FOG
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-#endif
+)",
+                                               kMaterialUniforms, R"(
 out vec4 fragColor;
+)",
+                                               kHazeFunction, R"(
 void main() {
-    vec4 c = uColor;
-#ifdef MASKED
-    // Vertex alphas as on the pixel path: 1 textured, 0 plain, 0.5 plain and glowing.
-    float plain = step(vColor.a, 0.75);
-    float glow = plain * step(0.25, vColor.a);
-#endif
-#ifdef TEXTURE
-#ifdef MASKED
-    c *= mix(texture(uTexture, vUv), vec4(1.0), plain);
-#else
-    c *= texture(uTexture, vUv);
-#endif
-#endif
-#ifdef VERTEX_COLOR
-#ifdef MASKED
-    c.rgb *= vColor.rgb;
-#else
-    c *= vColor;
-#endif
-#endif
+)",
+                                               kBaseColour, R"(
 #ifdef LIT
 #ifdef MASKED
-    c.rgb = mix(min(c.rgb * vLight + vSpecular * (1.0 - plain), vec3(1.0)), c.rgb, glow);
+    c.rgb = mix(min(c.rgb * vLight + vSpecular * shine, vec3(1.0)), c.rgb, glow);
 #else
     c.rgb = min(c.rgb * vLight + vSpecular, vec3(1.0));
 #endif
 #endif
 #ifdef REFLECTION
-#ifdef MASKED
-    c.rgb = mix(c.rgb, texture(uReflection, vReflect).rgb, uReflectionStrength * (1.0 - plain));
-#else
-    c.rgb = mix(c.rgb, texture(uReflection, vReflect).rgb, uReflectionStrength);
+    vec3 mirrored = vReflect;
 #endif
-#endif
+)",
+                                               kReflection, R"(
 #ifdef FOG
-    float f = clamp((length(vFromCamera) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
+    c.rgb = hazed(c.rgb, length(vFromCamera));
 #endif
     fragColor = c;
 }
-)";
-
+)"});
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {

@@ -3,13 +3,16 @@
 // Used by Renderer when it starts.
 #pragma once
 
+#include <string>
+
 namespace engine::render::shaders {
 
-extern const char* const kSurfaceVertex;
-extern const char* const kSurfaceFragment;
+// Put together from shared pieces at start-up; read them only once main has begun.
+extern const std::string kSurfaceVertex;
+extern const std::string kSurfaceFragment;
 // The per-vertex path: the same uniforms as the surface pair, lit at the vertices.
-extern const char* const kVertexLitVertex;
-extern const char* const kVertexLitFragment;
+extern const std::string kVertexLitVertex;
+extern const std::string kVertexLitFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const k2DVertex;
