@@ -11,6 +11,7 @@
 #include "game/core/Config.h"
 #include "game/core/Layers.h"
 #include "game/drive/ManageGUI.h"
+#include "game/world/TSSimpleCar.h"
 
 #include "engine/app/Engine.h"
 #include "engine/physics/Collider.h"
@@ -52,6 +53,19 @@ public:
         car->driftManager->UpdateRaceLap(1, 2);
         car->driftManager->ShowCarDamage(true);
         car->UpdateCarDamage(0.5f);
+    }
+
+private:
+    bool m_done = false;
+};
+
+// Stands in for the traffic spawner, which brings a car within the player's reach into its near form.
+class NearTrafficAtStart : public engine::Component {
+public:
+    void onUpdate() override {
+        if (m_done) return;
+        m_done = true;
+        if (auto* driver = object().getComponent<TSSimpleCar>()) driver->OnCloserRange();
     }
 
 private:
@@ -174,6 +188,14 @@ void registerCarTestGround(engine::Engine& engine) {
         }
     });
     engine.scenes().add(CarTestGround::kScene, [](engine::Scene& scene) { buildGround(scene, false); });
+    engine.scenes().add(CarTestGround::kTrafficCrashScene, [](engine::Scene& scene) {
+        buildGround(scene, false);
+        // A saloon, side on: its bonnet's smoke and its shoved rear tyres face the chase camera.
+        engine::Object& car = buildTrafficCar(scene, 0, 0);
+        car.transform().setPosition(CarTestGround::kTrafficCarAt);
+        car.transform().setEulerAngles({0.0f, -90.0f, 0.0f});
+        car.addComponent<NearTrafficAtStart>();
+    });
     engine.scenes().add(CarTestGround::kRaceScene, [](engine::Scene& scene) { buildGround(scene, true); });
 }
 

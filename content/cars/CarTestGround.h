@@ -17,6 +17,10 @@ struct CarTestGround {
     static constexpr const char* kRaceScene = "CarDriveTestRace";
     static constexpr const char* kLineupScene = "CarLineup";
     static constexpr const char* kCloseUpScene = "CarCloseUp";
+    // The test ground with a traffic car standing across the road ahead (kTrafficCarAt), in its
+    // near form: drive into it hard to crash it, gently to shove it.
+    static constexpr const char* kTrafficCrashScene = "TrafficCrashTest";
+    static constexpr glm::vec3 kTrafficCarAt{0.0f, 0.0f, 45.0f};
     // The car starts at the origin heading +z; the wall stands across the road ahead.
     static constexpr glm::vec3 kWallCentre{0.0f, 1.5f, 400.0f};
 };

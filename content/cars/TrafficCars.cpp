@@ -325,18 +325,29 @@ engine::Object& buildTrafficCar(engine::Scene& scene, int n, int colour) {
         side.push_back(back.handle());
     }
 
-    // The crash: grey smoke from the bonnet with its own bang.
+    // The crash: a wreck's smoke from the bonnet with its own bang. Dark and oily where it leaves
+    // the engine, greying as it thins, rising a good ten metres and leaning in a light breeze, so
+    // it reads as a wreck from the chase camera and across a crossing.
     engine::Object& smokeObj = scene.createObject("CrashSmoke", &car);
     smokeObj.transform().setLocalPosition({0.0f, kClearance + c.bodyHeight, l * 0.35f});
     auto& smoke = smokeObj.addComponent<engine::render::ParticleEmitter>();
     smoke.emit = false;
-    smoke.rate = 14.0f;
-    smoke.lifetime = 2.6f;
-    smoke.startSpeed = 1.2f;
-    smoke.startSize = 0.8f;
-    smoke.coneDeg = 20.0f;
-    smoke.startColor = {0.32f, 0.32f, 0.33f, 0.75f};
-    smoke.gravity = {0.0f, 0.6f, 0.0f};
+    smoke.rate = 9.0f;
+    smoke.maxParticles = 80;
+    smoke.lifetime = 5.5f;
+    smoke.lifetimeRandom = 0.3f;
+    smoke.startSpeed = 1.6f;
+    smoke.startSize = 1.1f;
+    smoke.sizeRandom = 0.35f;
+    smoke.coneDeg = 18.0f;
+    smoke.sizeOverLife = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, 4.5f);
+    // Fades in over its first half second so a new puff never pops, then thins away.
+    smoke.alphaOverLife = engine::AnimationCurve::smoothThrough({{0.0f, 0.3f}, {0.1f, 1.0f}, {0.55f, 0.65f}, {1.0f, 0.0f}});
+    smoke.startColor = {0.1f, 0.095f, 0.09f, 0.9f};
+    smoke.endColorFactor = {2.6f, 2.6f, 2.7f, 1.0f};
+    smoke.gravity = {0.3f, 0.9f, 0.15f};
+    smoke.drag = 0.45f;
+    smoke.lit = true;
     smoke.seed = 71u + static_cast<std::uint32_t>(n);
     auto& bang = smokeObj.addComponent<engine::audio::AudioSource>();
     bang.spatial = true;

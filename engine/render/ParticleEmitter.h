@@ -50,7 +50,10 @@ public:
     float drag = 0.0f;               // 1/s
     bool worldSpace = true;          // particles stay where they were born when the emitter moves
     bool additive = false;           // flames and sparks glow; smoke blends
-    TexturePtr texture;              // null: a soft round puff
+    // Shaded at draw by the scene's sun and sky, for a colour given as the smoke's own (a wreck's
+    // smoke); off for colours already lit at birth (tyre smoke) and for glows.
+    bool lit = false;
+    TexturePtr texture;  // null: a soft round puff
     std::uint32_t seed = 1;
 
     // Starts count particles now (even with emit off).

@@ -61,7 +61,12 @@ void main() {
 
 }  // namespace
 
-void ParticlePass::gather(const ParticleEmitter& e, const RenderView& view, std::vector<Puff>& out) const {
+glm::vec3 ParticlePass::light(const LightingDef& lighting) {
+    return glm::min(lighting.ambient + lighting.sunColor * lighting.sunIntensity * 0.55f, glm::vec3(1.0f));
+}
+
+void ParticlePass::gather(const ParticleEmitter& e, const RenderView& view, const glm::vec3& light, std::vector<Puff>& out) const {
+    const glm::vec3 shade = e.lit ? light : glm::vec3(1.0f);
     const glm::vec3 forward = glm::normalize(glm::cross(view.right, view.up));
     const float focal = view.proj[1][1];  // 1 / tan(half the vertical field of view)
     for (const Particle& p : e.particles()) {
@@ -71,6 +76,7 @@ void ParticlePass::gather(const ParticleEmitter& e, const RenderView& view, std:
         puff.depth = glm::dot(puff.position - view.position, forward);
         if (puff.half <= 0.0f || puff.depth <= -puff.half) continue;
         puff.colour = e.colorOf(p);
+        puff.colour = glm::vec4(glm::vec3(puff.colour) * shade, puff.colour.w);
         // Inside or nearly inside the puff: fade, to nothing at its surface.
         const float fadeFrom = puff.half * std::max(nearFadeRadii, 1.0f);
         if (puff.depth < fadeFrom) {
@@ -112,7 +118,7 @@ void ParticlePass::emit(std::vector<Puff>& puffs, const RenderView& view, const 
     puffs.clear();
 }
 
-void ParticlePass::build(const std::vector<ParticleEmitter*>& emitters, const RenderView& view) {
+void ParticlePass::build(const std::vector<ParticleEmitter*>& emitters, const RenderView& view, const glm::vec3& light) {
     m_vertices.clear();
     m_indices.clear();
     m_batches.clear();
@@ -120,13 +126,13 @@ void ParticlePass::build(const std::vector<ParticleEmitter*>& emitters, const Re
     m_additive.clear();
     for (const ParticleEmitter* e : emitters) {
         if (!e || e->particles().empty() || !view.layerVisible(e->object().layer())) continue;
-        if (!e->texture) gather(*e, view, e->additive ? m_additive : m_blended);
+        if (!e->texture) gather(*e, view, light, e->additive ? m_additive : m_blended);
     }
     emit(m_blended, view, nullptr, false, true);
     // Emitters with their own picture: a draw each, between the smoke and the glow.
     for (const ParticleEmitter* e : emitters) {
         if (!e || !e->texture || e->particles().empty() || !view.layerVisible(e->object().layer())) continue;
-        gather(*e, view, m_own);
+        gather(*e, view, light, m_own);
         emit(m_own, view, e->texture, e->additive, !e->additive);
     }
     emit(m_additive, view, nullptr, true, false);
@@ -146,7 +152,7 @@ bool ParticlePass::start(GpuResources& gpu, std::string& error) {
 }
 
 void ParticlePass::draw(Scene& scene, const RenderView& view, const LightingDef& lighting, RenderStats& stats) {
-    build(scene.findObjectsOfType<ParticleEmitter>(), view);
+    build(scene.findObjectsOfType<ParticleEmitter>(), view, light(lighting));
     if (m_batches.empty() || !m_gpu) return;
     const unsigned vao = m_gpu->stream(m_vertices.data(), m_vertices.size(), m_indices.data(), m_indices.size());
     glBindVertexArray(vao);

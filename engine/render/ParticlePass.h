@@ -43,7 +43,10 @@ public:
 
     // Lays out the quads of these emitters as the view sees them (no GL): blended batches first,
     // back to front, then the additive one.
-    void build(const std::vector<ParticleEmitter*>& emitters, const RenderView& view);
+    // light: what a lit emitter's colour is multiplied by (see light()).
+    void build(const std::vector<ParticleEmitter*>& emitters, const RenderView& view, const glm::vec3& light = glm::vec3(1.0f));
+    // A puff's light: lit on its sunny side and by the sky all round, about half the sun plus ambient.
+    static glm::vec3 light(const LightingDef& lighting);
     const std::vector<GpuVertex>& vertices() const { return m_vertices; }
     const std::vector<std::uint32_t>& indices() const { return m_indices; }
     const std::vector<Batch>& batches() const { return m_batches; }
@@ -60,7 +63,7 @@ private:
         float rotationDeg;
         glm::vec4 colour;
     };
-    void gather(const ParticleEmitter& e, const RenderView& view, std::vector<Puff>& out) const;
+    void gather(const ParticleEmitter& e, const RenderView& view, const glm::vec3& light, std::vector<Puff>& out) const;
     void emit(std::vector<Puff>& puffs, const RenderView& view, const TexturePtr& texture, bool additive, bool sort);
 
     GpuResources* m_gpu = nullptr;

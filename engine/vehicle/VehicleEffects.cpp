@@ -4,6 +4,7 @@
 #include "engine/base/AnimationCurve.h"
 #include "engine/base/Mathf.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/ParticlePass.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -28,9 +29,8 @@ void VehicleEffects::onStart() {
     m_vehicle = object().getComponent<WheeledVehicle>();
     if (!m_vehicle) return;
     if (auto* lighting = scene().findObjectOfType<engine::render::SceneLighting>()) {
-        auto d = lighting->resolved();
-        // A puff is lit on its sunny side and by the sky all round: about half the sun plus ambient.
-        m_light = glm::min(d.ambient + d.sunColor * d.sunIntensity * 0.55f, glm::vec3(1.0f));
+        // Lit once at birth: the colour the player bought is the colour seen in that light.
+        m_light = engine::render::ParticlePass::light(lighting->resolved());
     }
     // Every car of the scene lays into the scene's one ring of marks.
     if (auto* marks = scene().findObjectOfType<engine::render::SkidMarks>(true)) m_marks = marks->handle<engine::render::SkidMarks>();

@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/base/Quat.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -239,6 +240,7 @@ void TSSimpleCar::GoingCrash() {
     if (auto* smoke = crashedSmokes.get()) {
         smoke->object().setActive(true);
         smoke->emit = true;
+        smoke->burst(crashSmokeBurst);
     }
     if (auto* s = crashedSound.get()) s->play();
     if (onCarCrashed) onCarCrashed(*this);
@@ -247,6 +249,11 @@ void TSSimpleCar::GoingCrash() {
 void TSSimpleCar::onCollisionEnter(const engine::Collision& collision) {
     if (collision.otherTag != "Player" || !carCanCrash) return;
     if (collision.relativeSpeed > minSpdForCrash) {
+        if (auto* s = crashedSound.get(); s && !crashed) {
+            const float hard = engine::mathf::clamp01((collision.relativeSpeed - minSpdForCrash) / std::max(0.1f, crashFullSpeed));
+            s->volume = crashQuietVolume + (1.0f - crashQuietVolume) * hard;
+        }
+        if (!crashed) engine::logf(engine::LogLevel::Debug, "traffic: '{}' crashed at {:.1f} m/s", object().name(), collision.relativeSpeed);
         GoingCrash();
         if (superSimplePhysics) MakeItReal(true);
     }

@@ -62,9 +62,15 @@ public:
     float turnSpeed_imposter = 3.0f;  // x 50 when created: 150 degrees/s at full steering
     bool crashed = false;
     engine::Handle<engine::render::ParticleEmitter> crashedSmokes;
-    // The crash smoke's own sound; plays once per crash.
+    // The crash smoke's own sound; plays once per crash, louder the harder the hit.
     engine::Handle<engine::audio::AudioSource> crashedSound;
     float minSpdForCrash = 10.0f;
+    // m/s of relative speed above minSpdForCrash where the bang is at its loudest; a touch just
+    // over the threshold sounds at crashQuietVolume (0..1), so a nudge never rings like a wreck.
+    float crashFullSpeed = 15.0f;
+    float crashQuietVolume = 0.4f;
+    // Puffs thrown at once when the car is crashed, before the plume builds up.
+    int crashSmokeBurst = 8;
     engine::Handle<engine::Object> CoM;
     engine::Handle<engine::physics::RigidBody> body;
     float steering = 0.0f;

@@ -4,6 +4,7 @@
 #include "engine/render/ParticlePass.h"
 
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/SceneLighting.h"
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Scene.h"
@@ -127,6 +128,42 @@ TEST(ParticlePass, APuffsScreenSizeIsCappedAndOneTheCameraIsInFades) {
         EXPECT_GE(q.alpha, c.alphaAtLeast) << c.name;
         EXPECT_LE(q.half * focal / c.depth, share + 1e-4f) << c.name << ": no more of the view's height than the cap";
     }
+}
+
+// A wreck's smoke is given as the smoke's own colour and shaded by the scene's light at draw;
+// tyre smoke, lit at birth, and glows are drawn as they are.
+TEST(ParticlePass, OnlyLitEmittersTakeTheScenesLight) {
+    PassFixture f;
+    ParticleEmitter& wreck = f.puffs({{0, 0, 20}}, 1.0f);
+    wreck.lit = true;
+    wreck.startColor = {0.2f, 0.4f, 0.8f, 0.9f};
+    wreck.clear();
+    wreck.burst(1);  // born in the smoke's own colour
+    ParticleEmitter& tyre = f.puffs({{0, 0, 30}}, 1.0f);
+    LightingDef dusk;
+    dusk.ambient = {0.2f, 0.2f, 0.3f};
+    dusk.sunColor = {1.0f, 0.5f, 0.2f};
+    dusk.sunIntensity = 0.8f;
+    const glm::vec3 light = ParticlePass::light(dusk);
+    EXPECT_NEAR(light.x, 0.2f + 0.44f, 1e-5f);
+    EXPECT_NEAR(light.z, 0.3f + 0.088f, 1e-5f);
+    LightingDef noon;
+    noon.ambient = {0.6f, 0.6f, 0.6f};
+    noon.sunIntensity = 2.0f;
+    EXPECT_EQ(ParticlePass::light(noon), glm::vec3(1.0f)) << "never brighter than the colour itself";
+
+    ParticlePass pass;
+    pass.build({&wreck, &tyre}, f.view, light);
+    ASSERT_EQ(pass.vertices().size(), 8u);
+    // Back to front: the tyre's puff (30 m) first, the wreck's (20 m) after.
+    const auto& t = pass.vertices()[0].color;
+    const auto& w = pass.vertices()[4].color;
+    EXPECT_FLOAT_EQ(t[0], tyre.startColor.x);
+    EXPECT_FLOAT_EQ(t[2], tyre.startColor.z);
+    EXPECT_NEAR(w[0], 0.2f * light.x, 1e-5f);
+    EXPECT_NEAR(w[1], 0.4f * light.y, 1e-5f);
+    EXPECT_NEAR(w[2], 0.8f * light.z, 1e-5f);
+    EXPECT_NEAR(w[3], 0.9f, 1e-5f) << "light shades the colour, not the cover";
 }
 
 }  // namespace

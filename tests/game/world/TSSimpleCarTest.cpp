@@ -4,6 +4,7 @@
 #include "game/world/TSSimpleCar.h"
 
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/base/Quat.h"
 #include "engine/physics/Collider.h"
@@ -98,6 +99,27 @@ TEST(TSSimpleCar, EdgeCases) {
              EXPECT_TRUE(g.driver->ai->crashed());
              EXPECT_FALSE(g.driver->superSimplePhysics) << "a crashed imposter becomes real";
              EXPECT_TRUE(g.driver->crashedSmokes->emit);
+         }},
+        {"the bang is quiet just over 10 and full from 25; the smoke starts as a cloud",
+         [](CarGround& g) {
+             engine::Collision hit;
+             hit.otherTag = "Player";
+             hit.relativeSpeed = 10.5f;
+             g.driver->onCollisionEnter(hit);
+             const float nudge = g.driver->crashedSound->volume;
+             EXPECT_NEAR(nudge, g.driver->crashQuietVolume, 0.05f);
+             EXPECT_GE(g.driver->crashedSmokes->particleCount(), g.driver->crashSmokeBurst) << "a cloud at once";
+             hit.relativeSpeed = 40.0f;
+             g.driver->onCollisionEnter(hit);
+             EXPECT_FLOAT_EQ(g.driver->crashedSound->volume, nudge) << "a wreck hit again does not bang again";
+
+             engine::Object& other = content::buildTrafficCar(*g.eng.scene(), 1, 0);
+             other.transform().setPosition({8.0f, 0.0f, 0.0f});
+             g.eng.frame(0.02);
+             auto* second = other.getComponent<TSSimpleCar>();
+             hit.relativeSpeed = 25.0f;
+             second->onCollisionEnter(hit);
+             EXPECT_FLOAT_EQ(second->crashedSound->volume, 1.0f);
          }},
         {"at rest on flat ground one unit below the probe, the vertical velocity is 0",
          [](CarGround& g) {
