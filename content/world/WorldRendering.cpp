@@ -3,6 +3,7 @@
 #include "content/world/CityCache.h"
 #include "content/world/CityMarkings.h"
 #include "content/world/CityTextures.h"
+#include "content/world/CityTrees.h"
 #include "content/world/WorldLayers.h"
 #include "content/world/FollowViewCamera.h"
 #include "content/world/WorldViewCamera.h"
@@ -91,7 +92,9 @@ std::vector<CityPiece> cityPieces(const CityData& data) {
     };
     for (const city::StaticBatch& b : data.geometry.batches) {
         const std::string base = fmt::format("{}_{}_{}", b.material, b.tileX, b.tileZ);
-        if (b.material == "tree" || b.material == "props") {
+        // The loose trees are drawn as cards far and cones near (CityTrees), not from their batches.
+        if (b.material == "tree") continue;
+        if (b.material == "props") {
             for (const auto& [cell, piece] : splitByCell(b.mesh, kSceneryCell)) {
                 // Placed at its cell's centre, so switching it by distance measures from there.
                 const glm::vec3 centre((static_cast<float>(cell.first) + 0.5f) * kSceneryCell, 0.0f,
@@ -110,6 +113,10 @@ std::vector<CityPiece> cityPieces(const CityData& data) {
             continue;
         }
         add(base, b.mesh, layerOf(b.material));
+    }
+    for (const auto& [cell, cards] : treeCards(data.layout, kSceneryCell)) {
+        const glm::vec3 centre((static_cast<float>(cell.first) + 0.5f) * kSceneryCell, 0.0f, (static_cast<float>(cell.second) + 0.5f) * kSceneryCell);
+        add(fmt::format("tree_{}_{}", cell.first, cell.second), cards, Layers::kTrees, centre);
     }
     static const MeshData zebras = roadMarkings(data.layout);
     for (const auto& [cell, piece] : splitByCell(zebras, kSceneryCell)) {
@@ -211,6 +218,13 @@ MaterialPtr cityMaterial(const std::string& name) {
     } else if (name == "far") {
         m->lit = false;
         m->fog = false;
+    } else if (name == "treecard") {
+        // Far trees: cards turned to the camera, too far for their shadows to be seen.
+        m->facesCamera = true;
+        m->castsShadows = false;
+        m->distanceFade = DistanceFade::In;
+    } else if (name == "treenear") {
+        m->distanceFade = DistanceFade::Out;
     } else if (name == "zebra") {
         m->doubleSided = true;
     } else if (name == "beacon") {
@@ -227,7 +241,7 @@ MaterialPtr cityMaterial(const std::string& name) {
 
 int layerOf(const std::string& material) {
     if (material == "building" || material == "roof") return Layers::kLargeScenery;
-    if (material == "tree") return Layers::kTrees;
+    if (material == "tree" || material == "treecard" || material == "treenear") return Layers::kTrees;
     if (material == "props") return Layers::kMediumScenery;
     if (material == "marker") return Layers::kSmallScenery;
     if (material == "water") return Layers::kWater;
@@ -244,6 +258,7 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
         o.addComponent<MeshRenderer>(std::move(p.mesh), cityMaterial(p.material));
         if (p.position != glm::vec3(0.0f)) o.transform().setPosition(p.position);
     }
+    addTreeNearForms(scene, data.layout);
 }
 
 void addSkyAndViews(engine::Scene& scene, const CityData& data) {

@@ -15,6 +15,12 @@
 
 namespace engine::render {
 
+// Shows a surface only on one side of a ground-plane distance from the camera, blended over a band
+// by a dither: a thing's near form fades out where its far form fades in, with no sorting.
+enum class DistanceFade { None,
+                          In,     // drawn farther than fadeStart, fully from fadeStart + fadeLength
+                          Out };  // drawn nearer than fadeStart + fadeLength, fully up to fadeStart
+
 struct Material {
     std::string name;
     glm::vec4 color{1.0f};  // base colour, multiplied with texture and vertex colour
@@ -36,6 +42,15 @@ struct Material {
     float reflectionStrength = 0.0f;  // 0..1 mix towards the reflected colour
     float specular = 0.0f;            // 0..1 sun highlight
     bool castsShadows = true;         // into the sun's shadow map, when opaque and lit
+    // Cards that turn about the vertical to face the camera: a vertex's position is its card's
+    // centre, its uv the corner's offset (across the view, up) in m and its normal the corner's
+    // normal in the card's frame (x across, y up, z towards the camera). Far forms of round things.
+    bool facesCamera = false;
+    // Measured from each thing's centre: a card's own, else the x and z a vertex's uv holds (near
+    // forms carry their thing's centre there, as they have no texture).
+    DistanceFade distanceFade = DistanceFade::None;
+    float fadeStart = 0.0f;   // m
+    float fadeLength = 0.0f;  // m; 0: a hard switch
 
     static std::shared_ptr<Material> create(const glm::vec4& color = glm::vec4(1.0f)) {
         auto m = std::make_shared<Material>();

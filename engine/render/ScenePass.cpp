@@ -41,7 +41,8 @@ bool reachesMap(const ShadowFit& fit, const Bounds& b) {
 }
 
 std::string definesOf(unsigned features) {
-    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG", "SUN_SHADOWS", "SOFT_SHADOWS", "PER_VERTEX", "MASKED"};
+    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG",
+                                         "SUN_SHADOWS", "SOFT_SHADOWS", "PER_VERTEX", "MASKED", "CARD", "FADE"};
     std::string d;
     for (unsigned i = 0; i < std::size(kNames); ++i)
         if (features >> i & 1u) d += std::string("#define ") + kNames[i] + "\n";
@@ -79,7 +80,7 @@ ScenePass::Variant* ScenePass::variant(unsigned features) {
         const bool perVertex = features & kPerVertex;
         const std::string defines = definesOf(features & ~kPerVertex);
         if (!(perVertex ? v->program.build(defines + shaders::kVertexLitVertex, defines + shaders::kVertexLitFragment)
-                        : v->program.build(shaders::kSurfaceVertex, defines + shaders::kSurfaceFragment))) {
+                        : v->program.build(defines + shaders::kSurfaceVertex, defines + shaders::kSurfaceFragment))) {
             m_buildError = v->program.error();
             logf(LogLevel::Error, "render: surface shader {:#x}: {}", features, m_buildError);
             return nullptr;
@@ -99,6 +100,8 @@ unsigned ScenePass::featuresOf(const Material& m, const Bounds* bounds) const {
     if (m.reflection && m.reflectionStrength > 0.0f) f |= kReflection;
     if (m.lit && m.specular > 0.0f) f |= kSpecular;
     if (m.fog && m_lighting->fog) f |= kFog;
+    if (m.facesCamera) f |= kCard;
+    if (m.distanceFade != DistanceFade::None) f |= kFade;
     if (m_perVertex) return f | kPerVertex;
     // Past the map's square the lookups would only ever answer "lit".
     if (m.lit && m_shadow && bounds && reachesMap(*m_shadow, *bounds)) {
@@ -199,6 +202,8 @@ void ScenePass::setMaterialUniforms(const Material& m) {
     p.set("uColor", m.color);
     p.set("uSpecular", m.specular);
     p.set("uReflectionStrength", std::clamp(m.reflectionStrength, 0.0f, 1.0f));
+    if (m.distanceFade != DistanceFade::None)
+        p.set("uFade", glm::vec3(m.fadeStart, m.fadeLength, m.distanceFade == DistanceFade::In ? 1.0f : -1.0f));
     const bool live = m.renderTexture && m_targets->find(m.renderTexture->id()) != m_targets->end();
     if (live) {
         // GL keeps a framebuffer's rows bottom-up; flip v so uv (0, 0) stays the picture's top left.

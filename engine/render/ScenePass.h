@@ -89,7 +89,9 @@ private:
         kSoftShadows = 128,
         kPerVertex = 256,  // the cheap path's pair of sources, lit at the vertices
         kMasked = 512,     // vertex alpha picks texture, plain or glowing colour
-        kFeatureCount = 10
+        kCard = 1024,      // turned to face the camera
+        kFade = 2048,      // shown on one side of a distance from the camera
+        kFeatureCount = 12
     };
 
     // The features a material's pixels need; bounds says whether the sun's map reaches the draw.

@@ -17,6 +17,55 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvScaleOffset;
+uniform vec3 uCameraPosition;
+#ifdef FADE
+// Where the fade starts (m, ground plane), its length, and +1 to fade in with distance, -1 out.
+uniform vec3 uFade;
+out float vFade;
+#endif
+void placeVertex(out vec4 world, out vec3 normal) {
+#ifdef CARD
+    // Turned about the vertical towards the camera: the far form of a round thing.
+    vec3 centre = (uModel * vec4(aPosition, 1.0)).xyz;
+    vec2 away = centre.xz - uCameraPosition.xz;
+    away = dot(away, away) > 1e-6 ? normalize(away) : vec2(0.0, 1.0);
+    vec3 across = vec3(away.y, 0.0, -away.x);
+    world = vec4(centre + across * aUv.x + vec3(0.0, aUv.y, 0.0), 1.0);
+    normal = normalize(across * aNormal.x + vec3(0.0, aNormal.y, 0.0) - vec3(away.x, 0.0, away.y) * aNormal.z);
+#else
+    world = uModel * vec4(aPosition, 1.0);
+    normal = uNormalMatrix * aNormal;
+#endif
+}
+// Places gl_Position; a thing wholly faded away is folded to one point, whose triangles the
+// rasteriser drops before any pixel.
+void finishVertex(vec4 world) {
+    gl_Position = uViewProj * world;
+#ifdef FADE
+#ifdef CARD
+    vec2 centre = (uModel * vec4(aPosition, 1.0)).xz;
+#else
+    vec2 centre = aUv;
+#endif
+    vFade = clamp((length(centre - uCameraPosition.xz) - uFade.x) / max(uFade.y, 0.001), 0.0, 1.0);
+    if (uFade.z > 0.0 ? vFade <= 0.0 : vFade >= 1.0) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+#endif
+}
+)";
+
+// A fixed dither decides each pixel of a fade's band: the forms fading in and out share it, so
+// every pixel shows exactly one of them.
+const char* const kFadeFragment = R"(
+#ifdef FADE
+in float vFade;
+uniform vec3 uFade;
+void fadeOrDiscard() {
+    float t = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    if (uFade.z > 0.0 ? vFade <= t : vFade > t) discard;
+}
+#else
+void fadeOrDiscard() {}
+#endif
 )";
 
 const char* const kLightUniforms = R"(
@@ -138,17 +187,19 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world;
+    vec3 normal;
+    placeVertex(world, normal);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normal;
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
     vColor = aColor;
-    gl_Position = uViewProj * world;
+    finishVertex(world);
 }
 )"});
 
 // Built with the defines of the features a draw uses (LIT, TEXTURE, VERTEX_COLOR, REFLECTION,
-// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS, MASKED): the software rasteriser runs every line of a program on every
+// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS, MASKED, CARD, FADE): the software rasteriser runs every line of a program on every
 // pixel, branches on uniforms included, so a surface pays only for what it shows.
 const std::string kSurfaceFragment = joined({R"(
 precision highp float;
@@ -157,7 +208,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 )",
-                                             kMaterialUniforms, kLightUniforms, R"(
+                                             kFadeFragment, kMaterialUniforms, kLightUniforms, R"(
 #if defined(LIT) && defined(SUN_SHADOWS)
 uniform mat4 uShadowLookup;
 uniform sampler2DShadow uShadowMap;
@@ -188,6 +239,7 @@ float sunVisibility(vec3 n) {
 }
 #endif
 void main() {
+    fadeOrDiscard();
 )",
                                              kBaseColour, R"(
 #if defined(LIT) || defined(REFLECTION)
@@ -230,10 +282,7 @@ void main() {
 
 // The per-vertex path, built with the same feature defines but for SUN_SHADOWS: light, highlight
 // and reflection direction at the corners, only the texture and the haze per pixel.
-const std::string kVertexLitVertex = joined({kVertexInputs, R"(
-uniform vec3 uCameraPosition;
-)",
-                                             kLightUniforms, R"(
+const std::string kVertexLitVertex = joined({kVertexInputs, kLightUniforms, R"(
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vLight;
@@ -243,8 +292,10 @@ out vec3 vFromCamera;
 )",
                                              kLightFunctions, R"(
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec4 world;
+    vec3 n;
+    placeVertex(world, n);
+    n = normalize(n);
     vec3 toEye = normalize(uCameraPosition - world.xyz);
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
     vColor = aColor;
@@ -263,7 +314,7 @@ void main() {
     vReflect = reflect(-toEye, n);
     // The haze's distance is taken per pixel: a merged street is one quad hundreds of metres long.
     vFromCamera = world.xyz - uCameraPosition;
-    gl_Position = uViewProj * world;
+    finishVertex(world);
 }
 )"});
 
@@ -276,11 +327,12 @@ in vec3 vSpecular;
 in vec3 vReflect;
 in vec3 vFromCamera;
 )",
-                                               kMaterialUniforms, R"(
+                                               kFadeFragment, kMaterialUniforms, R"(
 out vec4 fragColor;
 )",
                                                kHazeFunction, R"(
 void main() {
+    fadeOrDiscard();
 )",
                                                kBaseColour, R"(
 #ifdef LIT

@@ -12,7 +12,8 @@ bool sameLook(const Material& a, const Material& b) {
     return a.color == b.color && a.texture == b.texture && a.renderTexture == b.renderTexture && a.textureScale == b.textureScale &&
         a.textureOffset == b.textureOffset && a.vertexColor == b.vertexColor && a.lit == b.lit &&
         a.transparent == b.transparent && a.doubleSided == b.doubleSided && a.fog == b.fog &&
-        a.reflection == b.reflection && a.reflectionStrength == b.reflectionStrength && a.specular == b.specular;
+        a.reflection == b.reflection && a.reflectionStrength == b.reflectionStrength && a.specular == b.specular &&
+        a.facesCamera == b.facesCamera && a.distanceFade == b.distanceFade && a.fadeStart == b.fadeStart && a.fadeLength == b.fadeLength;
 }
 
 }  // namespace

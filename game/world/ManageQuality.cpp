@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NearForms.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -109,6 +110,11 @@ void ManageQuality::SetQuality(float i) {
 
     applyCar(i);
     applyLight();
+    // The trees turn to cards past the billboard distance, the two forms crossing over its fade.
+    for (engine::render::NearForms* f : scene().findObjectsOfType<engine::render::NearForms>(true)) {
+        f->fadeStart = TreeBillboard;
+        f->fadeLength = TreeFadeBillboard;
+    }
     // The ground is one mesh with no detail settings of its own: its pixel error and base-map
     // distance are kept above for the record.
     Config.ObjectDistance = ObjectDistance;

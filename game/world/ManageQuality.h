@@ -1,4 +1,4 @@
-// The three quality levels of the city (view distance, per-layer culling, scenery distance, car
+// The three quality levels of the city (view distance, per-layer culling, scenery distance, tree cards, car
 // glass, traffic) and the once-a-second refresh pulse that scenery switching reads from Config.
 // On the scene object "Fps"; SetQuality is called by itself, the pause screen's slider and Fps.
 #pragma once

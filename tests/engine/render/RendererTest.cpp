@@ -6,6 +6,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NearForms.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
@@ -14,6 +15,7 @@
 #include "engine/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace engine::render;
 
@@ -729,4 +731,73 @@ TEST(Renderer, PerVertexLightingLightsTheCornersAndBlendsBetweenThem) {
     const glm::vec4 fogged = f.pixel(32, 24);
     EXPECT_NEAR(fogged.z, 0.5f * sunVertex.z + 0.5f, 0.04f);
     EXPECT_NEAR(fogged.x, 0.5f * sunVertex.x, 0.04f);
+}
+
+// A thing's near form gives way to its camera-facing card past the fade's start, the two sharing
+// the band's pixels by a dither, and the card turns to whichever way it is seen from.
+TEST(Renderer, FarCardsFaceTheCameraAndCrossOverWithTheirNearForms) {
+    NearForms* near = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        auto nearLook = Material::create({1, 0, 0, 1});
+        nearLook->lit = false;
+        auto card = Material::create({0, 0, 1, 1});
+        card->lit = false;
+        card->facesCamera = true;
+        auto mesh = Mesh::create();
+        const glm::vec3 centre(0.0f, 0.0f, 20.0f);
+        // 4 m across: 8 pixels at 20 m.
+        for (const glm::vec2 corner : {glm::vec2(-2.0f, -2.0f), glm::vec2(-2.0f, 2.0f), glm::vec2(2.0f, 2.0f), glm::vec2(2.0f, -2.0f)}) {
+            mesh->positions.push_back(centre);
+            mesh->uvs.push_back(corner);
+            mesh->normals.push_back({0, 0, 1});
+        }
+        mesh->indices = {0, 1, 2, 0, 2, 3};  // clockwise as seen: the front
+        mesh->markChanged();
+        s.createObject("Card").addComponent<MeshRenderer>(mesh, card);
+        near = &s.createObject("Near").addComponent<NearForms>();
+        near->material = nearLook;
+        near->farMaterial = card;
+        Mesh form;
+        form.append(*Mesh::cube(), glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(4.0f)));
+        near->addPiece(centre, form);
+    });
+    REQUIRE_GL(f);
+    struct Case {
+        const char* name;
+        float fadeStart, fadeLength;
+        bool fromTheSide;
+        int nearMin, nearMax, cardMin, cardMax;  // of a 5 x 5 patch at the middle
+    };
+    const Case cases[] = {
+        {"near", 30.0f, 5.0f, false, 25, 25, 0, 0},
+        {"far", 10.0f, 5.0f, false, 0, 0, 25, 25},
+        {"far, seen from the side", 10.0f, 5.0f, true, 0, 0, 25, 25},
+        {"half way through the band", 15.0f, 10.0f, false, 5, 20, 5, 20},
+    };
+    for (bool perVertex : {false, true}) {
+        f.camera->perVertexLighting = perVertex;
+        for (const Case& c : cases) {
+            const std::string at = std::string(c.name) + (perVertex ? ", per vertex" : "");
+            near->fadeStart = c.fadeStart;
+            near->fadeLength = c.fadeLength;
+            f.camera->transform().setPosition(c.fromTheSide ? glm::vec3(-20.0f, 0.0f, 20.0f) : glm::vec3(0.0f));
+            f.camera->transform().setEulerAngles({0.0f, c.fromTheSide ? 90.0f : 0.0f, 0.0f});
+            f.pixel(0, 0);
+            f.pixel(0, 0);  // the near set follows the camera by a frame
+            auto frame = f.renderer->readFrame();
+            int nearPixels = 0, cardPixels = 0;
+            for (int y = 22; y < 27; ++y) {
+                for (int x = 30; x < 35; ++x) {
+                    const glm::vec4 p = frame->getPixel(x, y);
+                    nearPixels += p.x > 0.9f && p.z < 0.1f;
+                    cardPixels += p.z > 0.9f && p.x < 0.1f;
+                }
+            }
+            EXPECT_EQ(nearPixels + cardPixels, 25) << at << ": every pixel shows one form";
+            EXPECT_GE(nearPixels, c.nearMin) << at;
+            EXPECT_LE(nearPixels, c.nearMax) << at;
+            EXPECT_GE(cardPixels, c.cardMin) << at;
+            EXPECT_LE(cardPixels, c.cardMax) << at;
+        }
+    }
 }

@@ -24,6 +24,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NearForms.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -113,21 +114,28 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
         float i;
         float far, objects, small, medium, large, trees, near, skyY, scale;
         bool perVertex;
+        float cards, crossing;  // where the trees turn to cards, and over how long
     };
     const std::vector<Case> cases = {
-        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true},
-        {0, 0.5f, 800.0f, 500.0f, 140.0f, 280.0f, 500.0f, 650.0f, 20.0f, 520.43f, 1.0f, false},
-        {1, 1.0f, 1300.0f, 550.0f, 180.0f, 380.0f, 600.0f, 900.0f, 30.0f, 845.70f, 1.0f, false},
-        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true},
+        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true, 15.0f, 10.0f},
+        {0, 0.5f, 800.0f, 500.0f, 140.0f, 280.0f, 500.0f, 650.0f, 20.0f, 520.43f, 1.0f, false, 20.0f, 15.0f},
+        {1, 1.0f, 1300.0f, 550.0f, 180.0f, 380.0f, 600.0f, 900.0f, 30.0f, 845.70f, 1.0f, false, 25.0f, 20.0f},
+        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true, 15.0f, 10.0f},
     };
-    build([](engine::Scene& s) { s.createObject("SkyBox"); });
+    build([](engine::Scene& s) {
+        s.createObject("SkyBox");
+        s.createObject("TreesNear").addComponent<engine::render::NearForms>();
+    });
     quality->SkyboxCube = scene->find("SkyBox")->handle();
+    const auto& trees = *scene->find("TreesNear")->getComponent<engine::render::NearForms>();
     for (const Case& c : cases) {
         Config.Quality = c.level;
         quality->SetQuality(c.i);
         const std::string at = "level " + std::to_string(c.level);
         EXPECT_FLOAT_EQ(Config.ObjectDistance, c.objects) << at;
         EXPECT_FLOAT_EQ(quality->TreeDistance, c.trees) << at;
+        EXPECT_FLOAT_EQ(trees.fadeStart, c.cards) << at;
+        EXPECT_FLOAT_EQ(trees.fadeLength, c.crossing) << at;
         for (const char* name : {"Main Camera", "ViewCamera"}) {
             const Camera& cam = camera(name);
             EXPECT_FLOAT_EQ(cam.farClip, c.far) << at << " " << name;
