@@ -1,5 +1,7 @@
 #include "engine/render/GpuResources.h"
 
+#include "engine/base/Log.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 
 namespace engine::render {
 namespace {
+
+constexpr std::size_t kScratchKeptVertices = 1u << 15;
 
 void setupVertexLayout() {
     const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
@@ -114,6 +118,10 @@ const GpuResources::MeshBuffers& GpuResources::mesh(const MeshPtr& mesh) {
     b.indexCount = static_cast<int>(mesh->indices.size());
     b.version = mesh->version();
     b.owner = mesh;
+    if (mesh->dropArraysAfterUpload) mesh->dropArrays();
+    // A city block's vertices are megabytes; the scratch is kept only at the size of everyday
+    // uploads (skid marks, LED signs, a repainted sign).
+    if (m_scratch.capacity() > kScratchKeptVertices) std::vector<GpuVertex>().swap(m_scratch);
     return b;
 }
 
@@ -122,9 +130,16 @@ unsigned GpuResources::texture(const TexturePtr& tex) {
     TextureEntry& e = m_textures[t->id()];
     if (e.name && e.version == t->version()) return e.name;
     if (!e.name) glGenTextures(1, &e.name);
-    uploadTexture(e.name, *t);
+    if (!t->hasPixels()) {
+        // Dropped after another renderer's upload: nothing left to send.
+        logf(LogLevel::Warning, "render: texture '{}' has no pixels left to upload; drawn white", t->name);
+        uploadTexture(e.name, *m_white);
+    } else {
+        uploadTexture(e.name, *t);
+    }
     e.version = t->version();
     e.owner = t;
+    if (t->dropPixelsAfterUpload) t->dropPixels();
     return e.name;
 }
 

@@ -40,7 +40,17 @@ void Mesh::markChanged() {
         m_bounds = {positions[0], positions[0]};
         for (const auto& p : positions) m_bounds.encapsulate(p);
     }
+    m_droppedTriangles = 0;
     ++m_version;
+}
+
+void Mesh::dropArrays() {
+    if (!indices.empty()) m_droppedTriangles = indices.size() / 3;
+    std::vector<glm::vec3>().swap(positions);
+    std::vector<glm::vec3>().swap(normals);
+    std::vector<glm::vec2>().swap(uvs);
+    std::vector<glm::vec4>().swap(colors);
+    std::vector<std::uint32_t>().swap(indices);
 }
 
 void Mesh::recalculateNormals() {

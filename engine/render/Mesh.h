@@ -49,6 +49,9 @@ public:
     std::vector<std::uint32_t> indices;
     // Dynamic meshes are re-sent each time they change (skid marks, particles); static ones once.
     bool dynamic = false;
+    // The renderer frees the arrays once it has uploaded them (bounds and triangle count stay):
+    // for merged scenery, which is drawn from the GPU copy alone and rebuilt, not edited.
+    bool dropArraysAfterUpload = false;
 
     Mesh();
     static std::shared_ptr<Mesh> create() { return std::make_shared<Mesh>(); }
@@ -57,7 +60,9 @@ public:
     void markChanged();
     const Bounds& bounds() const { return m_bounds; }
     void recalculateNormals();
-    size_t triangleCount() const { return indices.size() / 3; }
+    size_t triangleCount() const { return indices.empty() ? m_droppedTriangles : indices.size() / 3; }
+    // Frees the arrays, keeping the bounds and the triangle count.
+    void dropArrays();
     // Appends another mesh moved by m (normals rotated), for batching.
     void append(const Mesh& other, const glm::mat4& m, const glm::vec4& tint = glm::vec4(1.0f));
 
@@ -78,6 +83,7 @@ public:
 
 private:
     Bounds m_bounds;
+    size_t m_droppedTriangles = 0;
     std::uint64_t m_id;
     std::uint64_t m_version = 1;
 };

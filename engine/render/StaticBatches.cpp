@@ -21,6 +21,8 @@ void StaticBatches::rebuild(const Scene& scene, bool enabled, float cellSize) {
     for (auto& b : StaticBatcher::build(items, cellSize)) {
         Batch s;
         s.bounds = b.mesh->bounds();
+        // Drawn from the GPU copy alone; a change re-merges from the members.
+        b.mesh->dropArraysAfterUpload = true;
         for (std::size_t m : b.members) {
             m_index[renderers[m]] = {m_batches.size(), s.members.size()};
             s.members.push_back(renderers[m]->handle<MeshRenderer>());
@@ -44,6 +46,7 @@ void StaticBatches::refresh() {
         }
         if (!changed) continue;
         auto mesh = Mesh::create();
+        mesh->dropArraysAfterUpload = true;
         for (size_t i = 0; i < s.members.size(); ++i) {
             MeshRenderer* r = s.members[i].get();
             if (s.active[i] && r && r->mesh) mesh->append(*r->mesh, r->transform().localToWorld());

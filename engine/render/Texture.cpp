@@ -52,6 +52,7 @@ std::shared_ptr<Texture> Texture::radial(int size, float hardness, const glm::ve
 }
 
 glm::vec4 Texture::getPixel(int x, int y) const {
+    if (m_pixels.empty()) return glm::vec4(0.0f);
     x = std::clamp(x, 0, m_width - 1);
     y = std::clamp(y, 0, m_height - 1);
     const std::uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
@@ -59,7 +60,7 @@ glm::vec4 Texture::getPixel(int x, int y) const {
 }
 
 void Texture::setPixel(int x, int y, const glm::vec4& c) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty()) return;
     std::uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
     p[0] = toByte(c.x);
     p[1] = toByte(c.y);
@@ -83,6 +84,8 @@ void Texture::fill(const glm::vec4& c) {
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x) setPixel(x, y, c);
 }
+
+void Texture::dropPixels() { std::vector<std::uint8_t>().swap(m_pixels); }
 
 bool Texture::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
     if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize ||

@@ -42,7 +42,7 @@ public:
     // Bilinear read at (u, v) in 0..1, v = 0 at the top row.
     glm::vec4 sample(float u, float v) const;
     void fill(const glm::vec4& color);
-    // Width*height*4 bytes; writing through data() needs apply() to reach the GPU.
+    // Width*height*4 bytes (none once dropped); writing through data() needs apply() to reach the GPU.
     std::uint8_t* data() { return m_pixels.data(); }
     const std::uint8_t* data() const { return m_pixels.data(); }
     const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
@@ -50,7 +50,14 @@ public:
     bool setPixels(int width, int height, std::vector<std::uint8_t> rgba);
     // Sends the CPU pixels to the GPU on the next draw that uses the texture.
     void apply() { ++m_version; }
+    // Frees the CPU pixels; reads then give transparent black and writes are ignored, until
+    // setPixels() brings new ones. The driver keeps a copy of every uploaded picture, so a picture
+    // nothing reads or paints again need not be held twice.
+    void dropPixels();
+    bool hasPixels() const { return !m_pixels.empty(); }
 
+    // The renderer drops the pixels once it has uploaded them (see dropPixels()).
+    bool dropPixelsAfterUpload = false;
     TextureFilter filter = TextureFilter::Mipmapped;
     TextureWrap wrap = TextureWrap::Repeat;
     std::string name;

@@ -173,6 +173,46 @@ TEST(Renderer, StaticObjectsAreBatchedAndSwitchingOneOffRemovesIt) {
     EXPECT_LT(c.y, 0.05f);
 }
 
+// What only the GPU reads goes from the CPU once uploaded, and the picture stays: a mesh keeps its
+// bounds and triangle count, a texture its size. A second renderer meeting the spent texture draws
+// white and says why, rather than reading freed pixels.
+TEST(Renderer, WhatOnlyTheGpuReadsIsDroppedAfterUploadAndStillDraws) {
+    auto mesh = Mesh::cube();
+    mesh->dropArraysAfterUpload = true;
+    const size_t triangles = mesh->triangleCount();
+    auto tex = Texture::solid({1, 0, 0, 1});
+    tex->dropPixelsAfterUpload = true;
+    auto mat = Material::create({1, 1, 1, 1});
+    mat->lit = false;
+    mat->texture = tex;
+    auto build = [&](engine::Scene& s) {
+        engine::Object& o = s.createObject("Box");
+        o.transform().setPosition({0, 0, 5});
+        o.addComponent<MeshRenderer>(mesh, mat);
+    };
+    RenderFixture f(build);
+    REQUIRE_GL(f);
+    for (int frame = 0; frame < 2; ++frame) {
+        const glm::vec4 c = f.pixel(32, 24);
+        EXPECT_GT(c.x, 0.95f) << frame;
+        EXPECT_LT(c.y, 0.05f) << frame;
+    }
+    EXPECT_TRUE(mesh->positions.empty() && mesh->indices.empty());
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+    EXPECT_GT(mesh->bounds().extents().x, 0.4f);
+    EXPECT_FALSE(tex->hasPixels());
+    EXPECT_EQ(tex->width(), 1);
+    EXPECT_EQ(tex->getPixel(0, 0), glm::vec4(0.0f));
+
+    test::LogCapture log;
+    mesh = Mesh::cube();
+    RenderFixture second(build);
+    REQUIRE_GL(second);
+    EXPECT_GT(second.pixel(32, 24).y, 0.95f) << "white, not garbage";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("no pixels"), std::string::npos);
+}
+
 // Lit colours go through the filmic curve: a face in full sun keeps its hue and stays below white,
 // twice the sun is brighter still (no clipping), and the sun's order of channels holds.
 TEST(Renderer, LightingIsToneMappedAndFogMeetsTheSky) {
