@@ -1,6 +1,7 @@
 // What a line-up of twenty police cars (two of each model) costs to draw at 1280x720 offscreen
 // (Mesa's software driver here), seen from a given distance in m: near, the cars show their full
 // form; past the switch, their far form. Counters: frames per second, draw calls and triangles.
+#include "content/assets/PackagedAssets.h"
 #include "content/cars/PoliceCars.h"
 
 #include "engine/app/Engine.h"
@@ -29,6 +30,7 @@ void BM_PoliceLineup(benchmark::State& state) {
     def.screenHeight = 720;
     engine::Engine eng(def);
     engine::physics::installPhysics(eng);
+    content::registerPackagedAssets(eng);  // the wheel sets the cars mount, as in the game
     content::registerPoliceCars(eng);
     auto r = std::make_unique<engine::render::Renderer>(engine::render::RendererDef{});
     if (!r->ok()) {
