@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <cmath>
@@ -98,6 +99,56 @@ std::shared_ptr<Mesh> wheelMesh(const WheelStyle& s) {
     return m;
 }
 
+// The wheel from afar, 20 triangles: a six-sided tread behind an eight-sided face shaded from the
+// rim's colours at the middle out to the tyre, in sectors alternately darker and lighter like
+// spokes, so a far car's wheels are seen to roll and show the chosen set.
+std::shared_ptr<Mesh> farWheelMesh(const WheelStyle& s) {
+    auto m = Mesh::create();
+    auto vert = [&](const glm::vec3& p, const glm::vec3& n, const glm::vec4& c) {
+        m->positions.push_back(p);
+        m->normals.push_back(n);
+        m->colors.push_back(c);
+        m->uvs.push_back({0.0f, 0.0f});
+        return static_cast<std::uint32_t>(m->positions.size() - 1);
+    };
+    const float hx = kTyreWidth * 0.5f;
+    auto around = [](int i, int sides) {
+        const float a = engine::mathf::kPi * 2.0f * (static_cast<float>(i) - 0.5f) / static_cast<float>(sides);
+        return glm::vec3(0.0f, std::sin(a), std::cos(a));
+    };
+    // Behind the face, its corners just past the tyre's circle: the flats seen from ahead keep
+    // most of the round tread's height, and no corner pokes out far as the wheel turns.
+    constexpr int kTread = 6;
+    const float treadR = kTyreRadius * 1.1f;
+    for (int i = 0; i < kTread; ++i) {
+        const glm::vec3 d0 = around(i, kTread), d1 = around(i + 1, kTread);
+        const glm::vec3 n = glm::normalize(d0 + d1);
+        const std::uint32_t a = vert(glm::vec3(-hx, 0.0f, 0.0f) + d0 * treadR, n, s.tyre);
+        const std::uint32_t b = vert(glm::vec3(hx, 0.0f, 0.0f) + d0 * treadR, n, s.tyre);
+        const std::uint32_t c = vert(glm::vec3(hx, 0.0f, 0.0f) + d1 * treadR, n, s.tyre);
+        const std::uint32_t d = vert(glm::vec3(-hx, 0.0f, 0.0f) + d1 * treadR, n, s.tyre);
+        m->indices.insert(m->indices.end(), {a, b, c, a, c, d});
+    }
+    constexpr int kFace = 8;
+    const float faceR = kTyreRadius * 1.05f;
+    const glm::vec3 out(-1.0f, 0.0f, 0.0f);
+    // Shaded from the middle out to the tyre's dark, the face's mean is a third of the middle's
+    // colour: the middle is set so that mean is the near wheel's, whose rim (spokes, gaps and hub
+    // blended from afar) covers the square of its share of the radius.
+    const glm::vec3 rimMean = glm::mix(glm::vec3(s.rim), glm::vec3(s.hub), 0.25f);
+    const glm::vec4 middle(glm::min(rimMean * 3.0f * s.rimRatio * s.rimRatio, glm::vec3(1.0f)), 1.0f);
+    const glm::vec4 spoke(glm::mix(glm::vec3(s.tyre), glm::vec3(s.rim), 0.35f), 1.0f);
+    for (int i = 0; i < kFace; ++i) {
+        const glm::vec4& edge = i % 2 == 0 ? s.tyre : spoke;
+        const std::uint32_t c = vert({-hx, 0.0f, 0.0f}, out, middle);
+        const std::uint32_t p0 = vert(glm::vec3(-hx, 0.0f, 0.0f) + around(i, kFace) * faceR, out, edge);
+        const std::uint32_t p1 = vert(glm::vec3(-hx, 0.0f, 0.0f) + around(i + 1, kFace) * faceR, out, edge);
+        m->indices.insert(m->indices.end(), {c, p0, p1});
+    }
+    m->markChanged();
+    return m;
+}
+
 glm::vec4 mix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * engine::mathf::clamp01(t); }
 
 // Reflection styles as functions of the reflected direction: sky above, horizon band, ground below.
@@ -167,8 +218,12 @@ void registerPackagedAssets(engine::Engine& engine) {
             material->vertexColor = true;
             material->doubleSided = true;  // the right-hand copies are mirrored
             material->specular = n == 1 ? 0.6f : 0.2f;
+            static std::shared_ptr<Mesh> farMeshes[kWheelSetCount];
+            if (!farMeshes[n]) farMeshes[n] = farWheelMesh(kWheels[n]);
             engine::Object& root = scene.createObject(fmt::format("Tire{}", n));
-            root.addComponent<engine::render::MeshRenderer>(meshes[n], material);
+            root.addComponent<engine::render::MeshRenderer>(meshes[n], material).drawTo = kWheelFarForm;
+            engine::Object& far = scene.createObject(kFarWheelName, &root);
+            far.addComponent<engine::render::MeshRenderer>(farMeshes[n], material).drawFrom = kWheelFarForm;
             return root;
         });
     }

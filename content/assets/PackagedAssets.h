@@ -13,6 +13,10 @@ class Engine;
 namespace content {
 
 inline constexpr int kWheelSetCount = 6;
+// m from the camera past which a wheel set shows its far form (under two dozen triangles in the
+// rim's colours; the child kFarWheelName); a vehicle that mounts it moves the switch to its own.
+inline constexpr float kWheelFarForm = 45.0f;
+inline constexpr const char* kFarWheelName = "FarWheel";
 inline constexpr int kReflectionStyleCount = 4;
 
 void registerPackagedAssets(engine::Engine& engine);

@@ -233,10 +233,12 @@ MeshPtr carGlassMesh(const CarBodyShape& s, CarDetail detail) {
 MeshPtr carTrimMesh(const CarBodyShape& s, CarDetail detail) {
     const bool far = detail != CarDetail::Full;
     const LoftDef def = carBodyLoft(s);
-    auto bar = [&](const glm::vec3& size, float radius) {
+    // A far bumper keeps only the faces that stand out of the body: not its underside, nor its
+    // back, which lies inside the body.
+    auto bar = [&](const glm::vec3& size, float radius, unsigned hidden) {
         if (detail != CarDetail::Far) return roundedBar(size, radius, far);
         auto m = Mesh::create();
-        addPlainBox(*m, glm::vec3(0.0f), size, glm::vec3(1.0f));
+        addPlainBox(*m, glm::vec3(0.0f), size, glm::vec3(1.0f), kFarPlain, hidden);
         m->colors.clear();
         return m;
     };
@@ -244,7 +246,7 @@ MeshPtr carTrimMesh(const CarBodyShape& s, CarDetail detail) {
     auto well = [&](const glm::vec3& size) {
         if (detail != CarDetail::Far) return roundedBar(size, 0.02f, true);
         auto m = Mesh::create();
-        addPlainBox(*m, glm::vec3(0.0f), size, glm::vec3(1.0f), kFarPlain, true);
+        addPlainBox(*m, glm::vec3(0.0f), size, glm::vec3(1.0f), kFarPlain, kPlainSidesOnly);
         m->colors.clear();
         return m;
     };
@@ -256,7 +258,8 @@ MeshPtr carTrimMesh(const CarBodyShape& s, CarDetail detail) {
         const float depth = 0.14f, height = 0.2f;
         const float width = 2.0f * (front ? s.halfWidth - 0.35f * s.noseTaper : s.halfWidth - 0.35f * s.tailTaper);
         const float z = front ? f - depth * 0.5f + 0.012f : -f + depth * 0.5f - 0.012f;
-        parts.push_back(moved(bar({width, height, depth}, 0.05f), {0.0f, s.sill + 0.02f + height * 0.5f, z}));
+        parts.push_back(moved(bar({width, height, depth}, 0.05f, kPlainDown | (front ? kPlainBack : kPlainAhead)),
+                              {0.0f, s.sill + 0.02f + height * 0.5f, z}));
         if (front) {
             // The grille between the lamps.
             const float gTop = e.top - 0.05f, gBottom = std::max(s.sill + height + 0.04f, gTop - 0.16f);
@@ -282,7 +285,7 @@ MeshPtr carTrimMesh(const CarBodyShape& s, CarDetail detail) {
             parts.push_back(moved(roundedBar(size, 0.035f), {at.x + side * 0.09f, my, mz}));
         } else if (detail == CarDetail::Far) {
             auto m = Mesh::create();
-            addPlainBox(*m, {at.x + side * 0.09f, my, mz}, size, glm::vec3(1.0f), kFarPlain, true);
+            addPlainBox(*m, {at.x + side * 0.09f, my, mz}, size, glm::vec3(1.0f), kFarPlain, kPlainSidesOnly);
             m->colors.clear();
             parts.push_back(m);
         }
@@ -343,19 +346,26 @@ MeshPtr carPlateMesh(const CarBodyShape& s, bool front) {
     return m;
 }
 
-void addPlainBox(Mesh& m, const glm::vec3& at, const glm::vec3& size, const glm::vec3& colour, float alpha, bool sidesOnly) {
+void addPlainBox(Mesh& m, const glm::vec3& at, const glm::vec3& size, const glm::vec3& colour, float alpha, unsigned leftOut) {
     const size_t from = m.indices.size();
     m.append(*Mesh::cube(), glm::scale(glm::translate(glm::mat4(1.0f), at), size), glm::vec4(colour, alpha));
-    if (!sidesOnly) return;
+    if (leftOut == 0u) return;
+    auto faceOf = [](const glm::vec3& n) {
+        if (n.y > 0.5f) return kPlainUp;
+        if (n.y < -0.5f) return kPlainDown;
+        if (n.x < -0.5f) return kPlainLeft;
+        if (n.x > 0.5f) return kPlainRight;
+        return n.z < 0.0f ? kPlainBack : kPlainAhead;
+    };
     std::vector<std::uint32_t> kept(m.indices.begin(), m.indices.begin() + static_cast<std::ptrdiff_t>(from));
     for (size_t i = from; i + 2 < m.indices.size(); i += 3) {
-        if (std::fabs(m.normals[m.indices[i]].y) > 0.5f) continue;
+        if ((faceOf(m.normals[m.indices[i]]) & leftOut) != 0u) continue;
         kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
     }
     m.indices = std::move(kept);
 }
 
-MeshPtr carFarForm(const CarBodyShape& s, float wheelCentreY, const CarFarColours& colours) {
+MeshPtr carFarForm(const CarBodyShape& s, float wheelCentreY, const CarFarColours& colours, bool wheels) {
     auto m = Mesh::create();
     const glm::mat4 id(1.0f);
     m->append(*carBodyMesh(s, CarDetail::Far), id, glm::vec4(1.0f));
@@ -368,6 +378,10 @@ MeshPtr carFarForm(const CarBodyShape& s, float wheelCentreY, const CarFarColour
     plain(carLampMesh(s, CarLamp::Tail), colours.tail, kFarGlowing);
     plain(carPlateMesh(s, true), colours.plate);
     plain(carPlateMesh(s, false), colours.plate);
+    if (!wheels) {
+        m->markChanged();
+        return m;
+    }
     // Wheels: an eight-sided tread and an outer face shaded from the hub out to the tyre, which
     // from afar reads as rim and sidewall. The tread's faces that look up (into the dark well, under
     // the body) or straight down are left out.

@@ -88,16 +88,25 @@ struct CarFarColours {
     glm::vec3 glass, trim, head, tail, plate, tyre, hub;
 };
 // The far form as one mesh for one draw: the far body in white with vertex alpha 1 (it shows the
-// body's texture), the plain parts in their colours: glass, bumpers and wells, plates, and four
-// eight-sided wheels at rest with their centres at wheelCentreY; the head and tail lamps glowing.
+// body's texture), the plain parts in their colours: glass, bumpers and wells, plates, and (with
+// wheels) four eight-sided wheels at rest with their centres at wheelCentreY; the head and tail
+// lamps glowing. Without wheels, the car's wheel set draws its own far form on the turning wheels.
 // Drawn with a material that has vertexColor and vertexAlphaMasksTexture.
-engine::render::MeshPtr carFarForm(const CarBodyShape& s, float wheelCentreY, const CarFarColours& colours);
+engine::render::MeshPtr carFarForm(const CarBodyShape& s, float wheelCentreY, const CarFarColours& colours, bool wheels = true);
 // The vertex alphas of a far form's plain parts: lit, or glowing like a lamp.
 constexpr float kFarPlain = 0.0f, kFarGlowing = 0.5f;
+// A plain box's faces by the way they look (bits), for leaving out those nothing ever sees.
+enum PlainFace : unsigned { kPlainUp = 1u,
+                            kPlainDown = 2u,
+                            kPlainLeft = 4u,
+                            kPlainRight = 8u,
+                            kPlainBack = 16u,
+                            kPlainAhead = 32u };
+constexpr unsigned kPlainSidesOnly = kPlainUp | kPlainDown;
 // A plain box (size along x, y, z, centred at `at`) added to a mesh in one colour with a far form's
-// plain alpha; sidesOnly leaves out its top and bottom.
+// plain alpha, without the faces in leftOut.
 void addPlainBox(engine::render::Mesh& m, const glm::vec3& at, const glm::vec3& size, const glm::vec3& colour,
-                 float alpha = kFarPlain, bool sidesOnly = false);
+                 float alpha = kFarPlain, unsigned leftOut = 0u);
 // Lamps as flat lenses a few mm proud of the nose and tail.
 enum class CarLamp { Head,
                      Tail,

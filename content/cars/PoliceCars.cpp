@@ -290,7 +290,7 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     // Meshes and stock pictures are made once per car and shared by every copy of it; the
     // material is each copy's own, so painting one car never repaints another.
     struct Meshes {
-        engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack, bar, lens, far;
+        engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack, bar, lens, far, farWithWheels;
         engine::render::TexturePtr stock, plate;
     };
     // The beacons: a bar across the roof, or a red and a blue light at its corners.
@@ -314,14 +314,22 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         m.trim = carTrimMesh(shape);
         m.bar = roundedBar({barWidth, 0.07f, 0.3f}, 0.03f);
         m.lens = roundedBar(lensSize, 0.035f);
-        // The far form: everything above in one mesh and one draw, wheels and light bar included.
+        // The far form: everything above in one mesh and one draw, the light bar included; the
+        // driven car's wheels are its wheel set's own far forms, which roll and steer. The ghost
+        // has no wheels of its own: its far form carries them, at rest.
         const engine::vehicle::VehicleDef def = policeCarDef(n);
         const engine::vehicle::WheelDef& wheel = def.wheels[0];
-        m.far = carFarForm(shape, wheel.attach.y - wheel.restLength,
-                           {{0.15f, 0.17f, 0.21f}, glm::vec3(darkColour), {1.0f, 0.97f, 0.85f}, {0.55f, 0.03f, 0.03f}, {0.93f, 0.93f, 0.9f}, {0.07f, 0.07f, 0.08f}, {0.5f, 0.52f, 0.55f}});
-        // The light bar as its two lenses (the bar under them is too thin to see from afar).
-        for (int k = 0; k < 2; ++k) addPlainBox(*m.far, lensAt(k), lensSize, glm::vec3(k == 0 ? red : blue), kFarGlowing);
-        m.far->markChanged();
+        const CarFarColours colours{{0.15f, 0.17f, 0.21f}, glm::vec3(darkColour), {1.0f, 0.97f, 0.85f}, {0.55f, 0.03f, 0.03f}, {0.93f, 0.93f, 0.9f}, {0.07f, 0.07f, 0.08f}, {0.5f, 0.52f, 0.55f}};
+        for (const bool wheels : {false, true}) {
+            engine::render::MeshPtr& far = wheels ? m.farWithWheels : m.far;
+            far = carFarForm(shape, wheel.attach.y - wheel.restLength, colours, wheels);
+            // The light bar as its two lenses (the bar under them is too thin to see from afar),
+            // without the faces they stand on and turn to each other.
+            for (int k = 0; k < 2; ++k) {
+                addPlainBox(*far, lensAt(k), lensSize, glm::vec3(k == 0 ? red : blue), kFarGlowing, kPlainDown | (k == 0 ? kPlainRight : kPlainLeft));
+            }
+            far->markChanged();
+        }
         m.head = carLampMesh(shape, CarLamp::Head);
         m.tail = carLampMesh(shape, CarLamp::Tail);
         m.reverse = carLampMesh(shape, CarLamp::Reverse);
@@ -356,7 +364,7 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     };
     PoliceCarLook look;
     look.paint = paint;
-    look.far = &draw(kFarFormName, m.far, paint);
+    look.far = &draw(kFarFormName, farOnly ? m.farWithWheels : m.far, paint);
     if (farOnly) return look;
     look.far->getComponent<MeshRenderer>()->drawFrom = kPoliceFarForm;
     // Past kPoliceFarForm every part of the car gives way to the far form, in the same paint.
@@ -578,14 +586,29 @@ engine::Object& buildRecordedCar(engine::Scene& scene, int n, bool ghost) {
     addGyrophare(scene, *look.beacon1, true, false);
     addGyrophare(scene, *look.beacon2, false, true);
     auto tyre = Material::create({0.05f, 0.05f, 0.05f, 1.0f});
+    // The wheel set the player has on now: near and far, its copies turn with the hubs.
+    const std::string wheelSet = PackagedAssets::tire(Config.TIRE);
+    const bool haveWheelSet = scene.engine().assets().has(wheelSet);
     for (size_t i = 0; i < def.wheels.size() && i < 4; ++i) {
         const auto& w = def.wheels[i];
         engine::Object& rest = scene.createObject(("Wheel" + std::to_string(i)).c_str(), &root);
         rest.transform().setLocalPosition(w.attach - glm::vec3(0.0f, w.restLength, 0.0f));
         engine::Object& hub = scene.createObject("Hub", &rest);
-        engine::Object& rim = scene.createObject("Rim", &hub);
-        rim.transform().setLocalScale({kPoliceTyreWidth, w.radius * 2.0f, w.radius * 2.0f});
-        rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre).drawTo = kPoliceFarForm;
+        if (engine::Object* copy = haveWheelSet ? scene.engine().assets().instantiate(scene, wheelSet) : nullptr) {
+            copy->setParent(&hub, false);
+            if (w.attach.x > 0.0f) copy->transform().setLocalScale({-1.0f, 1.0f, 1.0f});
+            for (MeshRenderer* r : copy->getComponentsInChildren<MeshRenderer>(true)) {
+                if (r->drawFrom > 0.0f) {
+                    r->drawFrom = kPoliceFarForm;
+                } else {
+                    r->drawTo = kPoliceFarForm;
+                }
+            }
+        } else {
+            engine::Object& rim = scene.createObject("Rim", &hub);
+            rim.transform().setLocalScale({kPoliceTyreWidth, w.radius * 2.0f, w.radius * 2.0f});
+            rim.addComponent<MeshRenderer>(engine::render::Mesh::cube(), tyre);
+        }
         if (w.front) continue;
         // Tyre smoke where the rear tyre meets the road; the replay turns it on as recorded.
         engine::Object& smoke = scene.createObject("Smoke", &rest);

@@ -132,7 +132,15 @@ void WheeledVehicle::setWheelSet(std::string_view assetName) {
         copy->setParent(model, false);
         copy->transform().setLocalPosition(glm::vec3(0.0f));
         copy->transform().setLocalRotation(quat::identity());
-        for (render::MeshRenderer* r : copy->getComponentsInChildren<render::MeshRenderer>(true)) r->drawTo = wheelModelsDrawTo;
+        for (render::MeshRenderer* r : copy->getComponentsInChildren<render::MeshRenderer>(true)) {
+            if (r->drawFrom <= 0.0f) {
+                r->drawTo = wheelModelsDrawTo;
+            } else if (wheelModelsDrawTo > 0.0f) {
+                r->drawFrom = wheelModelsDrawTo;
+            } else {
+                r->setEnabled(false);  // the near form is drawn at every distance
+            }
+        }
         if (def.wheels[i].attach.x > 0.0f) {
             glm::vec3 s = copy->transform().localScale();
             copy->transform().setLocalScale({-s.x, s.y, s.z});

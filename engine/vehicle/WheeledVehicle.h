@@ -104,8 +104,9 @@ public:
     // Smoke colour of one ground slot for every wheel's emitter of that slot.
     void setSmokeColour(int slot, const glm::vec4& colour);
     // For every wheel model: drop its first child, put a copy of the asset under it, mirrored in x on
-    // the right-hand wheels, drawn nearer than wheelModelsDrawTo. Unknown assets log and leave the
-    // wheels as they are.
+    // the right-hand wheels, drawn nearer than wheelModelsDrawTo; the copy's renderers that the asset
+    // starts at a distance (its far form) take over from there, and are off when wheelModelsDrawTo
+    // is 0. Unknown assets log and leave the wheels as they are.
     void setWheelSet(std::string_view assetName);
     // m from the camera past which the wheel copies are not drawn (a far form of the whole vehicle
     // draws its wheels there); 0: always drawn.

@@ -1,11 +1,16 @@
-// The police cars' far form as the player sees it: past the switching distance the whole car
-// (wheels and light bar included) is one draw of a few hundred triangles, and just either side of
-// the switch it covers the same pixels in the same colours, so the change does not pop. The ghost
-// is that far form alone, see-through.
+// The police cars' far form as the player sees it: past the switching distance the car is one draw
+// of a few hundred triangles (the light bar included) and its wheels the mounted set's own far
+// forms, which roll and steer; just either side of the switch it covers the same pixels in the
+// same colours, so the change does not pop. The ghost is the far form alone, see-through.
 #include "content/Content.h"
+#include "content/assets/PackagedAssets.h"
 #include "content/cars/PoliceCars.h"
 
+#include "game/car/CarPhysics.h"
 #include "game/car/Ombre.h"
+#include "game/car/PlayerMove.h"
+#include "game/core/Config.h"
+#include "game/core/SettingsKeys.h"
 #include "game/core/PackagedAssets.h"
 
 #include "engine/app/Engine.h"
@@ -17,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/Scene.h"
+#include "engine/vehicle/WheeledVehicle.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +49,11 @@ struct CarView {
     engine::Object* camera = nullptr;
     engine::Object* car = nullptr;
 
-    explicit CarView(int n) {
+    explicit CarView(int n, int wheelSet = 0) {
         engine::setLogSink([](engine::LogLevel, double, std::string_view) {});
         engine::physics::installPhysics(eng);
         content::registerContent(eng);
+        SettingsKeys::tire.write(eng.store(), wheelSet);  // the set chosen in the garage
         auto r = std::make_unique<engine::render::Renderer>();
         if (!r->ok()) return;
         renderer = &eng.addModule(std::move(r));
@@ -100,7 +107,7 @@ Coverage coverage(const engine::render::Texture& t) {
     return c;
 }
 
-TEST(PoliceCars, PastTheSwitchACarIsOneDrawAndLooksTheSameEitherSideOfIt) {
+TEST(PoliceCars, PastTheSwitchACarIsFiveLightDrawsAndLooksTheSameEitherSideOfIt) {
     struct View {
         const char* name;
         glm::vec3 towards;
@@ -114,8 +121,8 @@ TEST(PoliceCars, PastTheSwitchACarIsOneDrawAndLooksTheSameEitherSideOfIt) {
             const Coverage near = coverage(*v.from(kPoliceFarForm - 0.5f, view.towards));
             const int nearDraws = v.renderer->stats().drawCalls;
             const Coverage far = coverage(*v.from(kPoliceFarForm + 0.5f, view.towards));
-            EXPECT_EQ(v.renderer->stats().drawCalls, 1) << what << ": wheels, beacons or lamps still drawn on their own";
-            EXPECT_LE(v.renderer->stats().triangles, 400) << what;
+            EXPECT_EQ(v.renderer->stats().drawCalls, 5) << what << ": the far form and four far wheels, nothing else";
+            EXPECT_LE(v.renderer->stats().triangles, 400) << what << ": wheels included";
             EXPECT_GT(nearDraws, 5) << what << ": the near form is drawn nearer than the switch";
             ASSERT_GT(near.pixels, 500) << what << ": the car fills the view";
             EXPECT_NEAR(static_cast<float>(far.pixels) / static_cast<float>(near.pixels), 1.0f, 0.06f) << what << ": the outline jumps";
@@ -150,6 +157,79 @@ TEST(PoliceCars, TheFarFormFacesOutwards) {
         eng.scene()->destroy(*car);
         eng.frame(1.0 / 60);
     }
+    for (int set = 0; set < content::kWheelSetCount; ++set) {
+        engine::Object* tyre = eng.assets().instantiate(*eng.scene(), PackagedAssets::tire(set));
+        engine::Object* far = tyre ? tyre->findDescendant(content::kFarWheelName) : nullptr;
+        ASSERT_TRUE(far) << "wheel set " << set;
+        const engine::render::Mesh& m = *far->getComponent<engine::render::MeshRenderer>()->mesh;
+        EXPECT_LE(m.triangleCount(), 20u) << "wheel set " << set;
+        int inward = 0;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+            inward += glm::dot(glm::cross(b - a, c - a), m.normals[m.indices[i]]) <= 0.0f;
+        }
+        EXPECT_EQ(inward, 0) << "wheel set " << set;
+    }
+}
+
+// Past the switch a driven car's wheels still roll and steer, and show the set the player chose:
+// around each front wheel the far picture keeps the near one's colours, and two sets differ.
+TEST(PoliceCars, FarWheelsRollSteerAndShowTheMountedSet) {
+    glm::vec3 wheelColour[2];
+    const int sets[2] = {1, 2};  // chrome, black sport
+    for (int k = 0; k < 2; ++k) {
+        Config = ConfigState{};
+        CarView v(3, sets[k]);
+        if (!v.renderer) GTEST_SKIP() << "no offscreen GL on this machine";
+        auto* vehicle = v.car->getComponent<engine::vehicle::WheeledVehicle>();
+        ASSERT_NE(vehicle, nullptr);
+        engine::Object* wheel = v.car->findDescendant(vehicle->def.wheels[0].name);
+        ASSERT_TRUE(wheel);
+        engine::Object* farWheel = wheel->findDescendant(content::kFarWheelName);
+        ASSERT_TRUE(farWheel) << "the far wheel rides on the wheel the car turns";
+        // From the car's left, level with the wheel: the mean colour over the wheel's disc.
+        auto discColour = [&](float distance) {
+            const glm::vec3 side = -(v.car->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f));
+            const auto picture = v.from(distance, side + glm::vec3(0.0f, 0.1f, 0.0f));
+            const auto* cam = v.camera->getComponent<engine::render::Camera>();
+            const glm::vec3 at = cam->worldToScreenPoint(wheel->transform().position());
+            const glm::vec3 rim = cam->worldToScreenPoint(wheel->transform().position() + glm::vec3(0.0f, 0.3f, 0.0f));
+            const int r = static_cast<int>(std::fabs(rim.y - at.y)), cx = static_cast<int>(at.x), cy = picture->height() - 1 - static_cast<int>(at.y);
+            glm::vec3 sum(0.0f);
+            int count = 0;
+            for (int y = -r; y <= r; ++y) {
+                for (int x = -r; x <= r; ++x) {
+                    if (x * x + y * y > r * r) continue;
+                    sum += glm::vec3(picture->getPixel(cx + x, cy + y));
+                    ++count;
+                }
+            }
+            return sum / static_cast<float>(std::max(count, 1));
+        };
+        const glm::vec3 near = discColour(kPoliceFarForm - 0.5f), far = discColour(kPoliceFarForm + 0.5f);
+        EXPECT_LT(glm::length(far - near), 0.08f) << "wheel set " << sets[k] << ": near " << near.x << " " << near.y << " " << near.z
+                                                  << ", far " << far.x << " " << far.y << " " << far.z;
+        wheelColour[k] = far;
+        // Driven with the wheel to the right: the far wheel turns about its axle and steers.
+        if (auto* move = v.car->getComponent<PlayerMove>()) move->setEnabled(false);
+        auto* physics = v.car->getComponent<CarPhysics>();
+        ASSERT_NE(physics, nullptr);
+        physics->InputBreak(0.0f);
+        const glm::quat before = farWheel->transform().rotation();
+        for (int i = 0; i < 40; ++i) {
+            physics->InputMotor(1.0f);
+            physics->InputSteer(1.0f);
+            v.eng.frame(1.0 / 60.0);
+        }
+        const glm::quat body = v.car->transform().rotation();
+        const glm::vec3 axle = glm::inverse(body) * (farWheel->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f));
+        EXPECT_GT(std::fabs(axle.z), std::sin(glm::radians(8.0f))) << "wheel set " << sets[k] << ": the front wheel steers";
+        const glm::vec3 up0 = glm::inverse(body) * (before * glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::vec3 up1 = glm::inverse(body) * (farWheel->transform().rotation() * glm::vec3(0.0f, 1.0f, 0.0f));
+        EXPECT_LT(glm::dot(up0, up1), std::cos(glm::radians(20.0f))) << "wheel set " << sets[k] << ": the wheel rolls";
+    }
+    EXPECT_GT(glm::length(wheelColour[0] - wheelColour[1]), 0.1f) << "chrome and black rims look alike from afar";
+    Config = ConfigState{};
 }
 
 // The ghost costs one see-through draw and never shares a material with the player's car.

@@ -1,5 +1,8 @@
 #include "VehicleRig.h"
 
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/AssetRegistry.h"
 #include "engine/vehicle/VehicleListener.h"
 
@@ -460,6 +463,33 @@ TEST(WheeledVehicle, SmokeColourWheelSetAndGroundTableFollowTheGame) {
     v.setWheelSet("tire/Missing");  // logged, nothing changes
     r.step();
     EXPECT_EQ(r.car->findDescendant("WheelFL")->children().front()->name(), "Tire2");
+
+    // A set with a far form of its own: it takes over where the vehicle's far form begins, and
+    // stays off for a vehicle that always draws its wheels near.
+    r.eng.assets().add("tire/Tire3", [](engine::Scene& s) -> engine::Object& {
+        engine::Object& root = s.createObject("Tire3");
+        root.addComponent<engine::render::MeshRenderer>(engine::render::Mesh::cube(), engine::render::Material::create());
+        engine::Object& far = s.createObject("Far", &root);
+        far.addComponent<engine::render::MeshRenderer>(engine::render::Mesh::cube(), engine::render::Material::create()).drawFrom = 45.0f;
+        return root;
+    });
+    struct Case {
+        float drawTo;
+        float nearTo, farFrom;
+        bool farOn;
+    };
+    for (const Case& c : {Case{30.0f, 30.0f, 30.0f, true}, Case{0.0f, 0.0f, 45.0f, false}}) {
+        v.wheelModelsDrawTo = c.drawTo;
+        v.setWheelSet("tire/Tire3");
+        r.step();
+        engine::Object* tyre = r.car->findDescendant("WheelFL")->children().back();
+        ASSERT_EQ(tyre->name(), "Tire3");
+        const auto* nearForm = tyre->getComponent<engine::render::MeshRenderer>();
+        const auto* farForm = tyre->findDescendant("Far")->getComponent<engine::render::MeshRenderer>();
+        EXPECT_EQ(nearForm->drawTo, c.nearTo) << c.drawTo;
+        EXPECT_EQ(farForm->drawFrom, c.farFrom) << c.drawTo;
+        EXPECT_EQ(farForm->enabled(), c.farOn) << c.drawTo;
+    }
 }
 
 TEST(WheeledVehicle, TerrainWheelsAskTheProbeForTheirGroundRow) {
