@@ -4,18 +4,15 @@
 // difference between a pair is the effects' own cost. Also the mixer mixing the car's voices.
 #include "content/TestCar.h"
 
+#include "bench/BenchGround.h"
+
 #include "engine/app/Engine.h"
 #include "engine/base/Quat.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SceneLighting.h"
 #include "engine/render/SkidMarks.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/VehicleEffects.h"
@@ -38,13 +35,7 @@ struct SlideScene {
             engine::audio::AudioMixerDef{.sampleRate = 48000, .openDevice = false, .soundDir = {}}));
         eng.scenes().add("slide", [this, effects](engine::Scene& s) {
             engine::Scene::Batch batch(s);
-            s.createObject("Sun").addComponent<engine::render::SceneLighting>();
-            engine::Object& g = s.createObject("Ground");
-            g.setStatic(true);
-            g.transform().setPosition({0, -1, 0});
-            g.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({4000, 2, 4000}));
-            s.createObject("Asphalt").addComponent<engine::render::MeshRenderer>(
-                engine::render::Mesh::plane(1000.0f, 8), engine::render::Material::create({0.32f, 0.33f, 0.35f, 1.0f}));
+            bench::laySunlitAsphalt(s);
             s.createObject("SkidMarks").addComponent<engine::render::SkidMarks>();
             car = &content::buildTestCar(s, {0, 0.05f, 0});
             if (effects) {

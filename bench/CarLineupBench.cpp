@@ -4,16 +4,13 @@
 #include "content/assets/PackagedAssets.h"
 #include "content/cars/PoliceCars.h"
 
+#include "bench/BenchGround.h"
+
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SceneLighting.h"
 #include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -40,13 +37,7 @@ void BM_PoliceLineup(benchmark::State& state) {
     engine::render::Renderer& renderer = eng.addModule(std::move(r));
     eng.scenes().add("lineup", [distance](engine::Scene& s) {
         engine::Scene::Batch batch(s);
-        s.createObject("Sun").addComponent<engine::render::SceneLighting>();
-        engine::Object& g = s.createObject("Ground");
-        g.setStatic(true);
-        g.transform().setPosition({0, -1, 0});
-        g.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({4000, 2, 4000}));
-        s.createObject("Asphalt").addComponent<engine::render::MeshRenderer>(
-            engine::render::Mesh::plane(1000.0f, 8), engine::render::Material::create({0.32f, 0.33f, 0.35f, 1.0f}));
+        bench::laySunlitAsphalt(s);
         // Two rows of ten across the view, as wide as the view is at that distance.
         const float spacing = std::max(2.6f, distance * 0.06f);
         for (int k = 0; k < 20; ++k) {

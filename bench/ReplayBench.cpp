@@ -10,16 +10,16 @@
 #include "game/core/SimulationVersion.h"
 #include "game/drive/RunRecorder.h"
 
+#include "bench/BenchGround.h"
+
 #include "engine/app/Engine.h"
 #include "engine/base/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SceneLighting.h"
 #include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -46,13 +46,7 @@ struct CarScene {
         content::registerPoliceCars(eng);
         eng.scenes().add("cars", [this, withGhost](engine::Scene& s) {
             engine::Scene::Batch batch(s);
-            s.createObject("Sun").addComponent<engine::render::SceneLighting>();
-            engine::Object& g = s.createObject("Ground");
-            g.setStatic(true);
-            g.transform().setPosition({0, -1, 0});
-            g.addComponent<engine::physics::Collider>(engine::physics::ColliderDef::box({4000, 2, 4000}));
-            s.createObject("Asphalt").addComponent<engine::render::MeshRenderer>(
-                engine::render::Mesh::plane(1000.0f, 8), engine::render::Material::create({0.32f, 0.33f, 0.35f, 1.0f}));
+            bench::laySunlitAsphalt(s);
             car = &content::buildPoliceCar(s, 1, {0, 0.05f, 0});
             if (withGhost) {
                 ghost = &content::buildRecordedCar(s, 1, true);
