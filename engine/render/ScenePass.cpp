@@ -41,8 +41,9 @@ bool reachesMap(const ShadowFit& fit, const Bounds& b) {
 }
 
 std::string definesOf(unsigned features) {
-    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR", "FOG",
-                                         "SUN_SHADOWS", "SOFT_SHADOWS", "PER_VERTEX", "MASKED", "CARD", "FADE"};
+    static const char* const kNames[] = {"LIT", "TEXTURE", "VERTEX_COLOR", "REFLECTION", "SPECULAR",
+                                         "FOG", "SUN_SHADOWS", "SOFT_SHADOWS", "PER_VERTEX", "MASKED",
+                                         "CARD", "FADE", "POINT_LIGHTS"};
     std::string d;
     for (unsigned i = 0; i < std::size(kNames); ++i)
         if (features >> i & 1u) d += std::string("#define ") + kNames[i] + "\n";
@@ -53,11 +54,11 @@ std::string definesOf(unsigned features) {
 
 bool ScenePass::start(GpuResources& gpu, std::string& error) {
     // The fullest program first: a fault in the shader shows at start, not at the first car.
-    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kSunShadows | kSoftShadows)) {
+    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kSunShadows | kSoftShadows | kPointLights)) {
         error = "surface shader: " + m_buildError;
         return false;
     }
-    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kPerVertex)) {
+    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kPerVertex | kPointLights)) {
         error = "vertex-lit surface shader: " + m_buildError;
         return false;
     }
@@ -158,9 +159,11 @@ void ScenePass::prepare(const Material& m, const Bounds* bounds) {
         setMaterialState(m);
         m_stateOf = &m;
     }
-    const unsigned features = featuresOf(m, bounds);
+    unsigned features = featuresOf(m, bounds);
+    const std::uint32_t lights = bounds && (features & kLit) ? lightsReaching(*bounds) : 0u;
+    if (lights) features |= kPointLights;
     useProgram(features, m);
-    if (bounds && (features & kLit)) useLightsFor(*bounds);
+    if (lights) useLights(lights);
 }
 
 // The lights this view shades with: the nearest ones whose reach the view can see.
@@ -175,12 +178,17 @@ void ScenePass::gatherPointLights(Scene& scene, const Frustum& frustum, const gl
     m_stats.pointLights = std::max(m_stats.pointLights, static_cast<int>(m_viewLights.size()));
 }
 
-// Hands the shader only the lights that reach a draw: on the software rasteriser every light
-// costs each lit pixel, and a beacon's glow touches a few street blocks, not the whole view.
-void ScenePass::useLightsFor(const Bounds& b) {
+// Hands the shader only the lights that reach a draw, and a draw no light reaches gets a program
+// without the light loop: on the software rasteriser every light costs each lit pixel (a loop of
+// no turns costs one), and a beacon's glow touches a few street blocks, not the whole view.
+std::uint32_t ScenePass::lightsReaching(const Bounds& b) const {
     std::uint32_t mask = 0;
     for (size_t i = 0; i < m_viewLights.size(); ++i)
         if (sphereTouches(b, m_viewLights[i].posRange)) mask |= 1u << i;
+    return mask;
+}
+
+void ScenePass::useLights(std::uint32_t mask) {
     if (mask == m_current->boundLights) return;
     m_current->boundLights = mask;
     std::array<glm::vec4, PointLight::kMaxPerView> posRange{}, colour{};

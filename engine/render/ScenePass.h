@@ -87,11 +87,12 @@ private:
         kFog = 32,
         kSunShadows = 64,
         kSoftShadows = 128,
-        kPerVertex = 256,  // the cheap path's pair of sources, lit at the vertices
-        kMasked = 512,     // vertex alpha picks texture, plain or glowing colour
-        kCard = 1024,      // turned to face the camera
-        kFade = 2048,      // shown on one side of a distance from the camera
-        kFeatureCount = 12
+        kPerVertex = 256,     // the cheap path's pair of sources, lit at the vertices
+        kMasked = 512,        // vertex alpha picks texture, plain or glowing colour
+        kCard = 1024,         // turned to face the camera
+        kFade = 2048,         // shown on one side of a distance from the camera
+        kPointLights = 4096,  // a lamp of the view reaches the draw
+        kFeatureCount = 13
     };
 
     // The features a material's pixels need; bounds says whether the sun's map reaches the draw.
@@ -101,7 +102,9 @@ private:
     void useProgram(unsigned features, const Material& m);
     void setViewUniforms(GlProgram& p);
     void gatherPointLights(Scene& scene, const Frustum& frustum, const glm::vec3& camPos);
-    void useLightsFor(const Bounds& b);
+    // Which of the view's lights reach these bounds (bit i: m_viewLights[i]).
+    std::uint32_t lightsReaching(const Bounds& b) const;
+    void useLights(std::uint32_t mask);
     void setMaterialState(const Material& m);
     void setMaterialUniforms(const Material& m);
     // Material state and program for one draw (bounds: null for screen-wide streams).

@@ -75,9 +75,11 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 uniform float uExposure;
+#ifdef POINT_LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPosRange[8];
 uniform vec4 uLightColor[8];
+#endif
 #ifdef SPECULAR
 uniform float uSpecular;
 #endif
@@ -106,6 +108,7 @@ const char* const kLightFunctions = R"(
 vec3 skyAndSun(vec3 n, float diffuse) {
     return mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) + uSunColor * diffuse;
 }
+#ifdef POINT_LIGHTS
 vec3 addPointLights(vec3 sum, vec3 p, vec3 n) {
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPosRange[i].xyz - p;
@@ -116,6 +119,7 @@ vec3 addPointLights(vec3 sum, vec3 p, vec3 n) {
     }
     return sum;
 }
+#endif
 #ifdef SPECULAR
 vec3 sunHighlight(vec3 n, vec3 toEye, float diffuse, float shine) {
     vec3 h = normalize(toEye - uSunDirection);
@@ -199,8 +203,9 @@ void main() {
 )"});
 
 // Built with the defines of the features a draw uses (LIT, TEXTURE, VERTEX_COLOR, REFLECTION,
-// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS, MASKED, CARD, FADE): the software rasteriser runs every line of a program on every
-// pixel, branches on uniforms included, so a surface pays only for what it shows.
+// SPECULAR, FOG, SUN_SHADOWS, SOFT_SHADOWS, MASKED, CARD, FADE, POINT_LIGHTS): the software rasteriser runs
+// every line of a program on every pixel, branches on uniforms and loops of no turns included, so a surface pays
+// only for what it shows.
 const std::string kSurfaceFragment = joined({R"(
 precision highp float;
 in vec3 vWorld;
@@ -257,7 +262,9 @@ void main() {
     if (diffuse > 0.0) diffuse *= sunVisibility(n);
 #endif
     vec3 light = skyAndSun(n, diffuse);
-    if (uLightCount > 0) light += addPointLights(vec3(0.0), vWorld, n);
+#ifdef POINT_LIGHTS
+    light += addPointLights(vec3(0.0), vWorld, n);
+#endif
     vec3 lin = albedo * light;
 #ifdef SPECULAR
     if (diffuse > 0.0) lin += sunHighlight(n, toEye, diffuse, shine);
@@ -303,7 +310,10 @@ void main() {
     vSpecular = vec3(0.0);
 #ifdef LIT
     float diffuse = max(dot(n, -uSunDirection), 0.0);
-    vec3 light = addPointLights(skyAndSun(n, diffuse), world.xyz, n);
+    vec3 light = skyAndSun(n, diffuse);
+#ifdef POINT_LIGHTS
+    light = addPointLights(light, world.xyz, n);
+#endif
     // The pixel path squares the colour, lights it, tone-maps and takes the root. Here the curve
     // is taken once for a mid-grey surface and scales the colour as it is: the same mid-tones.
     vLight = sqrt(toneMap(light * (0.25 * uExposure))) * 2.0;

@@ -669,6 +669,10 @@ TEST(Renderer, EveryMixOfSurfaceFeaturesBuildsItsProgram) {
             o.addComponent<MeshRenderer>(Mesh::cube(), m);
             boxes.push_back(&o);
         }
+        // A lamp by the left-hand boxes: the mixes come with and without point lights.
+        engine::Object& lamp = s.createObject("Lamp");
+        lamp.transform().setPosition({-3, 0, 11});
+        lamp.addComponent<PointLight>().range = 3.0f;
     });
     REQUIRE_GL(f);
     f.lighting->shadowFocus = boxes.front()->handle();
