@@ -12,6 +12,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/ParticlePass.h"
+#include "engine/render/RenderView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkidMarks.h"
 #include "engine/scene/Scene.h"
@@ -20,7 +23,53 @@
 
 #include <benchmark/benchmark.h>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
 namespace {
+
+// How many screens' worth of pixels the view's puffs cover (their triangles as the particle pass
+// lays them out, counted on a 320 x 180 grid): what the software rasteriser pays for smoke, and
+// unlike a time on a shared machine the same on every run.
+double smokeFill(engine::Scene& scene, const engine::render::Camera& cam, float aspect) {
+    engine::render::ParticlePass pass;
+    const engine::render::RenderView view = engine::render::RenderView::of(cam, aspect);
+    pass.build(scene.findObjectsOfType<engine::render::ParticleEmitter>(), view);
+    const glm::mat4 toClip = view.proj * view.view;
+    constexpr int kW = 320, kH = 180;
+    auto screen = [&](std::uint32_t i) {
+        const auto& p = pass.vertices()[i].position;
+        const glm::vec4 c = toClip * glm::vec4(p[0], p[1], p[2], 1.0f);
+        return glm::vec2((c.x / c.w * 0.5f + 0.5f) * kW, (c.y / c.w * 0.5f + 0.5f) * kH);
+    };
+    long covered = 0;
+    const auto& idx = pass.indices();
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const glm::vec2 a = screen(idx[t]), b = screen(idx[t + 1]), c = screen(idx[t + 2]);
+        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (area == 0.0f) continue;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+        const int x1 = std::min(kW - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+        const int y1 = std::min(kH - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const glm::vec2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                const float w0 = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+                const float w1 = (c.x - b.x) * (q.y - b.y) - (c.y - b.y) * (q.x - b.x);
+                const float w2 = (a.x - c.x) * (q.y - c.y) - (a.y - c.y) * (q.x - c.x);
+                const bool in = area > 0.0f ? (w0 >= 0 && w1 >= 0 && w2 >= 0) : (w0 <= 0 && w1 <= 0 && w2 <= 0);
+                if (in) ++covered;
+            }
+        }
+    }
+    return static_cast<double>(covered) / (kW * kH);
+}
 
 struct SlideScene {
     engine::Engine eng;
@@ -51,8 +100,8 @@ struct SlideScene {
         eng.scenes().load("slide");
     }
     // The renderer joins after the warm-up: a software renderer would take minutes over it.
-    bool addRenderer() {
-        auto r = std::make_unique<engine::render::Renderer>(engine::render::RendererDef{});
+    bool addRenderer(bool finish = false) {
+        auto r = std::make_unique<engine::render::Renderer>(engine::render::RendererDef{.finishRender = finish});
         if (!r->ok()) return false;
         renderer = &eng.addModule(std::move(r));
         return true;
@@ -95,6 +144,9 @@ void run(benchmark::State& state, bool render, int effects) {
         state.counters["mark_segments"] = marks->segmentCount();
     }
     if (auto* fx = s.car->getComponent<engine::vehicle::VehicleEffects>()) state.counters["smoke_particles"] = fx->smokeParticles();
+    if (auto* cam = s.eng.scene()->findObjectOfType<engine::render::Camera>()) {
+        state.counters["smoke_screens"] = smokeFill(*s.eng.scene(), *cam, 1280.0f / 720.0f);
+    }
 }
 
 void BM_SlideHeadless(benchmark::State& state) { run(state, false, static_cast<int>(state.range(0))); }
@@ -105,6 +157,62 @@ void BM_SlideRendered(benchmark::State& state) { run(state, true, static_cast<in
 // a shared machine it says what a frame costs far more steadily than the wall clock does.
 BENCHMARK(BM_SlideHeadless)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SlideRendered)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+
+// The effects' drawing cost measured in pairs: every iteration draws one frame with the effects
+// shown and one with them (argument: 1 the marks, 2 the smoke and flame, 3 both) hidden from the camera (their layer masked; they go on simulating), in
+// alternating order, each waited for to the last pixel. A busy shared machine slows both frames of
+// a pair alike, so the median difference of pairs holds where two separate runs' times do not.
+void BM_SlideRenderedPaired(benchmark::State& state) {
+    SlideScene s(3);
+    for (int i = 0; i < 720; ++i) s.frame();
+    if (!s.addRenderer(true)) {
+        state.SkipWithError("no offscreen GL");
+        return;
+    }
+    constexpr int kHidden = 31;
+    const auto what = state.range(0);  // 1 the marks, 2 the smoke and flame, 3 both
+    if (what & 2) {
+        for (auto* e : s.eng.scene()->findObjectsOfType<engine::render::ParticleEmitter>()) e->object().setLayer(kHidden);
+    }
+    if (auto* marks = s.eng.scene()->findObjectOfType<engine::render::SkidMarks>(); marks && (what & 1)) {
+        marks->object().setLayer(kHidden);
+    }
+    auto* cam = s.eng.scene()->findObjectOfType<engine::render::Camera>();
+    for (int i = 0; i < 3; ++i) s.frame();
+    std::vector<double> shown, hidden, diff;
+    auto timed = [&](bool show) {
+        cam->cullingMask = show ? 0xffffffffu : ~(1u << kHidden);
+        const auto t0 = std::chrono::steady_clock::now();
+        s.frame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    bool showFirst = true;
+    for (auto _ : state) {
+        double a = 0.0, b = 0.0;
+        if (showFirst) {
+            a = timed(true);
+            b = timed(false);
+        } else {
+            b = timed(false);
+            a = timed(true);
+        }
+        showFirst = !showFirst;
+        shown.push_back(a);
+        hidden.push_back(b);
+        diff.push_back(a - b);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["shown_ms"] = median(shown);
+    state.counters["hidden_ms"] = median(hidden);
+    state.counters["effects_ms"] = median(diff);
+    cam->cullingMask = 0xffffffffu;
+    state.counters["smoke_screens"] = smokeFill(*s.eng.scene(), *cam, 1280.0f / 720.0f);
+}
+BENCHMARK(BM_SlideRenderedPaired)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 // The mixer's share (on the audio thread in the game): one frame's worth of samples with the
 // sliding car's voices playing.
