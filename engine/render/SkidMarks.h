@@ -1,7 +1,8 @@
 // Tyre marks on the ground: each sliding wheel lays a ribbon of short quads that follows the
 // surface under it and fades out over its life. A fixed ring of segments (the oldest is reused),
-// all in one dynamic mesh drawn by a MeshRenderer this component adds to its object. One per scene,
-// shared by every car; cars keep a Trail per wheel and extend it while the wheel slides.
+// cut into pieces of consecutive segments, each a dynamic mesh drawn by a MeshRenderer this
+// component adds to its object: a piece behind the camera or faded out costs nothing to draw. One
+// per scene, shared by every car; cars keep a Trail per wheel and extend it while the wheel slides.
 #pragma once
 
 #include "engine/render/Material.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace engine::render {
+
+class MeshRenderer;
 
 class SkidMarks : public Component {
 public:
@@ -32,6 +35,9 @@ public:
     float fadeTime = 10.0f;      // s of that at the end over which it fades
     float lift = 0.025f;         // m above the ground, against z-fighting
     float maxGap = 3.0f;         // m: a longer jump (a respawn, a jump) starts a new ribbon
+    // Segments per drawn piece: small enough that most of a long ring is culled, big enough that
+    // the pieces in view are few draws.
+    int pieceSegments = 128;
     glm::vec4 color{0.04f, 0.04f, 0.045f, 0.75f};
 
     // Lays the ribbon on to point (ground normal there, 0..1 darkness) once the wheel has moved far
@@ -45,7 +51,8 @@ public:
     int segmentsLaid() const { return m_laid; }   // ever
     // Segments still visible (younger than their lifetime).
     int visibleSegments() const;
-    const MeshPtr& mesh() const { return m_mesh; }
+    // The drawn pieces: segment i is quad i % pieceSegments of piece i / pieceSegments.
+    const std::vector<MeshPtr>& pieces() const { return m_pieces; }
     // Centre and age of a laid segment, oldest first (tests, tools).
     struct SegmentInfo {
         glm::vec3 centre;
@@ -63,8 +70,14 @@ private:
     };
     void ensurePool();
     void recolour();
+    // Where segment i's corners and colours live.
+    Mesh& pieceOf(int segment) const { return *m_pieces[static_cast<size_t>(segment / m_pieceSize)]; }
+    size_t cornerOf(int segment) const { return static_cast<size_t>(segment % m_pieceSize) * 4; }
 
-    MeshPtr m_mesh;
+    std::vector<MeshPtr> m_pieces;
+    std::vector<MeshRenderer*> m_renderers;  // one per piece, on this object
+    std::vector<bool> m_pieceDirty;
+    int m_pieceSize = 128;
     MaterialPtr m_material;
     std::vector<Segment> m_segments;
     int m_next = 0;

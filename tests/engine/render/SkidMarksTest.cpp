@@ -3,6 +3,7 @@
 #include "engine/render/SkidMarks.h"
 
 #include "engine/app/Engine.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,11 @@ struct MarksFixture {
         });
         eng.scenes().load("t");
     }
+    // Corner k of segment i, wherever its piece keeps it.
+    glm::vec3 corner(int i, int k) const {
+        const auto& piece = *marks->pieces()[static_cast<size_t>(i / marks->pieceSegments)];
+        return piece.positions[static_cast<size_t>(i % marks->pieceSegments) * 4 + static_cast<size_t>(k)];
+    }
 };
 
 }  // namespace
@@ -37,21 +43,21 @@ TEST(SkidMarks, RibbonsJoinOnTheGroundAndAJumpStartsANewOne) {
     const glm::vec3 up(0, 1, 0);
     for (int i = 0; i <= 20; ++i) m.extend(t, {0.1f * i, 0.0f, 0.0f}, up, 1.0f);  // 2 m in 0.1 m steps
     EXPECT_EQ(m.segmentCount(), 6) << "one quad per 0.3 m";
-    const auto& pos = m.mesh()->positions;
     for (int s = 1; s < m.segmentCount(); ++s) {
-        EXPECT_EQ(pos[static_cast<size_t>(s) * 4], pos[static_cast<size_t>(s - 1) * 4 + 2]) << "gap before quad " << s;
-        EXPECT_EQ(pos[static_cast<size_t>(s) * 4 + 1], pos[static_cast<size_t>(s - 1) * 4 + 3]);
+        EXPECT_EQ(f.corner(s, 0), f.corner(s - 1, 2)) << "gap before quad " << s;
+        EXPECT_EQ(f.corner(s, 1), f.corner(s - 1, 3));
     }
-    for (int v = 0; v < m.segmentCount() * 4; ++v) {
-        EXPECT_FLOAT_EQ(pos[static_cast<size_t>(v)].y, m.lift);
-        EXPECT_NEAR(std::abs(pos[static_cast<size_t>(v)].z), m.width / 2.0f, 1e-4f);
+    for (int s = 0; s < m.segmentCount(); ++s) {
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(f.corner(s, k).y, m.lift);
+            EXPECT_NEAR(std::abs(f.corner(s, k).z), m.width / 2.0f, 1e-4f);
+        }
     }
     // A respawn 50 m away: a new ribbon, no quad across the gap.
     m.extend(t, {50.0f, 0.0f, 0.0f}, up, 1.0f);
     m.extend(t, {50.4f, 0.0f, 0.0f}, up, 1.0f);
     EXPECT_EQ(m.segmentCount(), 7);
-    const size_t last = 6 * 4;
-    EXPECT_GT(pos[last].x, 49.0f);
+    EXPECT_GT(f.corner(6, 0).x, 49.0f);
     // An ended trail starts afresh too.
     SkidMarks::end(t);
     m.extend(t, {52.0f, 0.0f, 0.0f}, up, 1.0f);
@@ -72,8 +78,13 @@ TEST(SkidMarks, MarksFadeOverTheirLifeAndTenMinutesOfSlidingNeverGrowThePool) {
         ASSERT_LE(m.segmentCount(), 500);
     }
     EXPECT_GT(m.segmentsLaid(), 30000) << "the pool was not reused";
-    EXPECT_EQ(m.mesh()->positions.size(), 500u * 4);
-    EXPECT_EQ(m.mesh()->indices.size(), 500u * 6);
+    size_t corners = 0, indices = 0;
+    for (const auto& piece : m.pieces()) {
+        corners += piece->positions.size();
+        indices += piece->indices.size();
+    }
+    EXPECT_EQ(corners, 500u * 4);
+    EXPECT_EQ(indices, 500u * 6);
     auto segs = m.segments();
     ASSERT_EQ(segs.size(), 500u);
     EXPECT_GE(segs.front().age, segs.back().age) << "oldest first";
@@ -83,6 +94,37 @@ TEST(SkidMarks, MarksFadeOverTheirLifeAndTenMinutesOfSlidingNeverGrowThePool) {
     for (int frame = 0; frame < static_cast<int>(m.lifetime / dt) + 60; ++frame) f.eng.frame(dt);
     EXPECT_EQ(m.visibleSegments(), 0);
     float alpha = 0.0f;
-    for (const auto& c : m.mesh()->colors) alpha = std::max(alpha, c.w);
+    for (const auto& piece : m.pieces()) {
+        for (const auto& c : piece->colors) alpha = std::max(alpha, c.w);
+    }
     EXPECT_EQ(alpha, 0.0f);
+    for (auto* r : f.eng.scene()->findObjectsOfType<engine::render::MeshRenderer>(true)) {
+        EXPECT_FALSE(r->enabled()) << "a piece whose marks have all faded is not drawn";
+    }
+}
+
+// The ring is drawn in pieces so the renderer can leave out the ones off screen: a piece's bounds
+// hold its own marks and nothing else (not the origin where its unlaid quads start), and a piece
+// with nothing laid is not drawn.
+TEST(SkidMarks, EachPieceIsBoundedByItsOwnMarks) {
+    MarksFixture f(40);
+    SkidMarks& m = *f.marks;
+    m.pieceSegments = 8;
+    SkidMarks::Trail t;
+    const glm::vec3 up(0, 1, 0);
+    for (int i = 0; i <= 8; ++i) m.extend(t, {1000.0f + 0.31f * i, 0.0f, 5.0f}, up, 1.0f);  // a quad a step
+    ASSERT_EQ(m.segmentCount(), 8) << "the first piece full";
+    SkidMarks::end(t);
+    for (int i = 0; i <= 3; ++i) m.extend(t, {-1000.0f - 0.31f * i, 0.0f, 5.0f}, up, 1.0f);
+    ASSERT_EQ(m.segmentCount(), 11);
+    ASSERT_EQ(m.pieces().size(), 5u);
+    f.eng.frame(0.3);  // uploaded, the bounds brought up to date
+    const auto first = m.pieces()[0]->bounds(), second = m.pieces()[1]->bounds();
+    EXPECT_GT(first.min.x, 999.0f);
+    EXPECT_LT(first.max.x, 1003.5f);
+    EXPECT_LT(second.max.x, -999.0f) << "the unlaid quads of a piece wait at its marks, not at the origin";
+    EXPECT_GT(second.min.x, -1002.0f);
+    int drawn = 0;
+    for (auto* r : f.eng.scene()->findObjectsOfType<engine::render::MeshRenderer>(true)) drawn += r->enabled() ? 1 : 0;
+    EXPECT_EQ(drawn, 2) << "the three empty pieces draw nothing";
 }
