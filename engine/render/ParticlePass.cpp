@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -98,20 +99,38 @@ void ParticlePass::emit(std::vector<Puff>& puffs, const RenderView& view, const 
     b.texture = texture;
     b.additive = additive;
     b.firstIndex = static_cast<std::uint32_t>(m_indices.size());
-    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // The soft round puff on an octagon round it instead of a square: the rasteriser pays for every
+    // pixel of the shape, and the square's corners (a sixth of it) are clear anyway. A picture of
+    // an emitter's own may fill its corners, so it keeps the square.
+    static const std::vector<glm::vec2> kSquare{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    static const std::vector<glm::vec2> kOctagon = [] {
+        std::vector<glm::vec2> v;
+        const float reach = 1.0f / std::cos(glm::radians(22.5f));  // its sides touch the circle
+        for (int i = 0; i < 8; ++i) {
+            const float a = glm::radians(22.5f + 45.0f * static_cast<float>(i));
+            v.emplace_back(std::cos(a) * reach, std::sin(a) * reach);
+        }
+        return v;
+    }();
+    const std::vector<glm::vec2>& shape = texture ? kSquare : kOctagon;
+    const auto corners = static_cast<std::uint32_t>(shape.size());
     for (const Puff& p : puffs) {
         const float a = glm::radians(p.rotationDeg);
         const glm::vec3 rx = (view.right * std::cos(a) + view.up * std::sin(a)) * p.half;
         const glm::vec3 ry = (view.up * std::cos(a) - view.right * std::sin(a)) * p.half;
-        const glm::vec3 corners[4] = {p.position - rx - ry, p.position + rx - ry, p.position + rx + ry, p.position - rx + ry};
         const auto base = static_cast<std::uint32_t>(m_vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            m_vertices.push_back({{corners[i].x, corners[i].y, corners[i].z},
+        for (const glm::vec2& u : shape) {
+            const glm::vec3 c = p.position + rx * u.x + ry * u.y;
+            m_vertices.push_back({{c.x, c.y, c.z},
                                   {0.0f, 1.0f, 0.0f},
-                                  {uv[i][0], uv[i][1]},
+                                  {0.5f + 0.5f * u.x, 0.5f - 0.5f * u.y},
                                   {p.colour.x, p.colour.y, p.colour.z, p.colour.w}});
         }
-        for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) m_indices.push_back(base + k);
+        for (std::uint32_t k = 1; k + 1 < corners; ++k) {
+            m_indices.push_back(base);
+            m_indices.push_back(base + k);
+            m_indices.push_back(base + k + 1);
+        }
     }
     b.indexCount = static_cast<std::uint32_t>(m_indices.size()) - b.firstIndex;
     m_batches.push_back(std::move(b));

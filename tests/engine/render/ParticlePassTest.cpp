@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <vector>
@@ -43,21 +44,29 @@ struct PassFixture {
         }
         return e;
     }
-    // Centre, half size and alpha of quad q.
+    // How a puff is laid: the soft round puff on an octagon whose sides touch its circle, a picture
+    // of an emitter's own on a square.
+    struct Shape {
+        std::uint32_t corners, indices;
+        float reach;  // a corner's distance from the centre over the puff's half size
+    };
+    static constexpr Shape kSoft{8, 18, 1.0823922f};
+    static constexpr Shape kPictured{4, 6, 1.4142135f};
+    // Centre, half size and alpha of puff q.
     struct Quad {
         glm::vec3 centre;
         float half;
         float alpha;
     };
-    Quad quad(const ParticlePass& pass, std::uint32_t firstIndex, std::uint32_t q) const {
-        const std::uint32_t v0 = pass.indices()[firstIndex + q * 6];  // every quad starts at its corner 0
+    Quad quad(const ParticlePass& pass, std::uint32_t firstIndex, std::uint32_t q, const Shape& shape = kSoft) const {
+        const std::uint32_t v0 = pass.indices()[firstIndex + q * shape.indices];  // every puff starts at its corner 0
         glm::vec3 c(0.0f);
-        for (std::uint32_t i = 0; i < 4; ++i) {
+        for (std::uint32_t i = 0; i < shape.corners; ++i) {
             const auto& p = pass.vertices()[v0 + i].position;
-            c += glm::vec3(p[0], p[1], p[2]) * 0.25f;
+            c += glm::vec3(p[0], p[1], p[2]) / static_cast<float>(shape.corners);
         }
         const auto& p0 = pass.vertices()[v0].position;
-        const float half = glm::length(glm::vec3(p0[0], p0[1], p0[2]) - c) / std::sqrt(2.0f);
+        const float half = glm::length(glm::vec3(p0[0], p0[1], p0[2]) - c) / shape.reach;
         return {c, half, pass.vertices()[v0].color[3]};
     }
 };
@@ -74,7 +83,7 @@ TEST(ParticlePass, AllSmokeIsOneBatchBackToFrontThenTheGlow) {
     const auto& smoke = pass.batches()[0];
     EXPECT_FALSE(smoke.additive);
     EXPECT_EQ(smoke.texture, nullptr);
-    ASSERT_EQ(smoke.indexCount, 7u * 6u) << "every blended puff of both emitters in the one draw";
+    ASSERT_EQ(smoke.indexCount, 7u * PassFixture::kSoft.indices) << "every blended puff of both emitters in the one draw";
     float last = 1e9f;
     for (std::uint32_t q = 0; q < 7; ++q) {
         const float z = f.quad(pass, smoke.firstIndex, q).centre.z;
@@ -82,16 +91,33 @@ TEST(ParticlePass, AllSmokeIsOneBatchBackToFrontThenTheGlow) {
         last = z;
     }
     EXPECT_TRUE(pass.batches()[1].additive);
-    EXPECT_EQ(pass.batches()[1].indexCount, 2u * 6u);
+    EXPECT_EQ(pass.batches()[1].indexCount, 2u * PassFixture::kSoft.indices);
 
     // An emitter with a picture of its own keeps it, in a batch of its own.
     auto tex = Texture::radial(8, 1.0f, {1, 1, 1});
     ParticleEmitter& spray = f.puffs({{0, 0, 35}}, 1.0f, false, tex);
     pass.build({&near, &far, &spray, &flame}, f.view);
     ASSERT_EQ(pass.batches().size(), 3u);
-    EXPECT_EQ(pass.batches()[0].indexCount, 7u * 6u);
+    EXPECT_EQ(pass.batches()[0].indexCount, 7u * PassFixture::kSoft.indices);
     EXPECT_EQ(pass.batches()[1].texture, tex);
+    EXPECT_EQ(pass.batches()[1].indexCount, PassFixture::kPictured.indices) << "a picture keeps its square, corners and all";
+    EXPECT_NEAR(f.quad(pass, pass.batches()[1].firstIndex, 0, PassFixture::kPictured).half, 0.5f, 1e-4f);
     EXPECT_TRUE(pass.batches()[2].additive);
+
+    // The soft puff's octagon holds its whole circle: every side's middle lies on or outside it,
+    // and the puff's falloff (from uv) reaches the circle exactly at the puff's size.
+    const auto& v = pass.vertices();
+    const std::uint32_t first = pass.indices()[pass.batches()[0].firstIndex];
+    const glm::vec3 centre = f.quad(pass, pass.batches()[0].firstIndex, 0).centre;
+    for (std::uint32_t i = 0; i < PassFixture::kSoft.corners; ++i) {
+        const auto& a = v[first + i];
+        const auto& b = v[first + (i + 1) % PassFixture::kSoft.corners];
+        const glm::vec3 mid = (glm::vec3(a.position[0], a.position[1], a.position[2]) + glm::vec3(b.position[0], b.position[1], b.position[2])) * 0.5f;
+        EXPECT_GE(glm::length(mid - centre), 0.5f - 1e-4f) << "side " << i;
+        const glm::vec2 uvFromCentre = (glm::vec2(a.uv[0], a.uv[1]) - glm::vec2(0.5f)) * 2.0f;
+        const float radii = glm::length(glm::vec3(a.position[0], a.position[1], a.position[2]) - centre) / 0.5f;
+        EXPECT_NEAR(glm::length(uvFromCentre), radii, 1e-4f) << "corner " << i;
+    }
 }
 
 TEST(ParticlePass, APuffsScreenSizeIsCappedAndOneTheCameraIsInFades) {
@@ -121,7 +147,7 @@ TEST(ParticlePass, APuffsScreenSizeIsCappedAndOneTheCameraIsInFades) {
             EXPECT_TRUE(pass.indices().empty()) << c.name;
             continue;
         }
-        ASSERT_EQ(pass.indices().size(), 6u) << c.name;
+        ASSERT_EQ(pass.indices().size(), PassFixture::kSoft.indices) << c.name;
         const auto q = f.quad(pass, 0, 0);
         EXPECT_NEAR(q.half, c.half, 1e-3f) << c.name;
         EXPECT_LE(q.alpha, c.alphaAtMost + 1e-6f) << c.name;
@@ -154,10 +180,10 @@ TEST(ParticlePass, OnlyLitEmittersTakeTheScenesLight) {
 
     ParticlePass pass;
     pass.build({&wreck, &tyre}, f.view, light);
-    ASSERT_EQ(pass.vertices().size(), 8u);
+    ASSERT_EQ(pass.vertices().size(), 2u * PassFixture::kSoft.corners);
     // Back to front: the tyre's puff (30 m) first, the wreck's (20 m) after.
     const auto& t = pass.vertices()[0].color;
-    const auto& w = pass.vertices()[4].color;
+    const auto& w = pass.vertices()[PassFixture::kSoft.corners].color;
     EXPECT_FLOAT_EQ(t[0], tyre.startColor.x);
     EXPECT_FLOAT_EQ(t[2], tyre.startColor.z);
     EXPECT_NEAR(w[0], 0.2f * light.x, 1e-5f);
