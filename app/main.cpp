@@ -6,6 +6,8 @@
 #include "app/MinimapTool.h"
 #include "app/PilotLab.h"
 #include "content/Content.h"
+#include "content/cars/PoliceCars.h"
+#include "content/cars/TrafficCars.h"
 #include "content/world/FreeFlightScene.h"
 #include "game/world/ManageQuality.h"
 #include "game/car/RunRecording.h"
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -162,6 +165,14 @@ int main(int argc, char** argv) {
 
     content::registerContent(eng);
     engine::StartTrace::mark("content");
+    // The player's car and the traffic's bodies are made while the city is finished.
+    std::jthread carsAhead;
+    if (first == "FreeFlight") {
+        carsAhead = std::jthread([car = SettingsKeys::car.read(eng.store())] {
+            content::makePoliceCarLook(car);
+            content::makeTrafficCarForms();
+        });
+    }
     autoplay.install(eng);
     if (!o.replay.empty()) {
         auto run = RunRecording::load(o.replay, SimulationVersion());

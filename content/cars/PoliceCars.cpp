@@ -52,6 +52,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -284,49 +285,68 @@ engine::render::TexturePtr plateTexture(const std::string& text) {
 
 }  // namespace
 
-PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n, bool farOnly) {
+namespace {
+
+// Where the beacons sit: a bar across the roof, or a red and a blue light at its corners.
+struct BeaconPlaces {
+    float barWidth;
+    glm::vec3 barAt, lensSize;
+    float lensY, barZ;
+    glm::vec3 lensAt(int k) const {
+        const float side = k == 0 ? -1.0f : 1.0f;
+        return {side * (lensSize.x * 0.5f + 0.025f), lensY, barZ};
+    }
+};
+
+BeaconPlaces beaconPlaces(int n, const CarBodyShape& shape) {
     const CarSpec& c = carEntry(n);
-    const CarBodyShape shape = policeCarShape(n);
-    // Meshes and stock pictures are made once per car and shared by every copy of it; the
-    // material is each copy's own, so painting one car never repaints another.
-    struct Meshes {
-        engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack, bar, lens, far, farWithWheels;
-        engine::render::TexturePtr stock, plate;
-    };
-    // The beacons: a bar across the roof, or a red and a blue light at its corners.
     const float barZ = c.cabinShiftZ;
     const float roofY = carRoofAt(shape, barZ);
     const float barWidth = shape.roofHalfWidth * 2.0f * (c.wideBar ? 0.86f : 0.62f);
-    const glm::vec3 barAt{0.0f, roofY + 0.035f, barZ};
     const glm::vec3 lensSize{barWidth * 0.5f - 0.05f, 0.09f, 0.24f};
-    auto lensAt = [&](int k) {
-        const float side = k == 0 ? -1.0f : 1.0f;
-        return glm::vec3(side * (lensSize.x * 0.5f + 0.025f), roofY + 0.07f + lensSize.y * 0.5f - 0.01f, barZ);
-    };
-    const glm::vec4 red{1.0f, 0.1f, 0.1f, 1.0f}, blue{0.1f, 0.3f, 1.0f, 1.0f};
-    const glm::vec4 darkColour{0.05f, 0.05f, 0.055f, 1.0f};
-    static Meshes made[kPoliceCarCount];
-    const auto slot = static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1);
-    Meshes& m = made[slot];
-    if (!m.body) {
+    return {barWidth, {0.0f, roofY + 0.035f, barZ}, lensSize, roofY + 0.07f + lensSize.y * 0.5f - 0.01f, barZ};
+}
+
+constexpr glm::vec4 kBeaconRed{1.0f, 0.1f, 0.1f, 1.0f}, kBeaconBlue{0.1f, 0.3f, 1.0f, 1.0f};
+constexpr glm::vec4 kDarkColour{0.05f, 0.05f, 0.055f, 1.0f};
+
+// Meshes and stock pictures are made once per car and shared by every copy of it.
+struct CarMeshes {
+    engine::render::MeshPtr body, glass, trim, head, tail, reverse, plateFront, plateBack, bar, lens, far, farWithWheels;
+    engine::render::TexturePtr stock, plate;
+};
+
+size_t carSlot(int n) { return static_cast<size_t>(n < 1 || n > kPoliceCarCount ? 0 : n - 1); }
+
+// Made by the first caller, on whichever thread (the start's helper thread or the scene); a second
+// caller waits for the first.
+const CarMeshes& carMeshes(int n) {
+    static CarMeshes made[kPoliceCarCount];
+    static std::once_flag once[kPoliceCarCount];
+    const size_t slot = carSlot(n);
+    n = static_cast<int>(slot) + 1;
+    std::call_once(once[slot], [n, slot] {
+        CarMeshes& m = made[slot];
+        const CarBodyShape shape = policeCarShape(n);
+        const BeaconPlaces at = beaconPlaces(n, shape);
         m.body = carBodyMesh(shape);
         m.glass = carGlassMesh(shape);
         m.trim = carTrimMesh(shape);
-        m.bar = roundedBar({barWidth, 0.07f, 0.3f}, 0.03f);
-        m.lens = roundedBar(lensSize, 0.035f);
+        m.bar = roundedBar({at.barWidth, 0.07f, 0.3f}, 0.03f);
+        m.lens = roundedBar(at.lensSize, 0.035f);
         // The far form: everything above in one mesh and one draw, the light bar included; the
         // driven car's wheels are its wheel set's own far forms, which roll and steer. The ghost
         // has no wheels of its own: its far form carries them, at rest.
         const engine::vehicle::VehicleDef def = policeCarDef(n);
         const engine::vehicle::WheelDef& wheel = def.wheels[0];
-        const CarFarColours colours{{0.15f, 0.17f, 0.21f}, glm::vec3(darkColour), {1.0f, 0.97f, 0.85f}, {0.55f, 0.03f, 0.03f}, {0.93f, 0.93f, 0.9f}, {0.07f, 0.07f, 0.08f}, {0.5f, 0.52f, 0.55f}};
+        const CarFarColours colours{{0.15f, 0.17f, 0.21f}, glm::vec3(kDarkColour), {1.0f, 0.97f, 0.85f}, {0.55f, 0.03f, 0.03f}, {0.93f, 0.93f, 0.9f}, {0.07f, 0.07f, 0.08f}, {0.5f, 0.52f, 0.55f}};
         for (const bool wheels : {false, true}) {
             engine::render::MeshPtr& far = wheels ? m.farWithWheels : m.far;
             far = carFarForm(shape, wheel.attach.y - wheel.restLength, colours, wheels);
             // The light bar as its two lenses (the bar under them is too thin to see from afar),
             // without the faces they stand on and turn to each other.
             for (int k = 0; k < 2; ++k) {
-                addPlainBox(*far, lensAt(k), lensSize, glm::vec3(k == 0 ? red : blue), kFarGlowing, kPlainDown | (k == 0 ? kPlainRight : kPlainLeft));
+                addPlainBox(*far, at.lensAt(k), at.lensSize, glm::vec3(k == 0 ? kBeaconRed : kBeaconBlue), kFarGlowing, kPlainDown | (k == 0 ? kPlainRight : kPlainLeft));
             }
             far->markChanged();
         }
@@ -337,7 +357,19 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
         m.plateBack = carPlateMesh(shape, false);
         m.stock = stockBodyTexture(policeLivery(n, shape, m.body->bounds()));
         m.plate = plateTexture(fmt::format("警A·{:04d}", 1000 + 137 * static_cast<int>(slot + 1)));
-    }
+    });
+    return made[slot];
+}
+
+}  // namespace
+
+void makePoliceCarLook(int n) { carMeshes(n); }
+
+PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, int n, bool farOnly) {
+    // The material is each copy's own, so painting one car never repaints another.
+    const CarMeshes& m = carMeshes(n);
+    const BeaconPlaces at = beaconPlaces(n, policeCarShape(n));
+    const glm::vec4 red = kBeaconRed, blue = kBeaconBlue, darkColour = kDarkColour;
     auto paint = Material::create();
     paint->texture = m.stock;
     paint->specular = 0.6f;
@@ -386,10 +418,10 @@ PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& visual, i
     near(draw("PlateFront", m.plateFront, plate));
     near(draw("PlateBack", m.plateBack, plate));
 
-    near(draw("LightBar", m.bar, dark)).transform().setLocalPosition(barAt);
+    near(draw("LightBar", m.bar, dark)).transform().setLocalPosition(at.barAt);
     for (int k = 0; k < 2; ++k) {
         engine::Object& b = near(draw(k == 0 ? "Beacon1" : "Beacon2", m.lens, lamp(k == 0 ? red : blue)));
-        b.transform().setLocalPosition(lensAt(k));
+        b.transform().setLocalPosition(at.lensAt(k));
         (k == 0 ? look.beacon1 : look.beacon2) = &b;
     }
     return look;

@@ -66,6 +66,9 @@ struct PoliceCarLook {
 };
 // farOnly: the far form alone, drawn at every distance (no body, beacons or lamps are made).
 PoliceCarLook buildPoliceCarLook(engine::Scene& scene, engine::Object& parent, int n, bool farOnly = false);
+// Makes car n's shared meshes and stock pictures now; a scene that builds the car meanwhile waits
+// for them (the start calls it on a thread of its own).
+void makePoliceCarLook(int n);
 // Car n (1..10, others read as 1) at a pose; the handling preset follows Config.MODE_DRIFT.
 engine::Object& buildPoliceCar(engine::Scene& scene, int n, const glm::vec3& position = glm::vec3(0.0f),
                                float headingDeg = 0.0f);

@@ -181,17 +181,21 @@ struct Forms {
     MeshPtr full, far;
 };
 
-// One pair of meshes per model and colour, shared by every car that wears them.
+// One pair of meshes per model and colour, shared by every car that wears them. Made outside the
+// lock: the start's helper thread makes them all while the scene may already want one.
 const Forms& forms(int n, int colour) {
     static std::mutex lock;
     static std::map<std::pair<int, int>, Forms> made;
     const TrafficModel& c = model(n);
     const int ci = ((colour % 4) + 4) % 4;
+    const auto key = std::make_pair(static_cast<int>(&c - kModels.data()), ci);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (auto it = made.find(key); it != made.end()) return it->second;
+    }
+    Forms f{fullBody(c, c.paints[static_cast<size_t>(ci)]), farBody(c, c.paints[static_cast<size_t>(ci)])};
     std::lock_guard<std::mutex> guard(lock);
-    auto key = std::make_pair(static_cast<int>(&c - kModels.data()), ci);
-    auto it = made.find(key);
-    if (it == made.end()) it = made.emplace(key, Forms{fullBody(c, c.paints[static_cast<size_t>(ci)]), farBody(c, c.paints[static_cast<size_t>(ci)])}).first;
-    return it->second;
+    return made.emplace(key, std::move(f)).first->second;  // a pair made meanwhile by the other thread stands
 }
 
 engine::Object& lamp(engine::Scene& scene, engine::Object& parent, const char* name, const glm::vec3& at,
@@ -245,6 +249,11 @@ const std::vector<std::string>& trafficCarAssets() {
 }
 
 CarBodyShape trafficCarShape(int n) { return shapeOf(model(n)); }
+
+void makeTrafficCarForms() {
+    for (int n = 0; n < static_cast<int>(kModels.size()); ++n)
+        for (int colour = 0; colour < 4; ++colour) forms(n, colour);
+}
 
 TrafficCarTriangles trafficCarTriangles(int n) {
     const Forms& f = forms(n, 0);

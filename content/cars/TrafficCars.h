@@ -31,5 +31,7 @@ struct TrafficCarTriangles {
 TrafficCarTriangles trafficCarTriangles(int model);
 // A model's drawn shape (0-based, wrapping).
 CarBodyShape trafficCarShape(int model);
+// Makes the shared meshes of every model and colour now (the start does it on a thread of its own).
+void makeTrafficCarForms();
 
 }  // namespace content

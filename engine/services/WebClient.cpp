@@ -1,18 +1,10 @@
 #include "engine/services/WebClient.h"
 
 #include "engine/base/Log.h"
-
-#include <curl/curl.h>
+#include "engine/services/CurlLibrary.h"
 
 namespace engine {
 namespace {
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-
-void ensureCurl() { static CurlGlobal global; }
 
 struct Sink {
     std::string* body;
@@ -37,7 +29,6 @@ bool allowedScheme(std::string_view url) { return url.rfind("http://", 0) == 0 |
 }  // namespace
 
 WebClient::WebClient() {
-    ensureCurl();
     m_thread = std::thread([this] { worker(); });
 }
 
@@ -84,11 +75,23 @@ size_t WebClient::pending() const {
     return m_queue.size();
 }
 
+// RFC 3986: everything but the unreserved characters as %XX of its UTF-8 bytes.
 std::string WebClient::escape(std::string_view s) {
-    ensureCurl();
-    char* e = curl_easy_escape(nullptr, s.data(), static_cast<int>(s.size()));
-    std::string out = e ? e : "";
-    curl_free(e);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
     return out;
 }
 
@@ -127,37 +130,43 @@ void WebClient::worker() {
 }
 
 void WebClient::perform(WebRequest& r) {
-    CURL* c = curl_easy_init();
+    // Opened here, on the worker, by the first request: a game that asks for nothing never loads it.
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) {
+        r.m_error = "no HTTP client (" + CurlLibrary::reason() + ")";
+        return;
+    }
+    CURL* c = curl->easyInit();
     if (!c) {
         r.m_error = "no HTTP client";
         return;
     }
     Sink sink{&r.m_body};
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_URL, r.m_url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, r.m_httpsOnly ? "https" : "http,https");
+    curl->easySetopt(c, CURLOPT_URL, r.m_url.c_str());
+    curl->easySetopt(c, CURLOPT_PROTOCOLS_STR, r.m_httpsOnly ? "https" : "http,https");
     // A redirect never downgrades: what started encrypted stays encrypted.
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, r.m_httpsOnly || isHttps(r.m_url) ? "https" : "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, r.m_timeoutMs);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(r.m_timeoutMs, 5000L));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "vantorra");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    CURLcode rc = curl_easy_perform(c);
+    curl->easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, r.m_httpsOnly || isHttps(r.m_url) ? "https" : "http,https");
+    curl->easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easySetopt(c, CURLOPT_MAXREDIRS, 3L);
+    curl->easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easySetopt(c, CURLOPT_TIMEOUT_MS, r.m_timeoutMs);
+    curl->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(r.m_timeoutMs, 5000L));
+    curl->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(c, CURLOPT_USERAGENT, "vantorra");
+    curl->easySetopt(c, CURLOPT_WRITEFUNCTION, onData);
+    curl->easySetopt(c, CURLOPT_WRITEDATA, &sink);
+    curl->easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    CURLcode rc = curl->easyPerform(c);
     if (rc != CURLE_OK) {
         r.m_error = sink.tooBig ? "reply larger than " + std::to_string(kMaxReplyBytes) + " bytes"
-                                : (errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc));
+                                : (errbuf[0] ? std::string(errbuf) : curl->easyStrerror(rc));
         r.m_body.clear();
     } else {
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.m_status);
+        curl->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &r.m_status);
     }
-    curl_easy_cleanup(c);
+    curl->easyCleanup(c);
 }
 
 }  // namespace engine

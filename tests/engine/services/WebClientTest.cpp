@@ -1,5 +1,7 @@
 #include "engine/services/WebClient.h"
 
+#include "engine/services/CurlLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -76,6 +78,32 @@ TEST(WebClient, GetsAReplyWithEscapedQuery) {
     EXPECT_EQ(r->text(), "3;1;0");
     EXPECT_NE(server.request().find("GET /stats?do=visit%26x%3D1&type=%E5%AE%89%E5%8D%93%201 "), std::string::npos)
         << server.request();
+}
+
+// The unreserved characters stay, every other byte (UTF-8 included) is %XX in capitals.
+TEST(WebClient, EscapesAllButTheUnreservedCharacters) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"", ""},
+        {"a b+c/d?e#f", "a%20b%2Bc%2Fd%3Fe%23f"},
+        {"%", "%25"},
+        {"\x01\x7f\xff", "%01%7F%FF"},
+        {"é", "%C3%A9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WebClient::escape(c.in), c.out) << c.in;
+}
+
+// The library is opened at the first request, not at start; one that is not there is named.
+TEST(WebClient, TheHttpLibraryOpensOnDemandOrSaysWhyNot) {
+    std::string why;
+    EXPECT_FALSE(engine::CurlLibrary::open("libcurl-not-here.so.9", why));
+    EXPECT_NE(why.find("libcurl-not-here.so.9"), std::string::npos) << why;
+    ASSERT_NE(engine::CurlLibrary::get(), nullptr) << engine::CurlLibrary::reason();
+    EXPECT_TRUE(engine::CurlLibrary::reason().empty());
 }
 
 TEST(WebClient, FailuresEndTheRequestWithAnError) {
