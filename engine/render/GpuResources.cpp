@@ -36,26 +36,25 @@ void freeMesh(GpuResources::MeshBuffers& b) {
 // The smaller levels averaged here rather than by glGenerateMipmap: on the software driver that
 // call builds and compiles a blit shader on first use, about half a second of the first frame in
 // a window, where a 2x2 average of a 1024-pixel picture takes a few milliseconds.
-void uploadMipChain(const Texture& t) {
+void uploadMipChain(const std::uint8_t* src, int w, int h, int channels, GLint internal, GLenum format) {
     std::vector<std::uint8_t> above, below;
-    const std::uint8_t* src = t.data();
-    int w = t.width(), h = t.height();
+    const auto n = static_cast<std::size_t>(channels);
     for (int level = 1; w > 1 || h > 1; ++level) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        below.assign(static_cast<std::size_t>(nw) * nh * 4, 0);
+        below.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * n, 0);
         for (int y = 0; y < nh; ++y) {
             const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
             for (int x = 0; x < nw; ++x) {
                 const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                const std::size_t a = (static_cast<std::size_t>(y0) * w + x0) * 4, b = (static_cast<std::size_t>(y0) * w + x1) * 4;
-                const std::size_t c = (static_cast<std::size_t>(y1) * w + x0) * 4, d = (static_cast<std::size_t>(y1) * w + x1) * 4;
-                std::uint8_t* out = &below[(static_cast<std::size_t>(y) * nw + x) * 4];
-                for (int k = 0; k < 4; ++k) {
+                const std::size_t a = (static_cast<std::size_t>(y0) * w + x0) * n, b = (static_cast<std::size_t>(y0) * w + x1) * n;
+                const std::size_t c = (static_cast<std::size_t>(y1) * w + x0) * n, d = (static_cast<std::size_t>(y1) * w + x1) * n;
+                std::uint8_t* out = &below[(static_cast<std::size_t>(y) * nw + x) * n];
+                for (std::size_t k = 0; k < n; ++k) {
                     out[k] = static_cast<std::uint8_t>((src[a + k] + src[b + k] + src[c + k] + src[d + k] + 2) / 4);
                 }
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+        glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, below.data());
         above.swap(below);
         src = above.data();
         w = nw;
@@ -66,7 +65,25 @@ void uploadMipChain(const Texture& t) {
 void uploadTexture(unsigned name, const Texture& t) {
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+    std::vector<std::uint8_t> alpha;
+    const std::uint8_t* src = t.data();
+    int channels = 4;
+    GLint internal = GL_RGBA8;
+    GLenum format = GL_RGBA;
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    if (t.uploadAlphaOnly) {
+        const std::size_t count = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
+        alpha.resize(count);
+        for (std::size_t i = 0; i < count; ++i) alpha[i] = src[i * 4 + 3];
+        src = alpha.data();
+        channels = 1;
+        internal = GL_R8;
+        format = GL_RED;
+        swizzle[0] = swizzle[1] = swizzle[2] = GL_ONE;
+        swizzle[3] = GL_RED;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, src);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -74,7 +91,7 @@ void uploadTexture(unsigned name, const Texture& t) {
     GLint min = t.filter == TextureFilter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : mag;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    if (t.filter == TextureFilter::Mipmapped) uploadMipChain(t);
+    if (t.filter == TextureFilter::Mipmapped) uploadMipChain(src, t.width(), t.height(), channels, internal, format);
 }
 
 }  // namespace

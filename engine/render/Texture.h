@@ -58,6 +58,9 @@ public:
 
     // The renderer drops the pixels once it has uploaded them (see dropPixels()).
     bool dropPixelsAfterUpload = false;
+    // The GPU keeps the alpha alone and reads it as white with that alpha (glyph coverage): a
+    // quarter of the driver's copy. The CPU pixels stay RGBA.
+    bool uploadAlphaOnly = false;
     TextureFilter filter = TextureFilter::Mipmapped;
     TextureWrap wrap = TextureWrap::Repeat;
     std::string name;

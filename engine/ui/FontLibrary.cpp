@@ -97,6 +97,7 @@ void FontLibrary::rebuild() {
         m_texture->name = "gui font atlas";
         // Only the GPU reads it; the next rebuild paints it afresh from the glyph coverage.
         m_texture->dropPixelsAfterUpload = true;
+        m_texture->uploadAlphaOnly = true;
     } else if (!m_texture->setPixels(w, h, std::move(rgba))) {
         // The same texture takes the new pixels, its old ones going now: whatever holds it stays valid.
         logf(LogLevel::Warning, "gui: the font atlas came out {}x{}; the old one stays", w, h);

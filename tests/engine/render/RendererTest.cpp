@@ -213,6 +213,26 @@ TEST(Renderer, WhatOnlyTheGpuReadsIsDroppedAfterUploadAndStillDraws) {
     EXPECT_NE(log.lines[0].find("no pixels"), std::string::npos);
 }
 
+// Glyph coverage goes up as one channel: whatever colour the CPU pixels carry, the GPU reads white
+// ink with their alpha, so a tint alone colours text.
+TEST(Renderer, ATextureUploadedAsCoverageReadsAsWhiteInk) {
+    auto tex = Texture::solid({1, 0, 0, 1});
+    tex->uploadAlphaOnly = true;
+    auto mat = Material::create({1, 1, 0, 1});
+    mat->lit = false;
+    mat->texture = tex;
+    RenderFixture f([&](engine::Scene& s) {
+        engine::Object& o = s.createObject("Box");
+        o.transform().setPosition({0, 0, 5});
+        o.addComponent<MeshRenderer>(Mesh::cube(), mat);
+    });
+    REQUIRE_GL(f);
+    const glm::vec4 c = f.pixel(32, 24);
+    EXPECT_GT(c.x, 0.95f);
+    EXPECT_GT(c.y, 0.95f) << "the red of the CPU pixels does not reach the GPU";
+    EXPECT_LT(c.z, 0.05f);
+}
+
 // Lit colours go through the filmic curve: a face in full sun keeps its hue and stays below white,
 // twice the sun is brighter still (no clipping), and the sun's order of channels holds.
 TEST(Renderer, LightingIsToneMappedAndFogMeetsTheSky) {
