@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -159,9 +160,13 @@ BENCHMARK(BM_SlideHeadless)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SlideRendered)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 // The effects' drawing cost measured in pairs: every iteration draws one frame with the effects
-// shown and one with them (argument: 1 the marks, 2 the smoke and flame, 3 both) hidden from the camera (their layer masked; they go on simulating), in
-// alternating order, each waited for to the last pixel. A busy shared machine slows both frames of
-// a pair alike, so the median difference of pairs holds where two separate runs' times do not.
+// shown and one with them (argument: 1 the marks, 2 the smoke and flame, 3 both) hidden from the
+// camera (their layer masked; they go on simulating), in alternating order, each waited for to the
+// last pixel. A busy shared machine slows both frames of a pair alike, so the median difference of
+// pairs holds where two separate runs' times do not. Beside the wall clock, the CPU the pair's
+// difference takes in the whole process (the rasteriser's threads) and in the main thread alone
+// (vertex shading, binning, the pass's own work): an idle machine's frame pays at least the
+// latter and about the former spread over its cores.
 void BM_SlideRenderedPaired(benchmark::State& state) {
     SlideScene s(3);
     for (int i = 0; i < 720; ++i) s.frame();
@@ -179,16 +184,26 @@ void BM_SlideRenderedPaired(benchmark::State& state) {
     }
     auto* cam = s.eng.scene()->findObjectOfType<engine::render::Camera>();
     for (int i = 0; i < 3; ++i) s.frame();
-    std::vector<double> shown, hidden, diff;
+    std::vector<double> shown, hidden, diff, cpuDiff, mainDiff;
+    struct Cost {
+        double wall, cpu, main;  // ms
+    };
+    auto cpuMs = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     auto timed = [&](bool show) {
         cam->cullingMask = show ? 0xffffffffu : ~(1u << kHidden);
+        const double c0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), m0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const auto t0 = std::chrono::steady_clock::now();
         s.frame();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return Cost{wall, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - c0, cpuMs(CLOCK_THREAD_CPUTIME_ID) - m0};
     };
     bool showFirst = true;
     for (auto _ : state) {
-        double a = 0.0, b = 0.0;
+        Cost a{}, b{};
         if (showFirst) {
             a = timed(true);
             b = timed(false);
@@ -197,9 +212,11 @@ void BM_SlideRenderedPaired(benchmark::State& state) {
             a = timed(true);
         }
         showFirst = !showFirst;
-        shown.push_back(a);
-        hidden.push_back(b);
-        diff.push_back(a - b);
+        shown.push_back(a.wall);
+        hidden.push_back(b.wall);
+        diff.push_back(a.wall - b.wall);
+        cpuDiff.push_back(a.cpu - b.cpu);
+        mainDiff.push_back(a.main - b.main);
     }
     auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;
@@ -209,6 +226,8 @@ void BM_SlideRenderedPaired(benchmark::State& state) {
     state.counters["shown_ms"] = median(shown);
     state.counters["hidden_ms"] = median(hidden);
     state.counters["effects_ms"] = median(diff);
+    state.counters["effects_cpu_ms"] = median(cpuDiff);
+    state.counters["effects_main_ms"] = median(mainDiff);
     cam->cullingMask = 0xffffffffu;
     state.counters["smoke_screens"] = smokeFill(*s.eng.scene(), *cam, 1280.0f / 720.0f);
 }
