@@ -135,6 +135,8 @@ void run(benchmark::State& state, bool render, int effects) {
     SlideScene s(effects);
     // 12 s of sliding: the smoke at its steady count and well over 100 m of marks laid.
     for (int i = 0; i < 720; ++i) s.frame();
+    // Taken here, at the same frame of the same slide every run, so builds compare.
+    const double fill = smokeFill(*s.eng.scene(), *s.eng.scene()->findObjectOfType<engine::render::Camera>(), 1280.0f / 720.0f);
     if (render && !s.addRenderer()) {
         state.SkipWithError("no offscreen GL");
         return;
@@ -145,9 +147,7 @@ void run(benchmark::State& state, bool render, int effects) {
         state.counters["mark_segments"] = marks->segmentCount();
     }
     if (auto* fx = s.car->getComponent<engine::vehicle::VehicleEffects>()) state.counters["smoke_particles"] = fx->smokeParticles();
-    if (auto* cam = s.eng.scene()->findObjectOfType<engine::render::Camera>()) {
-        state.counters["smoke_screens"] = smokeFill(*s.eng.scene(), *cam, 1280.0f / 720.0f);
-    }
+    state.counters["smoke_screens"] = fill;
 }
 
 void BM_SlideHeadless(benchmark::State& state) { run(state, false, static_cast<int>(state.range(0))); }
@@ -170,6 +170,8 @@ BENCHMARK(BM_SlideRendered)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Mi
 void BM_SlideRenderedPaired(benchmark::State& state) {
     SlideScene s(3);
     for (int i = 0; i < 720; ++i) s.frame();
+    // Taken here, at the same frame of the same slide every run, so builds compare.
+    const double fill = smokeFill(*s.eng.scene(), *s.eng.scene()->findObjectOfType<engine::render::Camera>(), 1280.0f / 720.0f);
     if (!s.addRenderer(true)) {
         state.SkipWithError("no offscreen GL");
         return;
@@ -228,8 +230,7 @@ void BM_SlideRenderedPaired(benchmark::State& state) {
     state.counters["effects_ms"] = median(diff);
     state.counters["effects_cpu_ms"] = median(cpuDiff);
     state.counters["effects_main_ms"] = median(mainDiff);
-    cam->cullingMask = 0xffffffffu;
-    state.counters["smoke_screens"] = smokeFill(*s.eng.scene(), *cam, 1280.0f / 720.0f);
+    state.counters["smoke_screens"] = fill;
 }
 BENCHMARK(BM_SlideRenderedPaired)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
