@@ -155,7 +155,9 @@ TEST(Garage, WaitingCarCountsDownFromTheFirstOpening) {
     const double left = r.g().timeLeft();
     r.run(30.05);  // the countdown keeps time with the clock
     EXPECT_NEAR(r.g().timeLeft(), left - 30.0, 0.01);
-    EXPECT_EQ(r.g().txtTimeUnlock.substr(0, 5), "0h 59");
+    // The shown text is the countdown's; under 59 minutes only if building took more than half a minute.
+    EXPECT_EQ(r.g().txtTimeUnlock, GarageRules::Countdown(r.g().timeLeft()));
+    EXPECT_EQ(r.g().txtTimeUnlock.substr(0, 3), "0h ");
     // The first opening is never rewritten.
     EXPECT_EQ(SettingsKeys::secfirstlaunch.read(*r.onDisk()), fmt::format("{:.3f}", now - 23 * 3600.0));
 
