@@ -53,13 +53,10 @@ std::string definesOf(unsigned features) {
 }  // namespace
 
 bool ScenePass::start(GpuResources& gpu, std::string& error) {
-    // The fullest program first: a fault in the shader shows at start, not at the first car.
-    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kSunShadows | kSoftShadows | kPointLights)) {
+    // Only the plainest program now, the one every other falls back to: the rest are built when first
+    // drawn, so the start compiles none that the first frame (or this quality level) never draws.
+    if (!variant(0)) {
         error = "surface shader: " + m_buildError;
-        return false;
-    }
-    if (!variant(kLit | kTexture | kVertexColor | kReflection | kSpecular | kFog | kPerVertex | kPointLights)) {
-        error = "vertex-lit surface shader: " + m_buildError;
         return false;
     }
     if (!m_sky.start(error)) return false;
@@ -75,15 +72,19 @@ bool ScenePass::start(GpuResources& gpu, std::string& error) {
 }
 
 ScenePass::Variant* ScenePass::variant(unsigned features) {
-    auto& slot = m_variants[features & ((1u << kFeatureCount) - 1u)];
+    features &= (1u << kFeatureCount) - 1u;
+    auto& slot = m_variants[features];
     if (!slot) {
+        if (m_failed[features]) return nullptr;
         auto v = std::make_unique<Variant>();
         const bool perVertex = features & kPerVertex;
         const std::string defines = definesOf(features & ~kPerVertex);
         if (!(perVertex ? v->program.build(defines + shaders::kVertexLitVertex, defines + shaders::kVertexLitFragment)
                         : v->program.build(defines + shaders::kSurfaceVertex, defines + shaders::kSurfaceFragment))) {
             m_buildError = v->program.error();
+            // Once: its draws fall back to the plain program from now on.
             logf(LogLevel::Error, "render: surface shader {:#x}: {}", features, m_buildError);
+            m_failed[features] = true;
             return nullptr;
         }
         logf(LogLevel::Debug, "render: surface program {:#x} built", features);

@@ -18,6 +18,7 @@
 #include <glm/vec4.hpp>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,7 @@ private:
     SkyPass m_sky;
     GpuResources* m_gpu = nullptr;
     std::array<std::unique_ptr<Variant>, 1u << kFeatureCount> m_variants;  // built when first drawn
+    std::bitset<1u << kFeatureCount> m_failed;                             // variants whose build failed, tried once
     std::string m_buildError;
     Variant* m_current = nullptr;         // the bound program; null after another pass used its own
     const Material* m_stateOf = nullptr;  // whose blend, cull and textures are bound
