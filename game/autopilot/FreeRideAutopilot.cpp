@@ -15,7 +15,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,11 @@ constexpr float kRouteAheadM = 300.0f;  // line kept ahead of the car
 constexpr float kOffLineM = 25.0f;      // farther than this from the line: find the road again
 constexpr double kStuckS = 2.5;         // this long under 1.5 m/s with the throttle down: back out
 constexpr double kBackS = 1.6;
+constexpr int kEntriesLookedAt = 150;  // lane points tried for an open way back to the road
+constexpr float kEntryEveryM = 10.0f;  // m along a lane between the points tried
+constexpr float kTrailStepM = 5.0f;    // the way the car came, a point every this far
+constexpr size_t kTrailPoints = 40;    // and this many of them
+constexpr int kBlockedAfter = 3;       // the pilot backed out this often since the last route: blocked
 
 float signedTurn(const glm::vec3& a, const glm::vec3& b) {
     return std::atan2(a.z * b.x - a.x * b.z, a.x * b.x + a.z * b.z);
@@ -49,8 +56,59 @@ std::uint32_t FreeRideAutopilot::nextRandom() {
 bool FreeRideAutopilot::route(engine::Object& car) {
     if (!m_lanes || m_lanes->size() == 0) return false;
     const glm::vec3 pos = car.transform().position();
-    const engine::traffic::LaneLocation at = m_lanes->nearest(pos, 200.0f, car.transform().forward());
+    engine::traffic::LaneLocation at = m_lanes->nearest(pos, 200.0f, car.transform().forward());
+    // A spot out on its own course (the docks' plain) may lie farther from any street.
+    if (!at) at = m_lanes->nearest(pos, 1200.0f, car.transform().forward());
     if (!at) return false;
+    // Thrown off the road behind a house, the nearest lane lies through its wall: join the road
+    // instead where the way to it is open, the nearest such point first.
+    if (!CarEyes::clearWay(car, m_lanes->pointAt(at.lane, at.distance + 8.0f))) {
+        struct Entry {
+            float away;
+            int lane;
+            float distance;
+        };
+        std::vector<Entry> entries;
+        const glm::vec3 nearest = m_lanes->pointAt(at.lane, at.distance);
+        // Far enough round to reach a road's end across a paved yard (the docks' apron).
+        const float reach = glm::length(glm::vec2(nearest.x - pos.x, nearest.z - pos.z)) + 500.0f;
+        for (int l = 0; l < m_lanes->size(); ++l) {
+            const auto& lane = m_lanes->lane(l);
+            float taken = -1e9f;
+            for (size_t i = 0; i + 1 < lane.points.size(); ++i) {
+                if (lane.cumulative[i] < taken + kEntryEveryM) continue;
+                const float away = glm::length(glm::vec2(lane.points[i].x - pos.x, lane.points[i].z - pos.z));
+                if (away >= reach) continue;
+                entries.push_back({away, l, lane.cumulative[i]});
+                taken = lane.cumulative[i];
+            }
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.away < b.away; });
+        int looked = 0;
+        bool open = false;
+        for (const Entry& entry : entries) {
+            if (looked++ >= kEntriesLookedAt) break;
+            if (CarEyes::clearWay(car, m_lanes->pointAt(entry.lane, entry.distance))) {
+                at.lane = entry.lane;
+                at.distance = std::max(0.0f, entry.distance - 8.0f);
+                open = true;
+                break;
+            }
+        }
+        // Hemmed in (between parapets, in a yard): it got in, so drive back out the way it came,
+        // and look for the road again from there.
+        if (!open && m_trail.size() >= 2) {
+            DriveLine back;
+            back.append(pos);
+            for (auto it = m_trail.rbegin(); it != m_trail.rend(); ++it) back.append(*it);
+            m_trail.clear();
+            m_lastLane = -1;
+            pilot.setLine(std::move(back));
+            ++m_report.reroutes;
+            m_routeUnstucks = pilot.unstucks();
+            return true;
+        }
+    }
     DriveLine line;
     line.append(pos);
     const auto& lane = m_lanes->lane(at.lane);
@@ -63,6 +121,7 @@ bool FreeRideAutopilot::route(engine::Object& car) {
     pilot.setLine(std::move(line));
     extend();
     ++m_report.reroutes;
+    m_routeUnstucks = pilot.unstucks();
     return true;
 }
 
@@ -96,6 +155,7 @@ void FreeRideAutopilot::beginFrame(engine::Engine& e) {
         m_awayS = 0.0;
         m_lanes.reset();
         m_started = false;
+        m_trail.clear();
         m_waitS = 0.0;
         e.emit("autoplay_back", engine::JsonLine().add("from", scene->name()));
         e.scenes().load("FreeFlight");
@@ -131,6 +191,7 @@ void FreeRideAutopilot::beginFrame(engine::Engine& e) {
         ++m_report.losses;
         mm->onClickLostEndRetry();
         m_started = false;
+        m_trail.clear();
         m_waitS = 0.0;
         return;
     }
@@ -173,8 +234,15 @@ void FreeRideAutopilot::beginFrame(engine::Engine& e) {
             glm::vec3 p = pilot.line().pointAt(pilot.progress());
             return glm::vec3(p.x, 0.0f, p.z);
         }());
-        if (off > kOffLineM) route(*car);
+        // Backing out again and again: the line runs into something (a wall between the car and
+        // the road it was sent back to); find the road again where the way is open.
+        const bool backOut = m_lastLane < 0 && pilot.progress() > pilot.line().length() - kTrailStepM * 2.0f;
+        if (off > kOffLineM || pilot.unstucks() - m_routeUnstucks >= kBlockedAfter || backOut) route(*car);
         extend();
+        if (m_trail.empty() || glm::length(pos - m_trail.back()) > kTrailStepM) {
+            m_trail.push_back(pos);
+            if (m_trail.size() > kTrailPoints) m_trail.pop_front();
+        }
         const float speed = glm::length(glm::vec3(view.velocity.x, 0.0f, view.velocity.z));
         m_slowS = speed < 1.5f && Config.Step == ConfigState::stepInGame ? m_slowS + dt : 0.0;
         if (m_slowS > kStuckS) {

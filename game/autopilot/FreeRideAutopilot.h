@@ -1,5 +1,6 @@
 // Cruises the city in free ride like a person out for coins: follows the traffic lanes the city
-// built, picking turns at junctions so every corner is a drift, backs out when stuck, takes the
+// built, picking turns at junctions so every corner is a drift, backs out when stuck, finds the
+// road again where the way to it is open (or drives back out the way it came), takes the
 // refuel break when the tank runs dry, retries a drive lost to traffic or water, and counts the
 // coins the banked drifts pay.
 // An engine module; drives through the gamepad only, and goes back to the city when a tap took
@@ -12,6 +13,7 @@
 #include "engine/app/EngineModule.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -69,6 +71,8 @@ private:
     bool m_counting = false;  // coinsStart taken (once, whatever scenes come between)
     double m_slowS = 0.0;
     double m_backS = 0.0;
+    int m_routeUnstucks = 0;        // the pilot's back-outs when the line was last laid
+    std::deque<glm::vec3> m_trail;  // where the car came by lately, oldest first
     float m_backSteer = 0.0f;
     glm::vec3 m_lastPos{0.0f};
     std::uint32_t m_rng;

@@ -18,13 +18,25 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 float flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// How far p lies from the straight way between two points (horizontal).
+float offLink(const glm::vec3& p, const std::pair<glm::vec3, glm::vec3>& link) {
+    const glm::vec2 a(link.first.x, link.first.z), b(link.second.x, link.second.z), q(p.x, p.z);
+    const glm::vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(q - (a + ab * t));
+}
 
 TEST(TrafficCity, TenMinutesOfFreeRideKeepTheSpawnersPromises) {
     Config = ConfigState{};
@@ -50,6 +62,12 @@ TEST(TrafficCity, TenMinutesOfFreeRideKeepTheSpawnersPromises) {
                 if (h.get() != &car && h->object().activeSelf() && flat(h->transform().position(), p) < 5.0f) ++overlapping;
             }
         };
+        // Each lane's end to the start of every lane it leads on to.
+        std::vector<std::pair<glm::vec3, glm::vec3>> links;
+        for (int l = 0; l < tm->lanes->size(); ++l) {
+            const auto& lane = tm->lanes->lane(l);
+            for (int n : lane.next) links.emplace_back(lane.points.back(), tm->lanes->lane(n).points.front());
+        }
         int samples = 0, short_ = 0, offLane = 0, carSamples = 0;
         float worstStuck = 0.0f;
         const int frames = 10 * 60 * 30;
@@ -65,13 +83,15 @@ TEST(TrafficCity, TenMinutesOfFreeRideKeepTheSpawnersPromises) {
                 const auto* driver = ai->object().getComponent<TSSimpleCar>();
                 if (driver && driver->crashed) continue;
                 ++carSamples;
-                // On a lane, or crossing between two at a junction.
+                // On a lane, or crossing between two at a junction or over the plate where two
+                // roads meet (a wide road's lanes stop 15 m short of the node on either side).
                 const glm::vec3 p = ai->transform().position();
                 bool crossing = false;
                 for (int j = 0; j < tm->lanes->junctionCount() && !crossing; ++j) {
                     const auto& jn = tm->lanes->junction(j);
                     crossing = flat(p, jn.centre) < jn.radius + 6.0f;
                 }
+                for (std::size_t k = 0; k < links.size() && !crossing; ++k) crossing = offLink(p, links[k]) < 6.0f;
                 if (ai->location().lane < 0 || (!crossing && !tm->lanes->nearest(p, 10.0f))) ++offLane;
             }
         }
