@@ -198,21 +198,14 @@ void roads(const CityLayout& city, Batcher& out, CityGeometry& g) {
             for (glm::vec2& uv : road.uvs) uv.y += v0;
             road.material = "asphalt";
             out.at("asphalt", mid).append(road);
-            // The solid road still turns each piece's end sections to the piece's own end segment:
-            // the autopilot's course notes were searched on that surface, and a wedge 15 cm deep
-            // at a bend's outer edge is no step a tyre feels.
-            const std::vector<glm::vec3> solidAcross = acrossOf(piece);
-            MeshData solid;
-            strip(solid, piece, solidAcross, -hw, hw, 0.0f, e.width, 0.0f, 1.0f, asphalt);
-            collide(solid, RoadSurface::Asphalt);
+            // The solid road is the drawn road: a tyre rides the surface the player sees.
+            collide(road, RoadSurface::Asphalt);
             if (e.sidewalk > 0.0f) {
-                MeshData walk, solidWalk;
+                MeshData walk;
                 strip(walk, piece, across, -hw - e.sidewalk, -hw, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
                 strip(walk, piece, across, hw, hw + e.sidewalk, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
+                collide(walk, RoadSurface::Sidewalk);
                 out.at("sidewalk", mid).append(walk);
-                strip(solidWalk, piece, solidAcross, -hw - e.sidewalk, -hw, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
-                strip(solidWalk, piece, solidAcross, hw, hw + e.sidewalk, 0.0f, 2.0f, 0.0f, e.sidewalk / 2.0f, pave);
-                collide(solidWalk, RoadSurface::Sidewalk);
             }
             // Bridge decks: a parapet each side and piers down to the river bed.
             for (std::size_t k = k0; k < k1; ++k) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 namespace content::city {
 namespace {
@@ -345,13 +346,16 @@ TEST_F(CityLayoutTest, TheDrawnGroundNeverRisesThroughTheDrawnRoad) {
     EXPECT_EQ(through, 0) << "worst " << worst << " m at " << worstAt.x << ", " << worstAt.z;
     EXPECT_EQ(facingDown, 0);
     // Nor does the drawn road leave a gap anywhere across its pavement, where the ground under it
-    // would show (a wedge opens where two pieces of a bending road meet at different angles).
+    // would show (a wedge opens where two pieces of a bending road meet at different angles); and
+    // the solid road lies on it everywhere, so no tyre drops into a wedge the player cannot see
+    // or rides over one drawn on the ground.
     MeshData paved;
     for (const StaticBatch& b : geometry->batches) {
         if (b.material == "asphalt" || b.material == "sidewalk") paved.append(b.mesh);
     }
     const ColliderProbe pavedProbe(paved);
-    int holes = 0;
+    int holes = 0, apart = 0;
+    float worstApart = 0.0f;
     for (const RoadEdge& e : city->roads().edges()) {
         const float hw = e.width * 0.5f + e.sidewalk;
         for (std::size_t k = 0; k + 1 < e.centre.size(); ++k) {
@@ -363,14 +367,25 @@ TEST_F(CityLayoutTest, TheDrawnGroundNeverRisesThroughTheDrawnRoad) {
                 const glm::vec3 c = a + (b - a) * t;
                 for (float u = -0.97f; u <= 0.971f; u += 0.097f) {
                     const glm::vec2 q = flat(c) + glm::vec2(d.y, -d.x) * (u * hw);
-                    if (!pavedProbe.hit(q.x, q.y, c.y - 0.5f, c.y + 0.5f) && holes++ < 5) {
+                    float drawn = 0.0f, solid = 0.0f;
+                    const bool seen = pavedProbe.hit(q.x, q.y, c.y - 0.5f, c.y + 0.5f, &drawn);
+                    if (!seen && holes++ < 5) {
                         ADD_FAILURE() << e.name << ": no road at " << q.x << ", " << q.y << " (" << u * hw << " m from its centre)";
+                    }
+                    const bool felt = probe->hit(q.x, q.y, c.y - 0.5f, c.y + 0.5f, &solid);
+                    const float gap = seen != felt ? 0.5f : std::fabs(drawn - solid);
+                    worstApart = std::max(worstApart, gap);
+                    if (gap > 0.01f && apart++ < 5) {
+                        ADD_FAILURE() << e.name << ": the solid road " << (felt ? std::to_string(solid) : "missing") << " where the road is drawn at "
+                                      << (seen ? std::to_string(drawn) : "none") << ", at " << q.x << ", " << q.y << " (" << u * hw
+                                      << " m from its centre)";
                     }
                 }
             }
         }
     }
     EXPECT_EQ(holes, 0);
+    EXPECT_EQ(apart, 0) << "worst " << worstApart << " m";
 }
 
 // A car that slides off the pavement must find ground just below its edge, not a ditch it could
