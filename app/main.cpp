@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
 
     engine::EngineDef def;
     def.headless = o.headless;
+    def.unseen = o.headless && o.screenshot.empty();
     def.frameDt = o.dt;
     app::AutoplayRun autoplay(o);
     // The autopilot watched in a window drives frame for frame what the headless proof drives.

@@ -45,6 +45,9 @@ struct EngineDef {
     int screenHeight = 720;
     float screenDpi = 0.0f;  // 0: unknown
     bool touch = false;      // the mouse acts as one finger
+    // Nobody sees this run's picture (headless, none kept): work only the eye needs, such as
+    // painting the GUI or laying shadows, is skipped; what the game reads is done as ever.
+    bool unseen = false;
 };
 
 struct RunLimits {
@@ -61,6 +64,7 @@ public:
 
     const EngineDef& def() const { return m_def; }
     bool headless() const { return m_def.headless; }
+    bool unseen() const { return m_def.unseen; }
 
     Time& time() { return m_time; }
     Engine& engine() override { return *this; }

@@ -268,7 +268,8 @@ void Gui::beginGui(Engine& engine) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(m_screen.x, m_screen.y);
     io.DeltaTime = std::max(engine.time().unscaledDeltaTime(), 1e-4f);
-    ImGui::NewFrame();
+    m_paints = !engine.unseen();
+    if (m_paints) ImGui::NewFrame();
     m_inFrame = true;
     readPointer(engine);
     readNavigation(engine);
@@ -286,7 +287,7 @@ void Gui::beginGui(Engine& engine) {
     m_takenNow.clear();
     m_frameTextures.clear();
     m_frameTextures[m_fonts->texture().get()] = m_fonts->texture();
-    beginLists();
+    if (m_paints) beginLists();
 
     // Canvases first: they lie under the GUI and see the pointer before the game's touch zones.
     if (Scene* scene = engine.scene()) {
@@ -297,6 +298,7 @@ void Gui::beginGui(Engine& engine) {
         // Input goes to the top canvas first.
         bool taken = false;
         for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) taken = (*it)->routePointer(*this, taken) || taken;
+        // Walked unpainted too: texts still ask for their glyphs (see paintText).
         for (UiCanvas* c : canvases) c->paint(*this);
         m_inCanvas = false;
     }
@@ -306,7 +308,7 @@ void Gui::endGui(Engine& engine) {
     if (!m_inFrame) return;
     ImGui::SetCurrentContext(static_cast<ImGuiContext*>(m_context));
     if (m_clickNext && !m_pointer.pressed) m_clickNext = 0;
-    if (m_focusShown && !m_focusables.empty()) {
+    if (m_paints && m_focusShown && !m_focusables.empty()) {
         // The highlight, over the focused control in its own layer.
         Rect r;
         for (const Focusable& f : m_focusables) {
@@ -333,14 +335,14 @@ void Gui::endGui(Engine& engine) {
     } else if (m_pointer.released || !m_pointer.down) {
         m_activeId = 0;
     }
-    ImGui::Render();
     m_inFrame = false;
-
+    m_takenLast.swap(m_takenNow);
+    m_takenNow.clear();
+    if (!m_paints) return;
+    ImGui::Render();
     m_output.clear();
     collect(m_output, *m_canvasList);
     for (auto it = m_lists.rbegin(); it != m_lists.rend(); ++it) collect(m_output, *it->second);
-    m_takenLast.swap(m_takenNow);
-    m_takenNow.clear();
     if (auto* r = engine.module<render::Renderer>()) r->submitOverlay(m_output);
 }
 
@@ -449,14 +451,14 @@ std::pair<bool, bool> Gui::interact(std::uint64_t id, const Rect& screen) {
 // --- drawing ---
 
 void Gui::paintRect(const Rect& s, const glm::vec4& c) {
-    if (c.w <= 0.0f) return;
+    if (!m_paints || c.w <= 0.0f) return;
     list().AddRectFilled(ImVec2(s.x, s.y), ImVec2(s.x + s.width, s.y + s.height), packColor(c));
 }
 
 void Gui::paintImage(const Rect& s, const render::TexturePtr& texture, const glm::vec4& c, FillMethod fill,
                      float amount, bool clockwise, float rotationDeg) {
     amount = std::clamp(amount, 0.0f, 1.0f);
-    if (amount <= 0.0f || c.w <= 0.0f) return;
+    if (!m_paints || amount <= 0.0f || c.w <= 0.0f) return;
     ImDrawList& l = list();
     if (std::isfinite(rotationDeg) && std::fmod(rotationDeg, 360.0f) != 0.0f) {
         // Draw upright, then turn the vertices just written about the centre.
@@ -520,8 +522,11 @@ void Gui::paintText(const Rect& s, std::string_view text, float fontPx, const gl
                     bool wordWrap, float drawScale) {
     if (text.empty() || c.w <= 0.0f) return;
     int px = std::max(1, static_cast<int>(std::lround(fontPx)));
+    // Glyphs are asked for even unpainted, so the atlas (and every text measured on it) is the
+    // same whether or not anyone watches.
     m_fonts->addText(text);
     m_fonts->requestSize(px);
+    if (!m_paints) return;
     ImFont* font = m_fonts->font(px);
     if (!font) return;
     ImDrawList& l = list();
@@ -539,8 +544,12 @@ void Gui::paintText(const Rect& s, std::string_view text, float fontPx, const gl
     l.PopTextureID();
 }
 
-void Gui::pushClip(const Rect& s) { list().PushClipRect(ImVec2(s.x, s.y), ImVec2(s.x + s.width, s.y + s.height), true); }
-void Gui::popClip() { list().PopClipRect(); }
+void Gui::pushClip(const Rect& s) {
+    if (m_paints) list().PushClipRect(ImVec2(s.x, s.y), ImVec2(s.x + s.width, s.y + s.height), true);
+}
+void Gui::popClip() {
+    if (m_paints) list().PopClipRect();
+}
 
 void Gui::drawControl(const Rect& screen, const GuiStyle& style, const GuiStyleState& state, std::string_view text) {
     float dim = enabled ? 1.0f : 0.5f;
@@ -605,7 +614,7 @@ bool Gui::toggle(const Rect& r, bool value, std::string_view text, std::string_v
 }
 
 void Gui::drawTexture(const Rect& r, const render::TexturePtr& texture, ScaleMode mode, bool alphaBlend) {
-    if (!texture) return;
+    if (!m_paints || !texture) return;
     Rect s = toScreen(r);
     glm::vec4 tint = color * contentColor;
     if (!enabled) tint.w *= 0.5f;
@@ -645,7 +654,7 @@ void Gui::drawTexture(const Rect& r, const render::TexturePtr& texture, ScaleMod
 }
 
 void Gui::drawTextureWithTexCoords(const Rect& r, const render::TexturePtr& texture, const Rect& uv) {
-    if (!texture) return;
+    if (!m_paints || !texture) return;
     Rect s = toScreen(r);
     glm::vec4 tint = color * contentColor;
     list().AddImage(static_cast<ImTextureID>(textureId(texture)), ImVec2(s.x, s.y), ImVec2(s.x + s.width, s.y + s.height),

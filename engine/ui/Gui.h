@@ -1,6 +1,7 @@
 // The immediate-mode GUI of the game's GUI passes on Dear ImGui's draw lists: label, box, button,
 // repeat button, toggle, draw texture; GUI matrix, colours, depth, enabled; skins of named styles.
 // GUI units from the top left. Runs headless (tests press buttons with touches); draws canvases too.
+// A run nobody sees (Engine::unseen) keeps the controls and the pointer but builds no picture.
 // An EngineModule (engine().module<engine::ui::Gui>()); hands its picture to the Renderer if any.
 #pragma once
 
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<ImDrawList> m_canvasList;
     bool m_inCanvas = false;
     bool m_inFrame = false;
+    bool m_paints = true;  // off while nobody sees the run: controls answer, nothing is drawn
     glm::vec2 m_screen{1280, 720};
     Pointer m_pointer;
     std::uint64_t m_activeId = 0;

@@ -13,15 +13,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
 
-namespace {
-
-ManageDialog* dialogs(engine::Scene& s) {
-    engine::Object* o = s.findIncludingInactive(ManageDialog::kObjectName);
-    return o ? o->getComponent<ManageDialog>() : nullptr;
-}
-
-}  // namespace
-
 void Fps::onStart() {
     if (auto* q = object().getComponent<ManageQuality>()) myQuality = q->handle<ManageQuality>();
     countLowFps = 0;
@@ -69,7 +60,7 @@ void Fps::ShowCheckFpsDialog() {
     m_stepBefore = Config.Step;
     engine::Object* controls = Config.AllControl.get();
     m_controlsBefore = controls ? controls->activeSelf() : Config.showGUI;
-    if (ManageDialog* d = dialogs(scene())) d->showPauseLowFps(true);
+    if (ManageDialog* d = dialogs()) d->showPauseLowFps(true);
     Config.Step = ConfigState::stepPauseLowFps;
     if (controls) controls->setActive(false);
     Config.showGUI = false;
@@ -86,7 +77,7 @@ void Fps::ShowCheckFpsDialog() {
 
 void Fps::HideCheckFpsDialog() {
     if (Config.Step != ConfigState::stepPauseLowFps) return;
-    if (ManageDialog* d = dialogs(scene())) d->showPauseLowFps(false);
+    if (ManageDialog* d = dialogs()) d->showPauseLowFps(false);
     // Back to what was showing: the drive goes on where it was, not from a waiting car.
     Config.Step = m_stepBefore;
     if (engine::Object* c = Config.AllControl.get()) c->setActive(m_controlsBefore);
@@ -107,8 +98,17 @@ void Fps::onClick_FpsIncreasePerf() {
 
 void Fps::onClick_FpsNo() { HideCheckFpsDialog(); }
 
-bool Fps::shown() const {
-    ManageDialog* d = dialogs(scene());
+ManageDialog* Fps::dialogs() {
+    // Kept: a scene-wide search by name in every GUI pass cost more than the dialog it finds.
+    if (ManageDialog* d = m_dialogs.get()) return d;
+    engine::Object* o = scene().findIncludingInactive(ManageDialog::kObjectName);
+    ManageDialog* d = o ? o->getComponent<ManageDialog>() : nullptr;
+    if (d) m_dialogs = d->handle<ManageDialog>();
+    return d;
+}
+
+bool Fps::shown() {
+    ManageDialog* d = dialogs();
     return d && d->isShown(ManageDialog::kPauseLowFps);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/base/Handle.h"
 #include "engine/scene/Component.h"
 
+class ManageDialog;
 class ManageQuality;
 
 class Fps : public engine::Component {
@@ -41,9 +42,11 @@ public:
     void onGui() override;
 
 private:
-    bool shown() const;
+    ManageDialog* dialogs();
+    bool shown();
     bool measuring() const;
 
+    engine::Handle<ManageDialog> m_dialogs;
     bool m_asked = false;  // this run saw the offer
     int m_stepBefore = 0;
     bool m_controlsBefore = true;

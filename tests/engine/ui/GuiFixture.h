@@ -35,17 +35,18 @@ struct GuiFixture {
     engine::Scene* scene = nullptr;
     GuiPass* pass = nullptr;
 
-    explicit GuiFixture(int w = 800, int h = 480) : eng(def(w, h)) {
+    explicit GuiFixture(int w = 800, int h = 480, bool unseen = false) : eng(def(w, h, unseen)) {
         feeder = &eng.addModule(std::make_unique<InputFeeder>());
         gui = &eng.addModule(std::make_unique<engine::ui::Gui>());
         eng.scenes().add("G", [this](engine::Scene& s) { pass = &s.createObject("Pass").addComponent<GuiPass>(); });
         eng.scenes().load("G");
         scene = eng.scene();
     }
-    static engine::EngineDef def(int w, int h) {
+    static engine::EngineDef def(int w, int h, bool unseen) {
         engine::EngineDef d;
         d.screenWidth = w;
         d.screenHeight = h;
+        d.unseen = unseen;
         return d;
     }
     void frame() { eng.frame(1.0 / 60.0); }

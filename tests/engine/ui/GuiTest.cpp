@@ -116,6 +116,46 @@ TEST(Gui, ToggleFlipsOnClick) {
     EXPECT_FALSE(on);
 }
 
+TEST(Gui, AnUnseenRunAnswersThePointerAsASeenOneButDrawsNothing) {
+    struct Run {
+        int clicks = 0;
+        bool covered = false;
+        std::vector<int> sizes;
+        std::size_t glyphs = 0;
+        std::size_t vertices = 0;
+    };
+    auto run = [](bool unseen) {
+        test::GuiFixture f(1600, 960, unseen);
+        Run r;
+        f.pass->fn = [&](engine::ui::Gui& g) {
+            g.matrix = virtualSpace();
+            g.label({0, 0, 300, 40}, "漂移");
+            g.pushClip({0, 0, 400, 400});
+            r.clicks += g.button({100, 100, 100, 50}, "开始");
+            g.popClip();
+            g.paintRect({0, 0, 50, 50}, glm::vec4(1.0f));
+        };
+        f.frame();
+        r.covered = f.gui->takesPoint({300, 250});
+        f.down(300, 250);
+        f.up(300, 250);
+        f.frame();
+        r.sizes = f.gui->fonts().sizes();
+        r.glyphs = f.gui->fonts().glyphCount();
+        r.vertices = f.gui->drawList().vertices.size();
+        return r;
+    };
+    const Run seen = run(false), unseen = run(true);
+    EXPECT_EQ(seen.clicks, 1);
+    EXPECT_EQ(unseen.clicks, 1);
+    EXPECT_TRUE(unseen.covered);
+    // The same atlas either way, so text measured for layout is the same.
+    EXPECT_EQ(unseen.sizes, seen.sizes);
+    EXPECT_EQ(unseen.glyphs, seen.glyphs);
+    EXPECT_GT(seen.vertices, 0u);
+    EXPECT_EQ(unseen.vertices, 0u);
+}
+
 TEST(GuiSkin, UnknownStyleFallsBackToDefaultWithOneLogLine) {
     test::GuiFixture f;
     auto skin = engine::ui::GuiSkin::create("MainGui");
