@@ -255,6 +255,8 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
         engine::Object& o = scene.createObject(std::move(p.name), &root);
         o.setStatic(true);
         o.setLayer(p.layer);
+        // Drawn only, from its batch: its colliders are built from the city's own geometry.
+        p.mesh->dropArraysOnceBatched = true;
         o.addComponent<MeshRenderer>(std::move(p.mesh), cityMaterial(p.material));
         if (p.position != glm::vec3(0.0f)) o.transform().setPosition(p.position);
     }

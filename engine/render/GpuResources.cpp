@@ -114,7 +114,18 @@ void GpuResources::fillVertices(const Mesh& m, std::vector<GpuVertex>& out) {
 
 const GpuResources::MeshBuffers& GpuResources::mesh(const MeshPtr& mesh) {
     MeshBuffers& b = m_meshes[mesh->id()];
-    if (b.vao && b.version == mesh->version()) return b;
+    if (b.vao && b.version == mesh->version()) {
+        if (b.indexVersion != mesh->indexVersion()) {
+            glBindVertexArray(b.vao);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                         mesh->indices.data(), mesh->dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+            glBindVertexArray(0);
+            b.indexCount = static_cast<int>(mesh->indices.size());
+            b.indexVersion = mesh->indexVersion();
+            if (mesh->dropArraysAfterUpload) mesh->dropArrays();
+        }
+        return b;
+    }
     if (mesh->normals.size() != mesh->positions.size()) mesh->recalculateNormals();
     bool fresh = b.vao == 0;
     if (fresh) {
@@ -134,6 +145,7 @@ const GpuResources::MeshBuffers& GpuResources::mesh(const MeshPtr& mesh) {
     glBindVertexArray(0);
     b.indexCount = static_cast<int>(mesh->indices.size());
     b.version = mesh->version();
+    b.indexVersion = mesh->indexVersion();
     b.owner = mesh;
     if (mesh->dropArraysAfterUpload) mesh->dropArrays();
     // A city block's vertices are megabytes; the scratch is kept only at the size of everyday

@@ -25,7 +25,7 @@ public:
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
-        std::uint64_t version = 0;
+        std::uint64_t version = 0, indexVersion = 0;
         std::weak_ptr<const Mesh> owner;
     };
 

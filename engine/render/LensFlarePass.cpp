@@ -51,7 +51,7 @@ bool LensFlarePass::occluded(const std::vector<MeshRenderer*>& renderers, const 
             hit = t0 <= t1;
         }
         if (!hit) continue;
-        if (r->mesh->triangleCount() <= kExactTriangles) {
+        if (r->mesh->triangleCount() <= kExactTriangles && !r->mesh->arraysDropped()) {
             if (r->raycast(Ray{eye, d}, len)) return true;
         } else if (!inside(b, eye) && !inside(b, light)) {
             return true;

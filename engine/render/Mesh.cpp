@@ -44,6 +44,13 @@ void Mesh::markChanged() {
     ++m_version;
 }
 
+void Mesh::replaceIndices(std::vector<std::uint32_t> newIndices, const Bounds& bounds) {
+    indices = std::move(newIndices);
+    m_bounds = bounds;
+    m_droppedTriangles = 0;
+    ++m_indexVersion;
+}
+
 void Mesh::dropArrays() {
     if (!indices.empty()) m_droppedTriangles = indices.size() / 3;
     std::vector<glm::vec3>().swap(positions);

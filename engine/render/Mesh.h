@@ -52,6 +52,9 @@ public:
     // The renderer frees the arrays once it has uploaded them (bounds and triangle count stay):
     // for merged scenery, which is drawn from the GPU copy alone and rebuilt, not edited.
     bool dropArraysAfterUpload = false;
+    // Static scenery that is only ever drawn: once merged into a static batch its arrays go too
+    // (the batch keeps what it needs to drop it again). Nothing may read it on the CPU after that.
+    bool dropArraysOnceBatched = false;
 
     Mesh();
     static std::shared_ptr<Mesh> create() { return std::make_shared<Mesh>(); }
@@ -63,6 +66,10 @@ public:
     size_t triangleCount() const { return indices.empty() ? m_droppedTriangles : indices.size() / 3; }
     // Frees the arrays, keeping the bounds and the triangle count.
     void dropArrays();
+    bool arraysDropped() const { return indices.empty() && m_droppedTriangles > 0; }
+    // New indices into the same vertices (the GPU takes only them), with the bounds they cover.
+    void replaceIndices(std::vector<std::uint32_t> newIndices, const Bounds& bounds);
+    std::uint64_t indexVersion() const { return m_indexVersion; }
     // Appends another mesh moved by m (normals rotated), for batching.
     void append(const Mesh& other, const glm::mat4& m, const glm::vec4& tint = glm::vec4(1.0f));
 
@@ -84,6 +91,7 @@ public:
 private:
     Bounds m_bounds;
     size_t m_droppedTriangles = 0;
+    std::uint64_t m_indexVersion = 1;
     std::uint64_t m_id;
     std::uint64_t m_version = 1;
 };

@@ -21,16 +21,24 @@ void StaticBatches::rebuild(const Scene& scene, bool enabled, float cellSize) {
     for (auto& b : StaticBatcher::build(items, cellSize)) {
         Batch s;
         s.bounds = b.mesh->bounds();
-        // Drawn from the GPU copy alone; a change re-merges from the members.
+        // Drawn from the GPU copy alone; switching members sends new indices (see refresh()).
         b.mesh->dropArraysAfterUpload = true;
+        s.indices = b.mesh->indices;
+        std::uint32_t first = 0;
         for (std::size_t m : b.members) {
             m_index[renderers[m]] = {m_batches.size(), s.members.size()};
             s.members.push_back(renderers[m]->handle<MeshRenderer>());
             s.active.push_back(1);
+            const auto count = static_cast<std::uint32_t>(renderers[m]->mesh->indices.size() / 3 * 3);  // as appended
+            s.runs.emplace_back(first, count);
+            first += count;
         }
         s.batch = std::move(b);
         m_batches.push_back(std::move(s));
     }
+    items.clear();
+    for (MeshRenderer* r : renderers)
+        if (r->mesh->dropArraysOnceBatched) r->mesh->dropArrays();
 }
 
 void StaticBatches::refresh() {
@@ -45,15 +53,24 @@ void StaticBatches::refresh() {
             }
         }
         if (!changed) continue;
-        auto mesh = Mesh::create();
-        mesh->dropArraysAfterUpload = true;
+        std::vector<std::uint32_t> indices;
+        Bounds bounds;
+        bool any = false;
         for (size_t i = 0; i < s.members.size(); ++i) {
             MeshRenderer* r = s.members[i].get();
-            if (s.active[i] && r && r->mesh) mesh->append(*r->mesh, r->transform().localToWorld());
+            if (!s.active[i] || !r) continue;
+            const auto [first, count] = s.runs[i];
+            indices.insert(indices.end(), s.indices.begin() + first, s.indices.begin() + first + count);
+            const Bounds b = r->worldBounds();
+            if (any) {
+                bounds.encapsulate(b);
+            } else {
+                bounds = b;
+                any = true;
+            }
         }
-        mesh->markChanged();
-        s.batch.mesh = mesh;
-        s.bounds = mesh->bounds();
+        s.batch.mesh->replaceIndices(std::move(indices), bounds);
+        s.bounds = bounds;
     }
 }
 

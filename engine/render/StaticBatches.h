@@ -9,6 +9,7 @@
 #include "engine/render/StaticBatcher.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ public:
         Bounds bounds;
         std::vector<Handle<MeshRenderer>> members;
         std::vector<char> active;
+        // Every member's indices into the merged vertices, first to last, and each member's run of
+        // them: switching members on or off sends new indices only, so members need not keep theirs.
+        std::vector<std::uint32_t> indices;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // first, count
     };
 
     // enabled false: no batches (every static renderer is its own draw), scene still remembered.

@@ -151,12 +151,15 @@ TEST(Renderer, NearAndFarFormsTakeTurnsAtTheirSwitchingDistance) {
     }
 }
 
+// The wall's boxes give up their own arrays once merged (scenery that is only drawn): switching
+// them off and on again works from what the batch kept.
 TEST(Renderer, StaticObjectsAreBatchedAndSwitchingOneOffRemovesIt) {
     std::vector<engine::Object*> boxes;
     RenderFixture f([&](engine::Scene& s) {
         for (int i = 0; i < 200; ++i) {
             auto& o = box(s, "Wall", {(i % 20) * 1.0f - 9.5f, (i / 20) * 1.0f - 4.5f, 12.0f}, {0, 1, 0, 1});
             o.setStatic(true);
+            o.getComponent<MeshRenderer>()->mesh->dropArraysOnceBatched = true;
             boxes.push_back(&o);
         }
         box(s, "Behind", {0, 0, 20}, {1, 0, 0, 1}).setStatic(true);
@@ -167,10 +170,18 @@ TEST(Renderer, StaticObjectsAreBatchedAndSwitchingOneOffRemovesIt) {
     EXPECT_EQ(f.renderer->stats().staticBatches, 3);
     EXPECT_LE(f.renderer->stats().drawCalls, 4);  // sky + batches
     // The wall's boxes in front of the centre go away: the red box behind shows.
+    EXPECT_TRUE(boxes[0]->getComponent<MeshRenderer>()->mesh->arraysDropped());
     for (auto* o : boxes) o->setActive(false);
     glm::vec4 c = f.pixel(32, 24);
     EXPECT_GT(c.x, 0.95f);
     EXPECT_LT(c.y, 0.05f);
+    // Back on, all but the middle column: green again in front, red through the gap.
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setActive(i % 20 != 9 && i % 20 != 10);
+    EXPECT_GT(f.pixel(16, 24).y, 0.95f);
+    c = f.pixel(32, 24);
+    EXPECT_GT(c.x, 0.95f);
+    EXPECT_LT(c.y, 0.05f);
+    EXPECT_EQ(f.renderer->stats().staticBatches, 3);
 }
 
 // What only the GPU reads goes from the CPU once uploaded, and the picture stays: a mesh keeps its
