@@ -436,6 +436,8 @@ void scenery(const CityLayout& city, Batcher& out) {
 
 void CityMeshes::addProp(MeshData& m, const Placement& p) { addPropTo(m, p); }
 
+glm::vec4 CityMeshes::groundColour(SplatLayer layer) { return layerColour(layer); }
+
 const std::vector<std::string>& CityMeshes::materials() {
     static const std::vector<std::string> names = {"terrain", "asphalt", "sidewalk", "water", "building", "roof", "tree", "props"};
     return names;

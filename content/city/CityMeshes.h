@@ -50,6 +50,8 @@ public:
     static MeshData courseMarkers(const CourseDef& course);
     // One prop in local space at the origin (used for batches, and by scene builders for loose props).
     static void addProp(MeshData& mesh, const Placement& p);
+    // The vertex colour the ground takes for a splat layer.
+    static glm::vec4 groundColour(SplatLayer layer);
 };
 
 }  // namespace content::city

@@ -1,6 +1,8 @@
 #include "content/world/WorldRendering.h"
 
+#include "content/city/CityTerrain.h"
 #include "content/world/CityCache.h"
+#include "content/world/CityGroundFar.h"
 #include "content/world/CityMarkings.h"
 #include "content/world/CityTextures.h"
 #include "content/world/CityTrees.h"
@@ -31,6 +33,8 @@ using city::MeshData;
 // Trees and props are cut into cells this size so the per-layer cull distance bites (a whole
 // 425 m tile would stay drawn up to its far corner).
 constexpr float kSceneryCell = 140.0f;
+// m from a ground tile's nearest point where its coarse form takes over, until the level says.
+constexpr float kBaseMapDistance = 400.0f;
 
 // Crossing plates share the asphalt batch but carry planar uv (position / 8), while road strips
 // carry u exactly 0 or 1 across: plates go to a plain asphalt of their own, or lane markings would
@@ -83,6 +87,7 @@ struct CityPiece {
     std::string material;
     int layer = 0;
     glm::vec3 position{0.0f};
+    float drawFrom = 0.0f, drawTo = 0.0f;  // a ground tile's near and far forms
 };
 
 std::vector<CityPiece> cityPieces(const CityData& data) {
@@ -103,6 +108,21 @@ std::vector<CityPiece> cityPieces(const CityData& data) {
                 for (glm::vec3& p : local.positions) p -= centre;
                 add(fmt::format("{}_{}_{}", b.material, cell.first, cell.second), local, layerOf(b.material), centre);
             }
+            continue;
+        }
+        if (b.material == "terrain") {
+            // Near, the tile as made; past the base-map distance (from its nearest point) a coarse
+            // form in plain vertex colours. The quality level sets the distance.
+            add(base, b.mesh, layerOf(b.material));
+            out.back().drawTo = kBaseMapDistance;
+            glm::vec3 lo, hi;
+            b.mesh.bounds(lo, hi);
+            const glm::vec2 corner = (glm::vec2(lo.x, lo.z) - city::CityTerrain::kOrigin) / city::CityTerrain::kCell;
+            const int cells = static_cast<int>(std::lround((hi.x - lo.x) / city::CityTerrain::kCell));
+            add(fmt::format("terrainfar_{}_{}", b.tileX, b.tileZ),
+                farGround(data.layout.terrain(), static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)), cells),
+                Layers::kGround);
+            out.back().drawFrom = kBaseMapDistance;
             continue;
         }
         if (b.material == "asphalt") {
@@ -218,6 +238,10 @@ MaterialPtr cityMaterial(const std::string& name) {
     } else if (name == "far") {
         m->lit = false;
         m->fog = false;
+    } else if (name == "terrainfar") {
+        // The far ground in its vertex colours alone, tinted like the near ground's texture on average.
+        m->color = {0.74f, 0.77f, 0.72f, 1.0f};
+        m->castsShadows = false;
     } else if (name == "treecard") {
         // Far trees: cards turned to the camera, too far for their shadows to be seen.
         m->facesCamera = true;
@@ -257,7 +281,12 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
         o.setLayer(p.layer);
         // Drawn only, from its batch: its colliders are built from the city's own geometry.
         p.mesh->dropArraysOnceBatched = true;
-        o.addComponent<MeshRenderer>(std::move(p.mesh), cityMaterial(p.material));
+        auto& r = o.addComponent<MeshRenderer>(std::move(p.mesh), cityMaterial(p.material));
+        if (p.drawFrom > 0.0f || p.drawTo > 0.0f) {
+            r.drawFrom = p.drawFrom;
+            r.drawTo = p.drawTo;
+            r.bandFromBounds = true;
+        }
         if (p.position != glm::vec3(0.0f)) o.transform().setPosition(p.position);
     }
     addTreeNearForms(scene, data.layout);

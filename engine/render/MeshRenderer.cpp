@@ -2,11 +2,16 @@
 
 #include "engine/scene/Object.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace engine::render {
 
 float MeshRenderer::bandDistance(const glm::vec3& eye) const {
+    if (bandFromBounds) {
+        const Bounds b = worldBounds();
+        return glm::length(glm::clamp(eye, b.min, b.max) - eye);
+    }
     const Object* root = &object();
     while (root->parent()) root = root->parent();
     return glm::length(root->transform().position() - eye);

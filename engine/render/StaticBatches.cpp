@@ -14,7 +14,8 @@ void StaticBatches::rebuild(const Scene& scene, bool enabled, float cellSize) {
     std::vector<MeshRenderer*> renderers;
     if (!enabled) return;
     for (MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
-        if (!r->object().isStatic() || !r->mesh || !r->material || r->material->transparent) continue;
+        // A banded form comes and goes with the camera's distance: a batch could not follow it.
+        if (!r->object().isStatic() || !r->mesh || !r->material || r->material->transparent || r->banded()) continue;
         items.push_back({r->mesh, r->material, r->transform().localToWorld(), r->object().layer(), renderers.size()});
         renderers.push_back(r);
     }

@@ -65,6 +65,10 @@ void ManageQuality::onCreate() {
             if (c && c != mainCamera.get()) otherCameras.push_back(c->handle<engine::render::Camera>());
         }
     }
+    if (allTerrain.empty()) {
+        for (engine::render::MeshRenderer* r : s.findObjectsOfType<engine::render::MeshRenderer>(true))
+            if (r->bandFromBounds && r->banded()) allTerrain.push_back(r->handle<engine::render::MeshRenderer>());
+    }
     if (!traffic) {
         if (auto* t = s.findObjectOfType<engine::traffic::TrafficManager>(true)) traffic = t->handle<engine::traffic::TrafficManager>();
     }
@@ -115,8 +119,14 @@ void ManageQuality::SetQuality(float i) {
         f->fadeStart = TreeBillboard;
         f->fadeLength = TreeFadeBillboard;
     }
-    // The ground is one mesh with no detail settings of its own: its pixel error and base-map
-    // distance are kept above for the record.
+    // Each ground tile is its coarse form past the base-map distance. Our coarse form has one
+    // grid, so the pixel error is kept for the record only.
+    for (auto& h : allTerrain) {
+        engine::render::MeshRenderer* r = h.get();
+        if (!r) continue;
+        if (r->drawTo > 0.0f) r->drawTo = BaseMapDistance;
+        if (r->drawFrom > 0.0f) r->drawFrom = BaseMapDistance;
+    }
     Config.ObjectDistance = ObjectDistance;
 
     const float g = 0.92f * CameraDistance / std::sqrt(2.0f);

@@ -18,6 +18,7 @@ namespace engine {
 class Object;
 namespace render {
 class Camera;
+class MeshRenderer;
 struct Material;
 }  // namespace render
 namespace traffic {
@@ -76,6 +77,9 @@ public:
     std::vector<engine::Handle<engine::render::Camera>> otherCameras;
     engine::Handle<engine::traffic::TrafficManager> traffic;
     std::shared_ptr<engine::render::Material> GlassCar;
+    // The ground tiles' near and far forms (renderers banded by their bounds), switched at the
+    // base-map distance; found when created if left empty.
+    std::vector<engine::Handle<engine::render::MeshRenderer>> allTerrain;
     float refreshObjectQualityHZ = 1.0f;  // s between pulses
 
     // What the last level set.

@@ -244,6 +244,31 @@ TEST(Renderer, ATextureUploadedAsCoverageReadsAsWhiteInk) {
     EXPECT_LT(c.z, 0.05f);
 }
 
+// A static form drawn within a band stays out of the batches, and one banded by its bounds is near
+// as soon as any of it is: a ground tile's far side does not make the whole tile coarse.
+TEST(Renderer, StaticFormsInABandAreDrawnAloneAndMeasuredToTheirBounds) {
+    MeshRenderer *near = nullptr, *far = nullptr;
+    RenderFixture f([&](engine::Scene& s) {
+        for (int k = 0; k < 2; ++k) {
+            engine::Object& o = box(s, k ? "Far" : "Near", {0, 0, 40}, k ? glm::vec4(0, 0, 1, 1) : glm::vec4(1, 0, 0, 1));
+            o.setStatic(true);
+            o.transform().setLocalScale({4.0f, 4.0f, 60.0f});  // from 10 m to 70 m ahead
+            auto* r = o.getComponent<MeshRenderer>();
+            r->bandFromBounds = true;
+            (k ? far : near) = r;
+        }
+        near->drawTo = 20.0f;
+        far->drawFrom = 20.0f;
+    });
+    REQUIRE_GL(f);
+    EXPECT_GT(f.pixel(32, 24).x, 0.9f) << "its near end is 10 m off, its middle 40 m";
+    EXPECT_EQ(f.renderer->stats().staticBatches, 0);
+    f.camera->transform().setPosition({0.0f, 0.0f, -15.0f});
+    const glm::vec4 p = f.pixel(32, 24);
+    EXPECT_GT(p.z, 0.9f) << "25 m from its near end";
+    EXPECT_LT(p.x, 0.1f);
+}
+
 // Lit colours go through the filmic curve: a face in full sun keeps its hue and stays below white,
 // twice the sun is brighter still (no clipping), and the sun's order of channels holds.
 TEST(Renderer, LightingIsToneMappedAndFogMeetsTheSky) {

@@ -115,16 +115,22 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
         float far, objects, small, medium, large, trees, near, skyY, scale;
         bool perVertex;
         float cards, crossing;  // where the trees turn to cards, and over how long
+        float baseMap;          // where the ground turns coarse
     };
     const std::vector<Case> cases = {
-        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true, 15.0f, 10.0f},
-        {0, 0.5f, 800.0f, 500.0f, 140.0f, 280.0f, 500.0f, 650.0f, 20.0f, 520.43f, 1.0f, false, 20.0f, 15.0f},
-        {1, 1.0f, 1300.0f, 550.0f, 180.0f, 380.0f, 600.0f, 900.0f, 30.0f, 845.70f, 1.0f, false, 25.0f, 20.0f},
-        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true, 15.0f, 10.0f},
+        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true, 15.0f, 10.0f, 400.0f},
+        {0, 0.5f, 800.0f, 500.0f, 140.0f, 280.0f, 500.0f, 650.0f, 20.0f, 520.43f, 1.0f, false, 20.0f, 15.0f, 400.0f},
+        {1, 1.0f, 1300.0f, 550.0f, 180.0f, 380.0f, 600.0f, 900.0f, 30.0f, 845.70f, 1.0f, false, 25.0f, 20.0f, 500.0f},
+        {-1, 0.0f, 500.0f, 500.0f, 120.0f, 250.0f, 450.0f, 400.0f, 20.0f, 325.27f, 0.5f, true, 15.0f, 10.0f, 400.0f},
     };
     build([](engine::Scene& s) {
         s.createObject("SkyBox");
         s.createObject("TreesNear").addComponent<engine::render::NearForms>();
+        for (const char* form : {"GroundNear", "GroundFar"}) {
+            auto& r = s.createObject(form).addComponent<engine::render::MeshRenderer>(engine::render::Mesh::cube(), engine::render::Material::create());
+            r.bandFromBounds = true;
+            (form[6] == 'N' ? r.drawTo : r.drawFrom) = 1.0f;
+        }
     });
     quality->SkyboxCube = scene->find("SkyBox")->handle();
     const auto& trees = *scene->find("TreesNear")->getComponent<engine::render::NearForms>();
@@ -136,6 +142,12 @@ TEST_F(QualityTest, EachLevelSetsItsFiguresOnCamerasSceneryAndTraffic) {
         EXPECT_FLOAT_EQ(quality->TreeDistance, c.trees) << at;
         EXPECT_FLOAT_EQ(trees.fadeStart, c.cards) << at;
         EXPECT_FLOAT_EQ(trees.fadeLength, c.crossing) << at;
+        const auto& groundNear = *scene->find("GroundNear")->getComponent<engine::render::MeshRenderer>();
+        const auto& groundFar = *scene->find("GroundFar")->getComponent<engine::render::MeshRenderer>();
+        EXPECT_FLOAT_EQ(groundNear.drawTo, c.baseMap) << at;
+        EXPECT_FLOAT_EQ(groundNear.drawFrom, 0.0f) << at;
+        EXPECT_FLOAT_EQ(groundFar.drawFrom, c.baseMap) << at;
+        EXPECT_FLOAT_EQ(groundFar.drawTo, 0.0f) << at;
         for (const char* name : {"Main Camera", "ViewCamera"}) {
             const Camera& cam = camera(name);
             EXPECT_FLOAT_EQ(cam.farClip, c.far) << at << " " << name;
