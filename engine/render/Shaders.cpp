@@ -364,19 +364,21 @@ void main() {
 }
 )"});
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec4 vFar;
 void main() {
     // One triangle covering the screen, just inside the far plane (exactly on it, rounding may clip it).
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far point is linear in the screen position, so the corners' values interpolate to each
+    // pixel's: the matrix is applied three times, not once a pixel.
+    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 0.99999, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec4 vFar;
 uniform vec3 uCameraPosition;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
@@ -386,8 +388,7 @@ uniform vec3 uSunColor;
 uniform float uSunCos;
 out vec4 fragColor;
 void main() {
-    vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farPoint.xyz / farPoint.w - uCameraPosition);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
     vec3 c;
     if (dir.y >= 0.0) {
         c = mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6));
@@ -396,7 +397,15 @@ void main() {
     }
     float s = dot(dir, -uSunDirection);
     c += uSunColor * smoothstep(uSunCos - 0.0004, uSunCos + 0.0004, s);
-    c += uSunColor * 0.25 * pow(max(s, 0.0), 64.0);
+    // The glow round the sun: s to the 64th by squaring, where pow costs a logarithm and an exponential.
+    float g = max(s, 0.0);
+    g *= g;
+    g *= g;
+    g *= g;
+    g *= g;
+    g *= g;
+    g *= g;
+    c += uSunColor * 0.25 * g;
     fragColor = vec4(c, 1.0);
 }
 )";
