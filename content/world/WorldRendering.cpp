@@ -214,6 +214,8 @@ MaterialPtr cityMaterial(const std::string& name) {
     m->castsShadows = name != "terrain" && name != "asphalt" && name != "plate" && name != "sidewalk" && name != "zebra";
     if (name == "terrain") {
         m->texture = groundTexture();
+        // Under the roads, pavements and houses: drawn after them, it is lit only where it shows.
+        m->drawOrder = 1;
         // The splat colours are pure; a little grey keeps the grass from glowing.
         m->color = {0.86f, 0.9f, 0.84f, 1.0f};
     } else if (name == "asphalt") {

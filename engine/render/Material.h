@@ -42,6 +42,10 @@ struct Material {
     float reflectionStrength = 0.0f;  // 0..1 mix towards the reflected colour
     float specular = 0.0f;            // 0..1 sun highlight
     bool castsShadows = true;         // into the sun's shadow map, when opaque and lit
+    // Opaque things go by this, then nearest first. The ground that everything stands on goes
+    // after them (1): sorted by its centre it would come first, and every pixel it lies under a
+    // road, a pavement or a house would be lit twice.
+    int drawOrder = 0;
     // Cards that turn about the vertical to face the camera: a vertex's position is its card's
     // centre, its uv the corner's offset (across the view, up) in m and its normal the corner's
     // normal in the card's frame (x across, y up, z towards the camera). Far forms of round things.

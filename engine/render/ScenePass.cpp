@@ -327,7 +327,8 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
     m_stateOf = nullptr;
     gatherPointLights(scene, frustum, camPos);
 
-    // Opaque things front to back: the software rasteriser then skips hidden pixels early.
+    // Opaque things by their order, then front to back: the software rasteriser then skips hidden
+    // pixels early.
     m_opaque.clear();
     for (const auto& s : batches.batches()) {
         if (!visible(cam, frustum, s.bounds, s.batch.layer, camPos)) continue;
@@ -347,7 +348,10 @@ void ScenePass::draw(Scene& scene, const RenderView& cam, const LightingDef& lig
         m_opaque.push_back({glm::length(b.center() - camPos), r->material.get(), &r->mesh,
                             motion.model(r->object(), r->transform().localToWorld()), b});
     }
-    std::sort(m_opaque.begin(), m_opaque.end(), [](const Opaque& a, const Opaque& b) { return a.distance < b.distance; });
+    std::sort(m_opaque.begin(), m_opaque.end(), [](const Opaque& a, const Opaque& b) {
+        if (a.material->drawOrder != b.material->drawOrder) return a.material->drawOrder < b.material->drawOrder;
+        return a.distance < b.distance;
+    });
     for (const auto& o : m_opaque) {
         prepare(*o.material, &o.bounds);
         drawMesh(*o.mesh, o.model);
