@@ -901,3 +901,33 @@ TEST(Renderer, FarCardsFaceTheCameraAndCrossOverWithTheirNearForms) {
         }
     }
 }
+
+// Opaque draws go by their material's order before their distance: a road drawn before the ground
+// it lies on wins the pixels where the two meet at the same depth, though the ground's centre is
+// nearer the camera (the first drawn keeps a pixel of equal depth).
+TEST(Renderer, OpaqueDrawsGoByOrderThenNearestFirst) {
+    MaterialPtr ground;
+    RenderFixture f([&](engine::Scene& s) {
+        ground = Material::create({1, 0, 0, 1});
+        ground->lit = false;
+        engine::Object& g = s.createObject("Ground");
+        g.transform().setPosition({0, 0, 10});
+        g.transform().setLocalScale({20, 20, 1});
+        g.addComponent<MeshRenderer>(Mesh::quad(), ground);
+        auto road = Material::create({0, 1, 0, 1});
+        road->lit = false;
+        engine::Object& r = s.createObject("Road");
+        r.transform().setPosition({3, 0, 10});
+        r.transform().setLocalScale({4, 4, 1});
+        r.addComponent<MeshRenderer>(Mesh::quad(), road);
+    });
+    REQUIRE_GL(f);
+    const int roadX = 44, row = 24;  // the road's middle, 3 m right of the view's centre
+    ground->drawOrder = 0;
+    EXPECT_GT(f.pixel(roadX, row).x, 0.9f) << "same order: the nearer ground comes first and keeps the pixel";
+    ground->drawOrder = 1;
+    const glm::vec4 c = f.pixel(roadX, row);
+    EXPECT_GT(c.y, 0.9f) << "the ground after the road";
+    EXPECT_LT(c.x, 0.1f);
+    EXPECT_GT(f.pixel(4, row).x, 0.9f) << "the ground still shows where nothing covers it";
+}
