@@ -244,6 +244,7 @@ MaterialPtr cityMaterial(const std::string& name) {
         // The far ground in its vertex colours alone, tinted like the near ground's texture on average.
         m->color = {0.74f, 0.77f, 0.72f, 1.0f};
         m->castsShadows = false;
+        m->drawOrder = 1;  // like the near ground: after what stands on it
     } else if (name == "treecard") {
         // Far trees: cards turned to the camera, too far for their shadows to be seen.
         m->facesCamera = true;
@@ -281,8 +282,10 @@ void addCityRenderers(engine::Scene& scene, const CityData& data) {
         engine::Object& o = scene.createObject(std::move(p.name), &root);
         o.setStatic(true);
         o.setLayer(p.layer);
-        // Drawn only, from its batch: its colliders are built from the city's own geometry.
+        // Drawn only (from its batch, or alone when banded): its colliders are built from the
+        // city's own geometry.
         p.mesh->dropArraysOnceBatched = true;
+        p.mesh->dropArraysAfterUpload = true;
         auto& r = o.addComponent<MeshRenderer>(std::move(p.mesh), cityMaterial(p.material));
         if (p.drawFrom > 0.0f || p.drawTo > 0.0f) {
             r.drawFrom = p.drawFrom;
