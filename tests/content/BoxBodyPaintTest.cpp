@@ -7,6 +7,7 @@
 #include "content/cars/PoliceCars.h"
 #include "content/Content.h"
 #include "game/garage/GarageTestSupport.h"
+#include "tests/game/car/CarSceneFixture.h"
 
 #include "game/car/CarInfoInGame.h"
 #include "game/car/PaintedBody.h"
@@ -181,23 +182,9 @@ TEST(BoxBodyPaint, TheCityCarShowsAnOldPictureMoved) {
     std::filesystem::create_directories(dir);
     const DoorUvs door = driversDoor(1);
     storeOldPicture(dir, 1, door.before);
-    Config = ConfigState{};
-    Config.CAR = 1;
-    Config.DEBUG = false;
-    engine::EngineDef def;
-    def.dataDir = dir.string();
     test::LogCapture logs;
-    engine::Engine eng(def);
-    engine::physics::installPhysics(eng);
-    content::registerCarContent(eng);
-    eng.assets().add("renderer/cuberenderer0", [](engine::Scene& sc) -> engine::Object& {
-        engine::Object& o = sc.createObject("Cube");
-        o.addComponent<ReflectionCube>().cube = engine::render::CubeMap::create(4);
-        return o;
-    });
-    eng.scenes().load(content::CarTestGround::kScene);
-    eng.frame(1.0 / 60.0);
-    auto* info = eng.scene()->find("Player")->getComponent<CarInfoInGame>();
+    test::CityCarScene city(dir.string());
+    CarInfoInGame* info = city.info;
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(showsStroke(*info->BodyRenderer->material->texture, door.after)) << "the stroke is on the driver's door";
     expectMovedOnce(dir, 1, "city");

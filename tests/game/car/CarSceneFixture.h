@@ -4,15 +4,18 @@
 
 #include "content/cars/CarTestGround.h"
 #include "game/car/CameraMove.h"
+#include "game/car/CarInfoInGame.h"
 #include "game/car/CarPhysics.h"
 #include "game/car/DriftManager.h"
 #include "game/car/PlayerMove.h"
+#include "game/car/ReflectionCube.h"
 #include "game/core/Config.h"
 
 #include "engine/app/Engine.h"
 #include "engine/app/InputScriptPlayer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/CubeMap.h"
 #include "engine/scene/Scene.h"
 #include "engine/vehicle/WheeledVehicle.h"
 
@@ -96,6 +99,37 @@ struct CarScene {
     PlayerMove* move = nullptr;
     DriftManager* hud = nullptr;
     CameraMove* camera = nullptr;
+};
+
+// Car 1 as the city builds it on the test ground, after its first frame: the data folder `dataDir`
+// holds what the player stored for it (its painted body), and a plain cube stands in for the
+// reflection style. Make a LogCapture first to hear what the build said.
+struct CityCarScene {
+    explicit CityCarScene(const std::string& dataDir) : eng(makeDef(dataDir)) {
+        Config = ConfigState{};
+        Config.DEBUG = false;
+        Config.CAR = 1;
+        engine::physics::installPhysics(eng);
+        content::registerCarContent(eng);
+        eng.assets().add("renderer/cuberenderer0", [](engine::Scene& s) -> engine::Object& {
+            engine::Object& o = s.createObject("Cube");
+            o.addComponent<ReflectionCube>().cube = engine::render::CubeMap::create(4);
+            return o;
+        });
+        eng.scenes().load(content::CarTestGround::kScene);
+        eng.frame(1.0 / 60.0);
+        if (engine::Object* player = eng.scene()->find("Player")) info = player->getComponent<CarInfoInGame>();
+    }
+    ~CityCarScene() { Config = ConfigState{}; }
+
+    static engine::EngineDef makeDef(const std::string& dataDir) {
+        engine::EngineDef d;
+        d.dataDir = dataDir;
+        return d;
+    }
+
+    engine::Engine eng;
+    CarInfoInGame* info = nullptr;
 };
 
 // Full throttle up the straight, a handbrake flick into a left-hander with the throttle held, then

@@ -158,24 +158,10 @@ TEST(DriftRule, PaintedBodyIsDecodedByContentAndBadFilesKeepTheStockPaint) {
             std::ofstream f(dir + "/car1.Png", std::ios::binary);
             f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         }
-        Config = ConfigState{};
-        Config.DEBUG = false;
-        Config.CAR = 1;
-        engine::EngineDef def;
-        def.dataDir = dir;
         test::LogCapture logs;
-        engine::Engine eng(def);
-        engine::physics::installPhysics(eng);
-        content::registerCarContent(eng);
-        eng.assets().add("renderer/cuberenderer0", [](engine::Scene& sc) -> engine::Object& {
-            engine::Object& o = sc.createObject("Cube");
-            o.addComponent<ReflectionCube>().cube = engine::render::CubeMap::create(4);
-            return o;
-        });
-        eng.scenes().load(content::CarTestGround::kScene);
-        eng.frame(1.0 / 60.0);
-        auto* info = eng.scene()->find("Player")->getComponent<CarInfoInGame>();
-        const auto& mat = info->BodyRenderer->material;
+        test::CityCarScene city(dir);
+        ASSERT_NE(city.info, nullptr) << c.name;
+        const auto& mat = city.info->BodyRenderer->material;
         std::string said;
         for (const auto& l : logs.lines) said += l + "\n";
         ASSERT_NE(mat->texture, nullptr) << c.name;

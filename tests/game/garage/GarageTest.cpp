@@ -1,6 +1,7 @@
 // The garage as the player meets it: the catalogue's locks, buying with coins, waiting cars,
 // browsing, the selected car, the views and the ways out.
 #include "game/garage/GarageTestSupport.h"
+#include "tests/game/car/CarSceneFixture.h"
 
 #include "content/Content.h"
 #include "content/cars/CarTestGround.h"
@@ -285,21 +286,9 @@ TEST(Garage, APaintedBodyPictureIsReleasedWhenReplaced) {
 
 // The body the city puts on car 1 for the picture in `dir`: its texture's width, 0 for stock.
 int cityBodyWidth(const std::string& dir) {
-    Config = ConfigState{};
-    Config.CAR = 1;
-    engine::EngineDef def;
-    def.dataDir = dir;
-    engine::Engine eng(def);
-    engine::physics::installPhysics(eng);
-    content::registerCarContent(eng);
-    eng.assets().add("renderer/cuberenderer0", [](engine::Scene& sc) -> engine::Object& {
-        engine::Object& o = sc.createObject("Cube");
-        o.addComponent<ReflectionCube>().cube = engine::render::CubeMap::create(4);
-        return o;
-    });
-    eng.scenes().load(content::CarTestGround::kScene);
-    eng.frame(1.0 / 60.0);
-    const auto& mat = eng.scene()->find("Player")->getComponent<CarInfoInGame>()->BodyRenderer->material;
+    test::CityCarScene city(dir);
+    if (!city.info) return -1;
+    const auto& mat = city.info->BodyRenderer->material;
     return mat->texture && mat->texture->name != "stock body" ? mat->texture->width() : 0;
 }
 
