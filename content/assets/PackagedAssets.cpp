@@ -48,17 +48,20 @@ constexpr float kTyreRadius = 0.34f;  // m, the police cars' wheels
 constexpr float kTyreWidth = 0.24f;   // m, along the axle (x)
 constexpr int kSegments = 20;
 
+// One vertex of an untextured, vertex-coloured mesh; its index.
+std::uint32_t addColouredVertex(Mesh& m, const glm::vec3& p, const glm::vec3& n, const glm::vec4& c) {
+    m.positions.push_back(p);
+    m.normals.push_back(n);
+    m.colors.push_back(c);
+    m.uvs.push_back({0.0f, 0.0f});
+    return static_cast<std::uint32_t>(m.positions.size() - 1);
+}
+
 // A wheel along the x axle, its dressed face towards -x (the left side: right-hand wheels get a
 // mirrored copy). One mesh with vertex colours: tread, sidewalls, rim ring, spokes, hub.
 std::shared_ptr<Mesh> wheelMesh(const WheelStyle& s) {
     auto m = Mesh::create();
-    auto vert = [&](const glm::vec3& p, const glm::vec3& n, const glm::vec4& c) {
-        m->positions.push_back(p);
-        m->normals.push_back(n);
-        m->colors.push_back(c);
-        m->uvs.push_back({0.0f, 0.0f});
-        return static_cast<std::uint32_t>(m->positions.size() - 1);
-    };
+    auto vert = [&](const glm::vec3& p, const glm::vec3& n, const glm::vec4& c) { return addColouredVertex(*m, p, n, c); };
     auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         m->indices.insert(m->indices.end(), {a, b, c, a, c, d});
     };
@@ -104,13 +107,7 @@ std::shared_ptr<Mesh> wheelMesh(const WheelStyle& s) {
 // spokes, so a far car's wheels are seen to roll and show the chosen set.
 std::shared_ptr<Mesh> farWheelMesh(const WheelStyle& s) {
     auto m = Mesh::create();
-    auto vert = [&](const glm::vec3& p, const glm::vec3& n, const glm::vec4& c) {
-        m->positions.push_back(p);
-        m->normals.push_back(n);
-        m->colors.push_back(c);
-        m->uvs.push_back({0.0f, 0.0f});
-        return static_cast<std::uint32_t>(m->positions.size() - 1);
-    };
+    auto vert = [&](const glm::vec3& p, const glm::vec3& n, const glm::vec4& c) { return addColouredVertex(*m, p, n, c); };
     const float hx = kTyreWidth * 0.5f;
     auto around = [](int i, int sides) {
         const float a = engine::mathf::kPi * 2.0f * (static_cast<float>(i) - 0.5f) / static_cast<float>(sides);

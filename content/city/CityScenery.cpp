@@ -268,14 +268,7 @@ public:
                     // On a course the rail leaves a verge to run wide on before it.
                     const glm::vec2 q = b + right * side * (hw + (course && !bridge ? kCourseRailSetBack : 0.8f));
                     if (!deck && m_city.roads().distanceToPaving(q, 2.0f) < 0.5f) continue;
-                    Placement r;
-                    r.kind = PropKind::GuardRail;
-                    r.position = {q.x, e.centre[k].y, q.y};
-                    r.yawDeg = PathShape::yawOf(d0);
-                    r.scale = 8.2f;
-                    r.tag = "DriftOK";
-                    r.colour = glm::vec4(0.75f, 0.76f, 0.78f, 1.0f);
-                    m_city.props.push_back(r);
+                    addGuardRail(q, e.centre[k].y, PathShape::yawOf(d0));
                 }
             }
             railWhereTheGroundFalls(e, hw);
@@ -304,17 +297,21 @@ public:
                     drop = std::max(drop, e.centre[k].y - m_city.terrain().heightAt(q.x, q.y));
                 }
                 if (drop < kRailDrop || railNear(a + right * side * hw)) continue;
-                Placement r;
-                r.kind = PropKind::GuardRail;
-                const glm::vec2 q = a + right * side * (hw + 0.8f);
-                r.position = {q.x, e.centre[k].y, q.y};
-                r.yawDeg = PathShape::yawOf(d);
-                r.scale = 8.2f;
-                r.tag = "DriftOK";
-                r.colour = glm::vec4(0.75f, 0.76f, 0.78f, 1.0f);
-                m_city.props.push_back(r);
+                addGuardRail(a + right * side * (hw + 0.8f), e.centre[k].y, PathShape::yawOf(d));
             }
         }
+    }
+
+    // A length of steel rail a sliding car may touch without failing its drift.
+    void addGuardRail(glm::vec2 at, float height, float yawDeg) {
+        Placement r;
+        r.kind = PropKind::GuardRail;
+        r.position = {at.x, height, at.y};
+        r.yawDeg = yawDeg;
+        r.scale = 8.2f;
+        r.tag = "DriftOK";
+        r.colour = glm::vec4(0.75f, 0.76f, 0.78f, 1.0f);
+        m_city.props.push_back(r);
     }
 
     void docks() {
